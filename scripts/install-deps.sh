@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# Safe to run again: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+  # build tools
+  build-essential cmake ninja-build pkg-config
+  # Qt 6 (Widgets, Network, DBus, Test)
+  qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 libqt6test6
+  # GStreamer 1.22 and the plugins the viewer uses
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-alsa gstreamer1.0-pulseaudio
+  gstreamer1.0-tools gstreamer1.0-plugins-base-apps
+  # FFmpeg libraries for encoding and multiplexing recordings
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  # JPEG, sound mixer
+  libjpeg62-turbo-dev libasound2-dev
+  # tests
+  googletest libgtest-dev libgmock-dev xvfb xauth ffmpeg
+  # fonts so offscreen/Xvfb windows can draw text
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "All required packages are installed."
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

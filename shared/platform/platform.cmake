@@ -1,0 +1,1 @@
+target_sources(ot_platform PRIVATE ProgramFolder.cpp Clock.cpp)

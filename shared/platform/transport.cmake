@@ -1,0 +1,1 @@
+# message transport and single instance

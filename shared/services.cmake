@@ -1,0 +1,1 @@
+# branding, field I/O, utilities, warnings

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, runs every test,
+# then runs the parser and utility tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+"$here/scripts/install-deps.sh"
+export ORVEL_TERVO_POWER=fake
+export QT_QPA_PLATFORM=offscreen
+
+"$here/scripts/build.sh" "$here/build-test" -DORVEL_WERROR=ON
+ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+"$here/scripts/build.sh" "$here/build-asan" -DORVEL_WERROR=ON -DORVEL_SANITIZE=ON -DORVEL_SHARED_ONLY=ON
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$here/build-asan" -L sanitize --output-on-failure --parallel "$(nproc)" --timeout 300
