@@ -1,1 +1,1 @@
-# branding, field I/O, utilities, warnings
+target_sources(ot_shared PRIVATE AtomicFile.cpp)

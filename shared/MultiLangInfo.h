@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvel {
+
+// A caption looked up by key: the text before the first "@" is the caption,
+// the text after it the hint.
+struct LanguageCaption {
+  QString caption;
+  QString hint;
+  bool found() const { return !caption.isEmpty(); }
+};
+
+// The languages loaded from the "Language" folder and the caption table of
+// the current one.
+class TMultiLangInfo {
+ public:
+  // Loads the languages listed in <programFolder>/Language/Lang.cfg.
+  explicit TMultiLangInfo(const QString& programFolder);
+  TMultiLangInfo() = default;  // no languages
+
+  void LoadLanguages(const QString& langCfgPath);
+  void SelectLanguage(const QString& name);
+  LanguageCaption LookupCaption(const QString& key) const;
+  QString LookupText(const QString& key) const { return LookupCaption(key).caption; }
+
+  const QStringList& LanguageNames() const { return names_; }
+  const QString& CurrentName() const { return currentName_; }
+  int CurrentIndex() const { return currentIndex_; }
+  int LanguageCharset() const { return charset_; }
+  int LanguageFontSize() const { return fontSize_; }
+
+ private:
+  void BuildCurrentTable(int index);
+
+  QStringList names_;
+  QStringList entries_;
+  QStringList currentTable_;
+  QString currentName_;
+  int currentIndex_ = -1;
+  int charset_ = 1;
+  int fontSize_ = 8;
+};
+
+// The user's country (as an international dialling code) and its language.
+class TCountryInfo {
+ public:
+  // Reads the country from the locale environment (LC_ALL, LC_MESSAGES, LANG).
+  TCountryInfo();
+  explicit TCountryInfo(int countryCode);
+
+  int CountryCode() const { return countryCode_; }
+  const QString& CountryLanguage() const { return countryLanguage_; }
+
+  // The dialling code of a locale name such as "de_AT.UTF-8"; 1 when unknown.
+  static int CountryCodeFromLocale(const QString& localeName);
+  static QString LanguageOfCountry(int countryCode);
+
+ private:
+  int countryCode_ = 1;
+  QString countryLanguage_;
+};
+
+// Selects the language of the country when both objects exist.
+void SelectCountryLanguage(TMultiLangInfo* languages, const TCountryInfo* country);
+
+}  // namespace orvel
