@@ -21,6 +21,8 @@ packages=(
   googletest libgtest-dev libgmock-dev xvfb xauth ffmpeg
   # fonts so offscreen/Xvfb windows can draw text
   fonts-dejavu-core
+  # private session bus for the screen-saver tests
+  dbus
 )
 
 missing=()

@@ -1,1 +1,9 @@
-target_sources(ot_platform PRIVATE ProgramFolder.cpp Clock.cpp)
+target_sources(ot_platform PRIVATE
+  ProgramFolder.cpp
+  Clock.cpp
+  DiskInfo.cpp
+  PowerControl.cpp
+  ScreenSaverInhibitor.cpp
+  Autostart.cpp
+  SettingsStore.cpp
+)
