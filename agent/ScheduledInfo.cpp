@@ -1,0 +1,529 @@
+#include "agent/ScheduledInfo.h"
+
+#include "shared/AtomicFile.h"
+#include "shared/FieldIO.h"
+#include "shared/MultiLangInfo.h"
+#include "shared/ScheduledUtility.h"
+#include "shared/platform/Autostart.h"
+#include "shared/platform/Clock.h"
+#include "shared/platform/PowerControl.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel {
+
+namespace {
+
+constexpr int kFMSource = 5;
+constexpr int kAudioOnly = 1;
+
+// Whole milliseconds of a time stamp; all list arithmetic is done on these so
+// that projected times compare exactly.
+int64_t Ms(TimeStamp t) { return std::llround(t * static_cast<double>(kMsPerDay)); }
+TimeStamp FromMs(int64_t ms) { return static_cast<double>(ms) / static_cast<double>(kMsPerDay); }
+int64_t DateMs(TimeStamp t) {
+  const int64_t ms = Ms(t);
+  const int64_t rest = ((ms % kMsPerDay) + kMsPerDay) % kMsPerDay;
+  return ms - rest;
+}
+int64_t TimeOfDayMs(TimeStamp t) { return Ms(t) - DateMs(t); }
+
+// The entry's start moved onto the day of `day`.
+TimeStamp OnDay(TimeStamp day, TimeStamp start) { return FromMs(DateMs(day) + TimeOfDayMs(start)); }
+
+int RuleOrWeekday(const TScheduledItem& item) {
+  return item.RecordingRule != 0 ? item.RecordingRule : WeekdayBit(DayOfWeek(item.StartTime));
+}
+
+struct NamedRule {
+  int rule;
+  const char* key;
+  const char* text;
+};
+
+constexpr NamedRule kNamedRules[] = {
+    {0, "OnceOnly", "Once only"},
+    {127, "EveryDay", "Everyday"},
+    {1, "EverySun", "Every Sunday"},
+    {2, "EveryMon", "Every Monday"},
+    {4, "EveryTue", "Every Tuesday"},
+    {8, "EveryWed", "Every Wednesday"},
+    {16, "EveryThr", "Every Thursday"},
+    {32, "EveryFri", "Every Friday"},
+    {64, "EverySat", "Every Saturday"},
+    {62, "EveryMonToFri", "Every Monday to Friday"},
+    {65, "EverySatSun", "Every Saturday and Sunday"},
+};
+
+// The single-day rules, Sunday first, for spelling out a customized set.
+constexpr int kWeekdayRuleIndex[] = {2, 3, 4, 5, 6, 7, 8};
+
+constexpr const char* kFormatNames[] = {"MPEG 1",     "MPEG 2",    "MPEG 4",     "AVI",         "VCD (NTSC)",
+                                        "VCD (PAL)",  "DVD (NTSC)", "DVD (PAL)", "SVCD (NTSC)", "SVCD (PAL)"};
+constexpr const char* kAudioFormatNames[] = {"Wave", "MP3"};
+constexpr const char* kQualityKeys[] = {"Fastest", "Faster", "Fast", "Normal", "High", "Higher", "Highest"};
+
+struct LogKindText {
+  const char* key;
+  const char* text;
+};
+constexpr LogKindText kLogKinds[] = {
+    {"OutOfDate", "Out of Date, remove this item..."},
+    {"FileError", "File writing error..."},
+    {"DiskFull", "Disk is full..."},
+    {"PVRFailed", "PVR can not be executed..."},
+    {"NotSupport", "This capture option (FM or TV mode) is not supported..."},
+};
+
+template <typename T, size_t N>
+const T* At(const T (&table)[N], int index) {
+  return index >= 0 && index < static_cast<int>(N) ? &table[index] : nullptr;
+}
+
+// The locale's long time format without the time zone, which a desktop's
+// "long time" never showed.
+QString LongTimeText(const QTime& time) {
+  QString format = QLocale().timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+  return QLocale().toString(time, format.trimmed());
+}
+
+QString DateTimeText(TimeStamp t) {
+  const QDateTime dateTime = FromTimeStamp(t);
+  return QLocale().toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeText(dateTime.time());
+}
+
+}  // namespace
+
+bool SharesDay(const TScheduledItem& a, const TScheduledItem& b) {
+  if (a.RecordingRule == 0 && b.RecordingRule == 0) return DateMs(a.StartTime) == DateMs(b.StartTime);
+  if (a.RecordingRule == b.RecordingRule) return true;
+  return (RuleOrWeekday(a) & RuleOrWeekday(b)) != 0;
+}
+
+int CompareDay(TimeStamp a, TimeStamp b) {
+  const double dayA = std::trunc(a);
+  const double dayB = std::trunc(b);
+  if (dayA == dayB) return 0;
+  return a >= b ? 1 : -1;
+}
+
+QString BuiltInRuleName(int rule) {
+  for (const NamedRule& named : kNamedRules)
+    if (named.rule == rule) return QString::fromLatin1(named.text);
+  return QStringLiteral("Customized");
+}
+
+TScheduledInfo::TScheduledInfo(Dependencies deps) : deps_(std::move(deps)) {
+  Q_ASSERT(deps_.clock != nullptr);
+  timer_.setInterval(1000);
+  timer_.callOnTimeout([this] { TimerTick(); });
+  lastTickTime_ = Now();
+  lastTickWeekday_ = DayOfWeek(lastTickTime_);
+  ResetSettings();
+}
+
+TScheduledInfo::~TScheduledInfo() {
+  Stop();
+  items_.clear();
+}
+
+TimeStamp TScheduledInfo::Now() const { return ToTimeStamp(deps_.clock->now()); }
+
+QString TScheduledInfo::Text(const char* key, const QString& builtIn) const {
+  if (deps_.language != nullptr) {
+    const QString text = deps_.language->LookupText(QString::fromLatin1(key));
+    if (!text.isEmpty()) return text;
+  }
+  return builtIn;
+}
+
+void TScheduledInfo::Warn(int number) const {
+  if (OnWarning) OnWarning(number);
+}
+
+void TScheduledInfo::ResetSettings() {
+  items_.clear();
+  autoExecute_ = false;
+  outputFolder_ = DefaultFolder();
+  startedIsFM_ = false;
+}
+
+void TScheduledInfo::Start() {
+  RefreshAllItems();
+  BuildTodayList();
+  timer_.start();
+}
+
+void TScheduledInfo::Stop() { timer_.stop(); }
+
+bool TScheduledInfo::AddItem(const TScheduledItem& item) {
+  const int64_t newStart = Ms(item.StartTime);
+  const int64_t newEnd = Ms(item.EndTime);
+  size_t insertAt = items_.size();
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const TScheduledItem& existing = items_[i];
+    const bool sameDay = SharesDay(item, existing);
+    int64_t s = Ms(existing.StartTime);
+    int64_t e = Ms(existing.EndTime);
+    if (sameDay) {
+      s = Ms(OnDay(item.StartTime, existing.StartTime));
+      e = s + int64_t{existing.Duration} * 1000;
+      // Touching windows overlap: no entry may start in the second another ends.
+      const bool overlaps = newStart == s || newEnd == e || (s <= newStart && newStart <= e) ||
+                            (s <= newEnd && newEnd <= e) || (newStart <= s && newEnd >= e);
+      if (overlaps) return false;
+    }
+    if (newStart < s) {
+      insertAt = i;
+      break;
+    }
+  }
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), item);
+  BuildTodayList();
+  if (OnListIsChanged) OnListIsChanged();
+  return true;
+}
+
+void TScheduledInfo::InsertWithoutCheck(const TScheduledItem& item) {
+  const auto at = std::find_if(items_.begin(), items_.end(),
+                               [&](const TScheduledItem& e) { return Ms(item.StartTime) < Ms(e.StartTime); });
+  items_.insert(at, item);
+  BuildTodayList();
+  if (OnListIsChanged) OnListIsChanged();
+}
+
+bool TScheduledInfo::DeleteItem(int index) {
+  if (index < 0 || index >= ItemCount()) return false;
+  items_.erase(items_.begin() + index);
+  BuildTodayList();
+  if (OnListIsChanged) OnListIsChanged();
+  return true;
+}
+
+bool TScheduledInfo::DeleteAllItems() {
+  for (int i = ItemCount() - 1; i >= 0; --i) DeleteItem(i);
+  items_.clear();
+  return true;
+}
+
+bool TScheduledInfo::GetItem(int index, TScheduledItem* destination) const {
+  if (destination == nullptr || index < 0 || index >= ItemCount()) return false;
+  *destination = items_[static_cast<size_t>(index)];
+  return true;
+}
+
+void TScheduledInfo::RefreshAllItems() {
+  const TimeStamp now = Now();
+  const TimeStamp today = FromMs(DateMs(now));
+  for (int i = ItemCount() - 1; i >= 0; --i) {
+    const TScheduledItem& item = items_[static_cast<size_t>(i)];
+    if (item.RecordingRule == 0 && Ms(item.StartTime) < Ms(now)) {
+      items_.erase(items_.begin() + i);
+      AddLog(lkOutOfDate);
+    }
+  }
+  for (;;) {
+    const auto stale = std::find_if(items_.begin(), items_.end(), [&](const TScheduledItem& item) {
+      return item.RecordingRule != 0 && CompareDay(item.StartTime, today) != 0;
+    });
+    if (stale == items_.end()) break;
+    TScheduledItem moved = *stale;
+    moved.StartTime = OnDay(today, stale->StartTime);
+    moved.EndTime = FromMs(Ms(moved.StartTime) + int64_t{moved.Duration} * 1000);
+    DeleteItem(static_cast<int>(stale - items_.begin()));
+    // An entry that now overlaps one it was never compared with must not be
+    // lost: it goes back in start order without the overlap test.
+    if (!AddItem(moved)) InsertWithoutCheck(moved);
+  }
+  if (OnRefreshAllItem) OnRefreshAllItem();
+}
+
+void TScheduledInfo::BuildTodayList() {
+  today_.clear();
+  const TimeStamp now = Now();
+  const int weekday = DayOfWeek(now);
+  const int64_t todayMs = DateMs(now);
+  for (int i = 0; i < ItemCount(); ++i) {
+    const TScheduledItem& item = items_[static_cast<size_t>(i)];
+    if (item.RecordingRule != 0 && (item.RecordingRule & WeekdayBit(weekday)) == 0) continue;
+    const int64_t occurrence = item.RecordingRule != 0 ? todayMs + TimeOfDayMs(item.StartTime) : Ms(item.StartTime);
+    if (DateMs(FromMs(occurrence)) == todayMs && Ms(now) < occurrence) today_.append(ItemSummary(i));
+  }
+}
+
+QString TScheduledInfo::ItemSummary(int index) const {
+  if (index < 0 || index >= ItemCount()) return {};
+  const TScheduledItem& item = items_[static_cast<size_t>(index)];
+  auto label = [&](const char* key, const char* builtIn) {
+    const QString text = Text(key, QString());
+    return text.isEmpty() ? QString::fromLatin1(builtIn) : text + QLatin1Char(' ');
+  };
+
+  QString s = DateTimeText(item.StartTime) + QStringLiteral(" - ") + DateTimeText(item.EndTime);
+  const QString durationText = Text("Duration", QString());
+  if (durationText.isEmpty())
+    s += QStringLiteral(", Duration: ") + FormatSeconds(item.Duration);
+  else
+    s += QLatin1Char(' ') + durationText + QLatin1Char(' ') + QString::number(item.Duration) + QStringLiteral(" sec.");
+  s += QStringLiteral(", ");
+
+  // Source: a language label is followed directly by the value.
+  const QString sourceLabel = Text("CaptureSource", QString());
+  QString source;
+  if (item.CaptureSource >= 0 && item.CaptureSource <= 2) {
+    static constexpr const char* kinds[] = {"Antenna", "Cable", "Memory"};
+    const QString tuner = Text("TVTuner", QString());
+    const QString kind = Text(kinds[item.CaptureSource], QString());
+    if (tuner.isEmpty() && kind.isEmpty())
+      source = QStringLiteral("TV Tuner (") + QString::fromLatin1(kinds[item.CaptureSource]) + QLatin1Char(')');
+    else
+      source = tuner + QStringLiteral(" (") + kind + QLatin1Char(')');
+    if (!sourceLabel.isEmpty()) source.prepend(QLatin1Char(' '));
+  } else if (item.CaptureSource == 3) {
+    source = Text("Composite", QStringLiteral("Composite"));
+  } else if (item.CaptureSource == 4) {
+    source = Text("SVideo", QStringLiteral("S-Video"));
+  } else if (item.CaptureSource == kFMSource) {
+    source = QStringLiteral("FM");
+  }
+  s += (sourceLabel.isEmpty() ? QStringLiteral("Capture source: ") : sourceLabel) + source + QStringLiteral(", ");
+
+  const QString channelLabel = Text("Channel", QString());
+  s += (channelLabel.isEmpty() ? QStringLiteral("Channel: ") : channelLabel + QStringLiteral(": ")) +
+       QString::number(item.Channel) + QStringLiteral(", ");
+
+  // An audio-only entry names an audio file format, like an FM entry.
+  const bool audioFormat = item.CaptureSource == kFMSource || item.AudioOption == kAudioOnly;
+  const auto* formatName = audioFormat ? At(kAudioFormatNames, item.CaptureFormat) : At(kFormatNames, item.CaptureFormat);
+  s += label("CaptureFormat", "Capture format: ") + (formatName ? QString::fromLatin1(*formatName) : QString()) +
+       QStringLiteral(", ");
+  if (item.CaptureSource != kFMSource) {
+    s += label("CaptureSize", "Capture size: ") +
+         QString::asprintf("%d x %d ", item.CaptureWidth, item.CaptureHeight) + QStringLiteral(", ");
+    const auto* quality = At(kQualityKeys, item.CaptureQuality);
+    s += label("CaptureQulaity", "Capture quality: ") +
+         (quality ? Text(*quality, QString::fromLatin1(*quality)) : QString()) + QStringLiteral(", ");
+    QString audio;
+    if (item.AudioOption == 0) audio = Text("NormalSound", QStringLiteral("Normal"));
+    if (item.AudioOption == 1) audio = QStringLiteral("SAP");
+    if (item.AudioOption == 2) audio = Text("NoAudio", QStringLiteral(" None"));
+    s += label("AudioOption", "Audio: ") + audio + QStringLiteral(", ");
+  }
+
+  s += label("RecordingRule", "Recording rule: ");
+  const auto named = std::find_if(std::begin(kNamedRules), std::end(kNamedRules),
+                                  [&](const NamedRule& r) { return r.rule == item.RecordingRule; });
+  if (named != std::end(kNamedRules)) {
+    s += Text(named->key, QString::fromLatin1(named->text));
+  } else {
+    s += Text("Customized", QStringLiteral("Customized")) + QStringLiteral(" (");
+    for (int day = 1; day <= 7; ++day) {
+      if ((item.RecordingRule & WeekdayBit(day)) == 0) continue;
+      const NamedRule& single = kNamedRules[kWeekdayRuleIndex[day - 1]];
+      s += Text(single.key, QString::fromLatin1(single.text)) + QLatin1Char(' ');
+    }
+    s += QLatin1Char(')');
+  }
+  return s;
+}
+
+uint32_t TScheduledInfo::NextTimeToPowerOnInterval() const {
+  if (items_.empty()) return 0;
+  const TimeStamp now = Now();
+  const int weekday = DayOfWeek(now);
+  const int64_t todayMs = DateMs(now);
+  int64_t next = 0;
+  bool first = true;
+  for (const TScheduledItem& item : items_) {
+    int64_t c = Ms(item.StartTime);
+    if (item.RecordingRule != 0) {
+      c = todayMs + TimeOfDayMs(item.StartTime);
+      const bool todayAhead = (item.RecordingRule & WeekdayBit(weekday)) != 0 && Ms(now) < c;
+      if (!todayAhead) {
+        int days = 0;
+        for (int d = weekday + 1; d <= 7 && days == 0; ++d)
+          if (item.RecordingRule & WeekdayBit(d)) days = d - weekday;
+        for (int j = 1; j <= weekday && days == 0; ++j)
+          if (item.RecordingRule & WeekdayBit(j)) days = 7 - weekday + j;
+        c += int64_t{days} * kMsPerDay;
+      }
+    }
+    if (first || c < next) next = c;
+    first = false;
+  }
+  const int32_t seconds = SecondsBetween(now, FromMs(next));
+  return seconds > 180 ? static_cast<uint32_t>(seconds - 180) : 0u;
+}
+
+void TScheduledInfo::SetAutoExecuteAtStartup(bool value) {
+  if (value == autoExecute_) return;
+  autoExecute_ = value;
+  if (deps_.autostart == nullptr) return;
+  if (value)
+    deps_.autostart->Enable(deps_.agentExecutable, QStringLiteral("Orvel Tervo Agent"));
+  else
+    deps_.autostart->Disable();
+}
+
+bool TScheduledInfo::LoadSettings(const QString& path) {
+  QFile file(path);
+  if (!file.exists()) return true;
+  if (!file.open(QIODevice::ReadOnly)) {
+    Warn(2006);
+    return false;
+  }
+  if (file.size() == 0) {
+    SetAutoExecuteAtStartup(true);
+    return true;
+  }
+  bool ok = true;
+  if (ReadIntField(file, ok) != kRecordMagic || !ok) {
+    Warn(2006);
+    return false;
+  }
+  autoExecute_ = ReadBoolField(file, ok);
+  const QString folder = ReadStringField(file, ok);  // a length outside 0 ... 512 fails here
+  if (!ok) {
+    Warn(2006);
+    return false;
+  }
+  outputFolder_ = folder;
+  items_.clear();
+  const int32_t count = ReadIntField(file, ok);
+  // A count whose records cannot all be in the rest of the file is damage;
+  // the entries that are there are still read.
+  const int64_t room = (file.size() - file.pos()) / kScheduledItemSize;
+  const int64_t readable = std::clamp<int64_t>(count, 0, room);
+  for (int64_t i = 0; ok && i < readable; ++i) {
+    TScheduledItem item = ReadScheduledItem(file, ok);
+    if (ok) items_.push_back(item);
+  }
+  if (!ok || count < 0 || readable < count || ReadIntField(file, ok) != kRecordMagic || !ok) {
+    Warn(2006);
+    return false;
+  }
+  return true;
+}
+
+bool TScheduledInfo::SaveSettings(const QString& path) const {
+  return WriteFileAtomically(path, [this](QIODevice& out) {
+    WriteIntField(out, kRecordMagic);
+    WriteBoolField(out, autoExecute_);
+    WriteStringField(out, outputFolder_);
+    WriteIntField(out, ItemCount());
+    for (const TScheduledItem& item : items_) WriteScheduledItem(out, item);
+    WriteIntField(out, kRecordMagic);
+  });
+}
+
+QString TScheduledInfo::LogText(int kind) const {
+  const LogKindText* entry = At(kLogKinds, kind);
+  return entry ? Text(entry->key, QString::fromLatin1(entry->text)) : QString();
+}
+
+void TScheduledInfo::AddLog(int kind) {
+  log_.append(DateTimeText(Now()) + QStringLiteral(" : ") + LogText(kind));
+  if (OnLogIsChanged) OnLogIsChanged();
+}
+
+void TScheduledInfo::LoadLog(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return;
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  for (QString& line : lines)
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  log_ = lines;
+}
+
+bool TScheduledInfo::SaveLog(const QString& path) const {
+  return WriteFileAtomically(path, [this](QIODevice& out) {
+    for (const QString& line : log_) out.write((line + QStringLiteral("\r\n")).toUtf8());
+  });
+}
+
+bool TScheduledInfo::CheckSchedule() {
+  if (items_.empty()) return false;
+  if (deps_.power != nullptr) {
+    supportPowerOff_ = deps_.power->CanHibernate();
+    if (OnPowerOffSettingIsChanged) OnPowerOffSettingIsChanged();
+  }
+  const TimeStamp now = Now();
+  const int32_t sinceLastTick = SecondsBetween(lastTickTime_, now);
+  lastTickTime_ = now;
+  const int weekday = DayOfWeek(now);
+  // A new day, two ticks in one second, or a clock moved forward: the list
+  // is brought up to date first. A clock set back alone does not refresh.
+  if (weekday != lastTickWeekday_ || sinceLastTick == 0 || sinceLastTick > 30) {
+    RefreshAllItems();
+    lastTickWeekday_ = weekday;
+  }
+  const int64_t todayMs = DateMs(now);
+  for (int i = 0; i < ItemCount();) {
+    const TScheduledItem& item = items_[static_cast<size_t>(i)];
+    const int rule = item.RecordingRule;
+    if (rule != 0 && (rule & WeekdayBit(weekday)) == 0) {
+      ++i;
+      continue;
+    }
+    const TimeStamp occurrence = rule != 0 ? FromMs(todayMs + TimeOfDayMs(item.StartTime)) : item.StartTime;
+    const int32_t untilStart = SecondsBetween(now, occurrence);
+    if (untilStart < 0) {
+      if (rule == 0) {
+        DeleteItem(i);
+        AddLog(lkOutOfDate);
+        if (OnStartRecording) OnStartRecording(false);
+      } else {
+        ++i;
+      }
+      continue;
+    }
+    if (untilStart > alertPrepareRecording_) {
+      state_ = ssNoRecording;
+      ++i;
+      continue;
+    }
+    if (untilStart >= 1) {
+      if (state_ != ssNoRecording) return false;
+      state_ = ssPrepareRecording;
+      if (OnPrepareRecording) OnPrepareRecording();
+      return false;
+    }
+    if (state_ == ssRecording) return false;
+    state_ = ssRecording;
+    const TScheduledItem started = item;
+    startedIsFM_ = started.CaptureSource == kFMSource;
+    // A failed write is not reported here: the viewer then cannot read the
+    // hand-off and answers that it could not record, which is logged.
+    WriteRelayFile(deps_.programFolder + QLatin1Char('/') + QString::fromLatin1(kRelayFileName), started);
+    // The position is remembered for recurring entries only; a once-only
+    // entry is never passed over because of it (it would neither start nor
+    // ever be purged), and the recording state already prevents a second
+    // start within the same second.
+    if (rule != 0)
+      lastStartedIndex_ = i;
+    else
+      DeleteItem(i);
+    if (OnStartRecording) OnStartRecording(true);
+    return true;
+  }
+  return false;
+}
+
+void TScheduledInfo::TimerTick() {
+  if (!CheckSchedule()) return;
+  if (deps_.viewer == nullptr) return;
+  if (deps_.viewer->ViewerRunning()) {
+    deps_.viewer->SendStartRecording(startedIsFM_);
+  } else if (!deps_.viewer->LaunchViewer(startedIsFM_)) {
+    AddLog(lkPVRFailed);
+  }
+}
+
+}  // namespace orvel
