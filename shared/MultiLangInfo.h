@@ -21,8 +21,14 @@ class TMultiLangInfo {
   explicit TMultiLangInfo(const QString& programFolder);
   TMultiLangInfo() = default;  // no languages
 
+  // Reads the listed language files (UTF-8), which lie in the folder of
+  // Lang.cfg, and makes the first language current. A missing Lang.cfg leaves
+  // no languages; a missing or unreadable language file is skipped.
   void LoadLanguages(const QString& langCfgPath);
+  // Makes the language of that name current (letter case ignored). An unknown
+  // name leaves no current name while the texts of the previous language stay.
   void SelectLanguage(const QString& name);
+  // The first entry of the key (exact, case-sensitive) in the current language.
   LanguageCaption LookupCaption(const QString& key) const;
   QString LookupText(const QString& key) const { return LookupCaption(key).caption; }
 
@@ -47,15 +53,19 @@ class TMultiLangInfo {
 // The user's country (as an international dialling code) and its language.
 class TCountryInfo {
  public:
-  // Reads the country from the locale environment (LC_ALL, LC_MESSAGES, LANG).
+  // Reads the country from the locale environment: the territory of the first
+  // non-empty of LC_ALL, LC_MESSAGES and LANG.
   TCountryInfo();
   explicit TCountryInfo(int countryCode);
 
   int CountryCode() const { return countryCode_; }
   const QString& CountryLanguage() const { return countryLanguage_; }
 
-  // The dialling code of a locale name such as "de_AT.UTF-8"; 1 when unknown.
+  // The country code of a locale name such as "de_AT.UTF-8" (43); 1 when the
+  // territory is missing or unknown, and for "C" and "POSIX".
   static int CountryCodeFromLocale(const QString& localeName);
+  // The language that goes with a country code; "English" for any code the
+  // table does not list.
   static QString LanguageOfCountry(int countryCode);
 
  private:

@@ -1,1 +1,2 @@
 # language tables
+target_sources(ot_shared PRIVATE MultiLangInfo.cpp CountryCodes.cpp)
