@@ -6,4 +6,5 @@ target_sources(ot_platform PRIVATE
   ScreenSaverInhibitor.cpp
   Autostart.cpp
   SettingsStore.cpp
+  TerminationSignals.cpp
 )

@@ -1,0 +1,261 @@
+#include "shared/WarningForm.h"
+
+#include "shared/MultiLangInfo.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+namespace {
+
+struct BuiltInText {
+  int number;
+  const char* text;
+};
+
+// The numbered warnings, texts exactly as the programs have always shown them.
+constexpr BuiltInText kBuiltInTexts[] = {
+    {1000, "Cannot Set capture device..."},
+    {1001, "Cannot init Direct show interface..."},
+    {1002, "Cannot preview, maybe some program use same interface or something wrong..."},
+    {1003, "Cannot find any video capture interface..."},
+    {1004, "Cannot find any audio capture interface..."},
+    {1005, "Cannot run this function now..."},
+    {1006, "No channel is need to preview..."},
+    {1007, "Cannot load TV frequency table, please re-install application again..."},
+    {1008, "Cannot do snapshot any more, memory is full or connect pin error..."},
+    {1009, "Can not set playback position..."},
+    {1010, "Cannot find tuner interface..."},
+    {1011, "Cannot find tuner audio interface..."},
+    {1012, "Cannot set TV or FM property..."},
+    {1013, "Cannot set FM routing path..."},
+    {1014, "Cannot support FM mode..."},
+    {1015, "Cannot set to FM mode..."},
+    {1016, "Cannot find de-interlace filter"},
+    {1017, "Can not connect de-interlace"},
+    {1018, "Cannot find MPEG1/2 capture filter interface.."},
+    {1019, "Cannot find MPEG4 capture filter interface.."},
+    {1020, "Cannot write file..."},
+    {1021, "Cannot find write file interface..."},
+    {1022, "Cannot set output filename..."},
+    {1023, "Cannot find time-shifting source filter."},
+    {1024, "Set audio format is failed, use default."},
+    {1025, "Set video format is failed, use default."},
+    {1026, "Cannot capture audio..."},
+    {1027, "Cannot find MP3 compressor, fail to capture..."},
+    {1028, "Cannot set playback rate, use normal..."},
+    {1100, "Disk free space is too small to capture, please re-assign another file folder..."},
+    {1101, "Disk will be full, terminate capture processing..."},
+    {1102, "Cannot set video connector..."},
+    {1103, "Main setting is corrupted, load default setting..."},
+    {1104, "TV Cahnnel setting is corrupted, please re-set your TV channel..."},
+    {1105, "No items to playback"},
+    {1106, "Cannot delete current playback item..."},
+    {2000, "Insert item is not allowed. It might be some conflicts occured, please assign new item."},
+    {2001, "No item should do modify"},
+    {2002, "This item cannot be edited..."},
+    {2003, "New Edit item is not allowed. It might be some conflicts occured, please assign new one."},
+    {2004, "Cannot accept this item, starting time is too early than now..."},
+    {2005, "No duration"},
+    {2006, "Scheduled agent setting file is corrupted..."},
+    {2007, "You still have item(s) for scheduled recording, Exit now?"},
+    {2008,
+     "You have at least one scheduled item will be started within 3 miniutes, it doesn't suggest to turn power off "
+     "now."},
+    {2009, "Cannot set TV Video standard, please verify your TV video system again."},
+    {2010,
+     "Since your TV frequency table is modified by different TV system, you should execute TV-Setup agagin to set new "
+     "TV system."},
+};
+
+}  // namespace
+
+QString BuiltInWarningText(int number) {
+  for (const BuiltInText& entry : kBuiltInTexts) {
+    if (entry.number == number) return QString::fromUtf8(entry.text);
+  }
+  return {};
+}
+
+QString WarningText(int number, const TMultiLangInfo* language) {
+  if (language) {
+    const LanguageCaption caption = language->LookupCaption(QString::number(number));
+    if (!caption.caption.isEmpty()) return caption.caption;
+  }
+  return BuiltInWarningText(number);
+}
+
+// ---------------------------------------------------------------------------
+// The model
+
+WarningBox::WarningBox(PresenterFactory factory, const TMultiLangInfo* language)
+    : factory_(std::move(factory)), language_(language) {}
+
+WarningBoxContent WarningBox::ContentFor(const QStringList& lines) const {
+  WarningBoxContent content;
+  content.lines = lines;
+  if (language_) {
+    const LanguageCaption warning = language_->LookupCaption(QStringLiteral("Warning"));
+    if (!warning.caption.isEmpty()) {
+      content.caption = warning.caption;
+      content.label = warning.caption;
+    }
+    const LanguageCaption ok = language_->LookupCaption(QStringLiteral("OK"));
+    if (!ok.caption.isEmpty()) {
+      content.okCaption = ok.caption;
+      content.okHint = ok.hint;
+    }
+    content.languageApplied = true;
+    content.charset = language_->LanguageCharset();
+    content.fontSize = language_->LanguageFontSize();
+    content.labelFontSize = content.fontSize + 2;
+  }
+  return content;
+}
+
+bool WarningBox::ShowWarning(int number, int second) {
+  QStringList lines{WarningText(number, language_)};
+  if (second > 0) lines.append(WarningText(second, language_));
+  return Open(lines);
+}
+
+bool WarningBox::ShowWarningText(const QString& text) { return Open(QStringList{text}); }
+
+bool WarningBox::Open(const QStringList& lines) {
+  if (presenter_) return false;  // one box at a time: this one is dropped
+  if (silent_) {
+    lastSuppressed_ = lines;
+    return false;
+  }
+  if (!factory_) return false;
+  std::unique_ptr<WarningPresenter> presenter = factory_();
+  if (!presenter) return false;
+  presenter_ = presenter.get();
+  presenter->Show(ContentFor(lines));  // modal: returns when the box is closed
+  presenter_ = nullptr;
+  return true;
+}
+
+void WarningBox::CloseWarning() {
+  if (presenter_) presenter_->Close();
+}
+
+// ---------------------------------------------------------------------------
+// The Qt dialog
+
+TFormWarning::TFormWarning(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("FormWarning"));
+  setWindowTitle(QStringLiteral("Warning"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                 Qt::MSWindowsFixedSizeDialogHint);
+  setModal(true);
+
+  picture_ = new QLabel(this);
+  picture_->setObjectName(QStringLiteral("ImageWarning"));
+  picture_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
+  picture_->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+
+  label_ = new QLabel(QStringLiteral("Warning"), this);
+  label_->setObjectName(QStringLiteral("LabelWarning"));
+  QFont labelFont = label_->font();
+  labelFont.setBold(true);
+  labelFont.setPixelSize(16);
+  label_->setFont(labelFont);
+
+  memo_ = new QPlainTextEdit(this);
+  memo_->setObjectName(QStringLiteral("MemoErrorDesc"));
+  memo_->setReadOnly(true);
+  memo_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  QPalette palette = memo_->palette();
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Base, Qt::red);
+    palette.setColor(group, QPalette::Text, Qt::white);
+  }
+  memo_->setPalette(palette);
+  memo_->setAutoFillBackground(true);
+  QFont memoFont = memo_->font();
+  memoFont.setBold(true);
+  memo_->setFont(memoFont);
+  memo_->setFixedSize(320, 96);
+
+  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  ok_->setObjectName(QStringLiteral("ButtonOK"));
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(label_);
+  right->addWidget(memo_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addStretch();
+  right->addLayout(buttons);
+  auto* main = new QHBoxLayout(this);
+  main->addWidget(picture_);
+  main->addLayout(right);
+  main->setSizeConstraint(QLayout::SetFixedSize);  // fixed dialog border
+}
+
+void TFormWarning::Apply(const WarningBoxContent& content) {
+  setWindowTitle(content.caption);
+  label_->setText(content.label);
+  memo_->setPlainText(content.lines.join(QLatin1Char('\n')));
+  ok_->setText(content.okCaption);
+  ok_->setToolTip(content.okHint);
+  if (content.languageApplied) {
+    // Qt chooses glyphs per character, so the character set needs no font
+    // change here; the sizes are applied as the language gives them.
+    QFont formFont = font();
+    if (content.fontSize > 0) formFont.setPointSize(content.fontSize);
+    setFont(formFont);
+    QFont memoFont = formFont;
+    memoFont.setBold(true);
+    memo_->setFont(memoFont);
+    QFont labelFont = formFont;
+    labelFont.setBold(true);
+    if (content.labelFontSize > 0) labelFont.setPointSize(content.labelFontSize);
+    label_->setFont(labelFont);
+  }
+  adjustSize();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.center() - rect().center());
+  }
+}
+
+void FormWarningPresenter::Show(const WarningBoxContent& content) {
+  TFormWarning form;
+  form_ = &form;
+  form.Apply(content);
+  form.exec();
+  form_ = nullptr;
+}
+
+void FormWarningPresenter::Close() {
+  if (form_) form_->accept();
+}
+
+// ---------------------------------------------------------------------------
+// The program's box
+
+WarningBox& ProgramWarnings() {
+  static WarningBox box([] { return std::make_unique<FormWarningPresenter>(); });
+  return box;
+}
+
+void SetWarningLanguage(const TMultiLangInfo* language) { ProgramWarnings().SetLanguage(language); }
+bool ShowWarning(int number, int second) { return ProgramWarnings().ShowWarning(number, second); }
+bool ShowWarningText(const QString& text) { return ProgramWarnings().ShowWarningText(text); }
+void CloseWarning() { ProgramWarnings().CloseWarning(); }
+
+}  // namespace orvel

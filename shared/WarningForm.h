@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orvel {
+
+class TMultiLangInfo;
+
+// The built-in English text of a numbered warning (1000 ...
+// 1028, 1100 ... 1106, 2000 ... 2010); empty for any other number.
+QString BuiltInWarningText(int number);
+
+// The current language's caption (the part before "@") for the key written as
+// the decimal number, when there is one and it is not empty; otherwise the
+// built-in text. `language` may be null: built-in English.
+QString WarningText(int number, const TMultiLangInfo* language);
+
+// What a warning box shows.
+struct WarningBoxContent {
+  QString caption = QStringLiteral("Warning");  // form caption
+  QString label = QStringLiteral("Warning");    // the bold label
+  QStringList lines;                            // the message lines
+  QString okCaption = QStringLiteral("OK");
+  QString okHint;
+  bool languageApplied = false;  // false: the design fonts (label bold 16 px)
+  int charset = 1;               // the language's character set
+  int fontSize = 8;              // the language's font size in points
+  int labelFontSize = 10;        // fontSize + 2
+};
+
+// The view side of one open warning box.
+class WarningPresenter {
+ public:
+  virtual ~WarningPresenter() = default;
+  // Shows the box modally; returns when it is closed (OK or Close()). Events
+  // and timers go on being handled meanwhile.
+  virtual void Show(const WarningBoxContent& content) = 0;
+  // Closes the open box as if OK had been pressed.
+  virtual void Close() = 0;
+};
+
+// The warning box model: at most one box open at a time; a warning asked for
+// while one is open is dropped. In silent mode (the viewer while it records
+// for the agent) no box opens and the text is only remembered.
+class WarningBox {
+ public:
+  using PresenterFactory = std::function<std::unique_ptr<WarningPresenter>()>;
+
+  explicit WarningBox(PresenterFactory factory, const TMultiLangInfo* language = nullptr);
+
+  void SetLanguage(const TMultiLangInfo* language) { language_ = language; }
+  const TMultiLangInfo* Language() const { return language_; }
+
+  // Opens a box with WarningText(number) and, when second > 0, a second line
+  // WarningText(second); returns after the box closed, true. Returns false at
+  // once when a box is already open or silent mode is on.
+  bool ShowWarning(int number, int second = 0);
+  // The same with the given text as the only line.
+  bool ShowWarningText(const QString& text);
+  // Closes the open box as if OK had been pressed; nothing when none is open.
+  void CloseWarning();
+
+  bool IsOpen() const { return presenter_ != nullptr; }
+
+  void SetSilent(bool silent) { silent_ = silent; }
+  bool Silent() const { return silent_; }
+  // The lines of the last warning suppressed by silent mode.
+  const QStringList& LastSuppressed() const { return lastSuppressed_; }
+
+  // The content a box for these lines shows with the current language.
+  WarningBoxContent ContentFor(const QStringList& lines) const;
+
+ private:
+  bool Open(const QStringList& lines);
+
+  PresenterFactory factory_;
+  const TMultiLangInfo* language_ = nullptr;
+  WarningPresenter* presenter_ = nullptr;  // the open box, owned by Open()
+  bool silent_ = false;
+  QStringList lastSuppressed_;
+};
+
+// The Qt dialog of a warning box: caption "Warning", fixed size, centred, a
+// picture, the label "Warning" (bold, 16 px), the read-only red memo
+// "MemoErrorDesc" with white bold text, and the OK button "ButtonOK".
+class TFormWarning : public QDialog {
+ public:
+  explicit TFormWarning(QWidget* parent = nullptr);
+  void Apply(const WarningBoxContent& content);
+
+  QLabel* LabelWarning() const { return label_; }
+  QPlainTextEdit* MemoErrorDesc() const { return memo_; }
+  QPushButton* ButtonOK() const { return ok_; }
+
+ private:
+  QLabel* picture_;
+  QLabel* label_;
+  QPlainTextEdit* memo_;
+  QPushButton* ok_;
+};
+
+// A presenter that shows a TFormWarning with exec().
+class FormWarningPresenter : public WarningPresenter {
+ public:
+  void Show(const WarningBoxContent& content) override;
+  void Close() override;
+
+ private:
+  TFormWarning* form_ = nullptr;
+};
+
+// The program's warning box, shown with TFormWarning.
+WarningBox& ProgramWarnings();
+void SetWarningLanguage(const TMultiLangInfo* language);
+bool ShowWarning(int number, int second = 0);
+bool ShowWarningText(const QString& text);
+void CloseWarning();
+
+}  // namespace orvel
