@@ -27,6 +27,11 @@ struct Message {
 // Returns an empty string when the folder cannot be made private.
 QString RuntimeFolder();
 
+// Path of the socket a program with this window class listens on; empty when
+// there is no private runtime folder or the class is not a plain name
+// (letters, digits, '_').
+QString SocketPath(const QString& windowClass);
+
 // Local message transport standing in for window messages between programs.
 //
 // Each program listens on one local socket named after its window class.
@@ -37,9 +42,15 @@ QString RuntimeFolder();
 //    the sender serves messages *sent* to it (so the receiver may send back
 //    during its handler), while messages *posted* to it stay queued until the
 //    sender's event loop runs again.
+//  - Sent messages are served as soon as they arrive, ahead of posted
+//    messages still waiting in the queue, as window messages are.
 // A message to a program that is not running is lost without error (Send
 // returns 0). Frames from another user id, of the wrong size or with a
 // message number that has no handler are dropped.
+//
+// Handlers run on the thread of the transport (the main thread) and may send
+// or post themselves; a handler must not destroy the transport (use
+// deleteLater).
 class MessageTransport : public QObject {
   Q_OBJECT
  public:
@@ -59,10 +70,17 @@ class MessageTransport : public QObject {
   // handler are dropped.
   void setHandler(uint32_t message, Handler handler);
 
-  // Whether a program with this window class is running and listening.
+  // Whether a program with this window class is running and listening (the
+  // stand-in for finding its top-level window by class).
   static bool IsRunning(const QString& windowClass);
 
+  // Sends to the program with this window class and returns its handler's
+  // result; 0 when it does not run, drops the message, closes without an
+  // answer or does not answer within the send timeout. Sending to the own
+  // window class while listening runs the own handler directly.
   int64_t send(const QString& windowClass, const Message& message);
+  // Queues the message for the program with this window class; lost without
+  // error when it does not run.
   void post(const QString& windowClass, const Message& message);
   // Posts to this program itself (queued through the event loop).
   void postToSelf(const Message& message);

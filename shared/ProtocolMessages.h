@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvel {
+
+// Message numbers of the viewer–agent protocol. The numbers are fixed: both
+// programs (and outside set-up tools sending SRM_QUIT) rely on them.
+inline constexpr uint32_t SRM_COMMAND = 0x0BD0;           // agent → viewer, sent; wParam = command
+inline constexpr uint32_t SRM_START_RECORDING = 0x0BD1;   // agent → viewer sent; viewer → itself posted
+inline constexpr uint32_t SRM_LANGUAGE_CHANGED = 0x0BD2;  // viewer → agent, sent
+inline constexpr uint32_t SRM_INSERT = 0x0BD3;            // viewer → agent posted; agent → itself posted
+inline constexpr uint32_t SRM_RESULT = 0x0BD4;            // viewer → agent; wParam = result code
+inline constexpr uint32_t SRM_POWER_OFF = 0x0BDB;         // agent → itself, viewer → agent, posted
+inline constexpr uint32_t SRM_MINIMIZE = 0x07EA;          // agent → itself, posted
+inline constexpr uint32_t SRM_QUIT = 0x1789;              // any program → agent
+
+// Activation messages: a second start of a program sends this to the running
+// instance, which brings its window to the front. They stand in for the
+// messages registered under the names of the single-instance locks.
+inline constexpr uint32_t ORVEL_TERVO_MUTEX_MESSAGE = 0xC001;            // to the viewer
+inline constexpr uint32_t ORVEL_TERVO_SCHEDULED_MUTEX_MESSAGE = 0xC002;  // to the agent
+
+// Command number carried by SRM_COMMAND that closes the viewer.
+inline constexpr int64_t kCloseViewerCommand = 1;
+
+// Result codes carried by SRM_RESULT (the agent's log kinds, plus Finished).
+// Scoped, so the agent's own log-kind names do not collide with these.
+enum class SrmResult : int64_t {
+  OutOfDate = 0,
+  FileError = 1,
+  DiskFull = 2,
+  PVRFailed = 3,
+  NotSupport = 4,
+  Finished = 100,
+};
+
+}  // namespace orvel
