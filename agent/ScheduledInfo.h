@@ -82,6 +82,7 @@ class TScheduledInfo {
   void LoadLog(const QString& path);
   bool SaveLog(const QString& path) const;
   const QStringList& LogLines() const { return log_; }
+  void ClearLog() { log_.clear(); }
   const QStringList& TodayList() const { return today_; }
 
   // One pass of the schedule state machine; true when an entry was handed

@@ -1,0 +1,91 @@
+// The agent as a real process: an entry added from the command line comes
+// due, is handed to a stand-in viewer through "Relay.rec" and the messages,
+// the viewer's answers are logged, and a quit request ends the agent with
+// its files saved.
+#include "agent/ScheduledInfo.h"
+#include "shared/ProtocolMessages.h"
+#include "shared/platform/Clock.h"
+#include "shared/platform/MessageTransport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+bool WaitForLine(QProcess& process, const QString& prefix, QString* line, int timeoutMs) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    while (process.canReadLine()) {
+      const QString text = QString::fromUtf8(process.readLine()).trimmed();
+      if (text.startsWith(prefix)) {
+        if (line) *line = text;
+        return true;
+      }
+    }
+    process.waitForReadyRead(200);
+  }
+  return false;
+}
+
+TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
+  test::TempProgramFolder folder;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
+
+  const QString start = QDateTime::currentDateTime().addSecs(4).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QProcess add;
+  add.start(QStringLiteral(ORVEL_AGENT_PROGRAM),
+            {QStringLiteral("--add"), QStringLiteral("--start"), start, QStringLiteral("--duration"),
+             QStringLiteral("30"), QStringLiteral("--source"), QStringLiteral("5"), QStringLiteral("--channel"),
+             QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("1")});
+  ASSERT_TRUE(add.waitForFinished(10000));
+  ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+
+  QProcess viewer;
+  viewer.start(QStringLiteral(ORVEL_FAKE_VIEWER), {QStringLiteral("3")});  // answers "cannot record"
+  ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("ready"), nullptr, 10000));
+
+  QProcess agent;
+  agent.start(QStringLiteral(ORVEL_AGENT_PROGRAM), {});
+  ASSERT_TRUE(agent.waitForStarted(10000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return MessageTransport::IsRunning(QString::fromLatin1(kAgentWindowClass)); },
+                              10000));
+
+  // A second start only activates the first and ends with 0.
+  QProcess second;
+  second.start(QStringLiteral(ORVEL_AGENT_PROGRAM), {});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+
+  QString handedOver;
+  ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, 15000));
+  EXPECT_EQ(handedOver, QStringLiteral("start fm=1 relay=1 source=5 channel=3 duration=30"));
+
+  MessageTransport quitter(QStringLiteral("TEST_QUITTER"));
+  quitter.post(QString::fromLatin1(kAgentWindowClass), {SRM_QUIT, 0, 0});
+  ASSERT_TRUE(agent.waitForFinished(10000));
+  EXPECT_EQ(agent.exitCode(), 0);
+  viewer.kill();
+  viewer.waitForFinished();
+
+  const QStringList log =
+      QString::fromUtf8(folder.read(QStringLiteral("slog.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(log.first().endsWith(QStringLiteral(" : PVR can not be executed...")));
+
+  ManualClock clock;
+  TScheduledInfo::Dependencies deps;
+  deps.clock = &clock;
+  TScheduledInfo saved(deps);
+  ASSERT_TRUE(saved.LoadSettings(folder.file(QStringLiteral("QelAgent.cfg"))));
+  EXPECT_EQ(saved.ItemCount(), 0);  // the once-only entry left the list when it started
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace orvel
