@@ -378,6 +378,10 @@ bool TScheduledInfo::LoadSettings(const QString& path) {
     Warn(2006);
     return false;
   }
+  return LoadSettings(file);
+}
+
+bool TScheduledInfo::LoadSettings(QIODevice& file) {
   if (file.size() == 0) {
     SetAutoExecuteAtStartup(true);
     return true;

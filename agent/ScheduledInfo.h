@@ -75,6 +75,7 @@ class TScheduledInfo {
   // 2006 raised); Save returns false when the file could not be written (the
   // previous file then stays).
   bool LoadSettings(const QString& path);
+  bool LoadSettings(QIODevice& file);
   bool SaveSettings(const QString& path) const;
 
   // The log "slog.txt".

@@ -18,7 +18,7 @@ packages=(
   # JPEG, sound mixer
   libjpeg62-turbo-dev libasound2-dev
   # tests
-  googletest libgtest-dev libgmock-dev xvfb xauth ffmpeg
+  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg
   # fonts so offscreen/Xvfb windows can draw text
   fonts-dejavu-core
   # private session bus for the screen-saver tests

@@ -9,6 +9,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 
@@ -33,18 +35,32 @@ bool WaitForLine(QProcess& process, const QString& prefix, QString* line, int ti
   return false;
 }
 
+// Adds an entry a few seconds ahead through the agent's command line.
+void AddEntrySoon(const QString& agentProgram, const QString& source) {
+  const QString start = QDateTime::currentDateTime().addSecs(4).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  QProcess add;
+  add.start(agentProgram, {QStringLiteral("--add"), QStringLiteral("--start"), start, QStringLiteral("--duration"),
+                           QStringLiteral("30"), QStringLiteral("--source"), source, QStringLiteral("--channel"),
+                           QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("1")});
+  ASSERT_TRUE(add.waitForFinished(10000));
+  ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+}
+
+void QuitAgent(QProcess& agent) {
+  MessageTransport quitter(QStringLiteral("TEST_QUITTER"));
+  quitter.post(QString::fromLatin1(kAgentWindowClass), {SRM_QUIT, 0, 0});
+  ASSERT_TRUE(agent.waitForFinished(10000));
+  EXPECT_EQ(agent.exitCode(), 0);
+}
+
+QStringList LogLines(const test::TempProgramFolder& folder) {
+  return QString::fromUtf8(folder.read(QStringLiteral("slog.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
 TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   test::TempProgramFolder folder;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
-
-  const QString start = QDateTime::currentDateTime().addSecs(4).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  QProcess add;
-  add.start(QStringLiteral(ORVEL_AGENT_PROGRAM),
-            {QStringLiteral("--add"), QStringLiteral("--start"), start, QStringLiteral("--duration"),
-             QStringLiteral("30"), QStringLiteral("--source"), QStringLiteral("5"), QStringLiteral("--channel"),
-             QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("1")});
-  ASSERT_TRUE(add.waitForFinished(10000));
-  ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+  AddEntrySoon(QStringLiteral(ORVEL_AGENT_PROGRAM), QStringLiteral("5"));
 
   QProcess viewer;
   viewer.start(QStringLiteral(ORVEL_FAKE_VIEWER), {QStringLiteral("3")});  // answers "cannot record"
@@ -66,15 +82,11 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, 15000));
   EXPECT_EQ(handedOver, QStringLiteral("start fm=1 relay=1 source=5 channel=3 duration=30"));
 
-  MessageTransport quitter(QStringLiteral("TEST_QUITTER"));
-  quitter.post(QString::fromLatin1(kAgentWindowClass), {SRM_QUIT, 0, 0});
-  ASSERT_TRUE(agent.waitForFinished(10000));
-  EXPECT_EQ(agent.exitCode(), 0);
+  QuitAgent(agent);
   viewer.kill();
   viewer.waitForFinished();
 
-  const QStringList log =
-      QString::fromUtf8(folder.read(QStringLiteral("slog.txt"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  const QStringList log = LogLines(folder);
   ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(log.first().endsWith(QStringLiteral(" : PVR can not be executed...")));
 
@@ -84,6 +96,36 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   TScheduledInfo saved(deps);
   ASSERT_TRUE(saved.LoadSettings(folder.file(QStringLiteral("QelAgent.cfg"))));
   EXPECT_EQ(saved.ItemCount(), 0);  // the once-only entry left the list when it started
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument) {
+  test::TempProgramFolder folder;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
+  // A portable install of our own: the agent and, as the viewer, a script
+  // that starts the stand-in viewer.
+  QDir().mkpath(folder.file(QStringLiteral("bin")));
+  const QString agentProgram = folder.file(QStringLiteral("bin/Scheduled"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORVEL_AGENT_PROGRAM), agentProgram));
+  folder.write(QStringLiteral("bin/OrvelTervo"),
+               QStringLiteral("#!/bin/sh\nexec \"%1\" \"$@\"\n").arg(QStringLiteral(ORVEL_FAKE_VIEWER)).toUtf8());
+  QFile::setPermissions(folder.file(QStringLiteral("bin/OrvelTervo")),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  AddEntrySoon(agentProgram, QStringLiteral("1"));  // cable TV
+  QProcess agent;
+  agent.start(agentProgram, {});
+  ASSERT_TRUE(agent.waitForStarted(10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, 15000));
+  EXPECT_EQ(folder.read(QStringLiteral("viewer-arguments.txt")), QByteArray("srec_tv"));
+  // The started viewer reports the end of its recording; nothing is logged
+  // for a finished one.
+  ASSERT_TRUE(QTest::qWaitFor([] { return MessageTransport::IsRunning(QString::fromLatin1(kViewerWindowClass)); },
+                              10000));
+  QuitAgent(agent);
+  EXPECT_TRUE(LogLines(folder).isEmpty()) << LogLines(folder).join(QLatin1Char('|')).toStdString();
+  MessageTransport closer(QStringLiteral("TEST_CLOSER"));
+  closer.send(QString::fromLatin1(kViewerWindowClass), {SRM_COMMAND, kCloseViewerCommand, 0});
   qunsetenv("XDG_CONFIG_HOME");
 }
 

@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QLocale>
 
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -376,6 +378,47 @@ TEST_F(ScheduledInfoTest, TodayListHoldsTheEntriesStillAheadToday) {
   ASSERT_EQ(info.TodayList().size(), 2);
   EXPECT_TRUE(info.TodayList()[0].startsWith(QStringLiteral("05/01/2026 13:00:00")));
   EXPECT_TRUE(info.TodayList()[1].contains(QStringLiteral("Every Monday")));
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Random damage to a good settings file: flipped bytes, cut and grown files,
+// overwritten length fields. Loading must never crash or read outside the
+// data (the sanitizer build runs this too); it either succeeds or warns.
+TEST_F(ScheduledInfoTest, MutatedSettingsFilesNeverCrashTheLoader) {
+  TScheduledInfo source(Deps());
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(source.AddItem(Entry(At(kMonday.addDays(i + 1), 8 + 2 * i, 0), 600, i % 2 ? 62 : 0)));
+  ASSERT_TRUE(source.SaveSettings(folder.file(QStringLiteral("good.cfg"))));
+  const QByteArray original = folder.read(QStringLiteral("good.cfg"));
+
+  std::mt19937 random(20261216);
+  constexpr int kInputs = 20000;
+  int loaded = 0;
+  for (int n = 0; n < kInputs; ++n) {
+    QByteArray bytes = original;
+    const int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      const int at = static_cast<int>(random() % static_cast<unsigned>(std::max<qsizetype>(1, bytes.size())));
+      switch (random() % 4) {
+        case 0: if (!bytes.isEmpty()) bytes[at] = static_cast<char>(random()); break;
+        case 1: bytes.truncate(at); break;
+        case 2: bytes.insert(at, QByteArray(static_cast<int>(random() % 64), static_cast<char>(random()))); break;
+        case 3: if (bytes.size() >= at + 4) bytes.replace(at, 4, test::Hex("ff ff ff 7f")); break;
+      }
+    }
+    QBuffer input(&bytes);
+    input.open(QIODevice::ReadOnly);
+    TScheduledInfo info(Deps());
+    if (info.LoadSettings(input)) ++loaded;
+    EXPECT_LE(info.ItemCount(), 5 + bytes.size() / kScheduledItemSize);
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_LT(loaded, kInputs);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 namespace orvel {
 namespace {
 
-TEST(FormatSecondsTest, EdgeCasesOfThePart) {
+TEST(FormatSecondsTest, EdgeCases) {
   EXPECT_EQ(FormatSeconds(0), QStringLiteral("0:00:00"));
   EXPECT_EQ(FormatSeconds(86399), QStringLiteral("23:59:59"));
   EXPECT_EQ(FormatSeconds(90000), QStringLiteral("25:00:00"));
@@ -37,7 +37,7 @@ TEST(FormatTimeOfDayTest, HoursMinutesSecondsOfTheFraction) {
   EXPECT_EQ(FormatTimeOfDay(ToTimeStamp(QDate(2026, 1, 5), QTime(23, 59, 59, 999))), QStringLiteral("23:59:59"));
 }
 
-TEST(SecondsBetweenTest, EdgeCasesOfThePart) {
+TEST(SecondsBetweenTest, EdgeCases) {
   const TimeStamp late = ToTimeStamp(QDate(2026, 1, 5), QTime(23, 59, 59));
   const TimeStamp early = ToTimeStamp(QDate(2026, 1, 6), QTime(0, 0, 1));
   EXPECT_EQ(SecondsBetween(late, early), 2);
