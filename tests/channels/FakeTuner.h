@@ -1,0 +1,66 @@
+#pragma once
+
+#include "viewer/channels/TunerControl.h"
+
+#include <QString>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <functional>
+
+namespace orvel::test {
+
+// Records every call the channel store makes on the device, in order, as
+// short texts ("tune 55250000", "mute 1"), and answers as configured.
+class FakeTuner final : public TunerControl, public CaptureDeviceControl {
+ public:
+  bool HasTuner() const override { return hasTuner; }
+  bool SetVideoStandard(uint32_t bit) override {
+    calls << QStringLiteral("standard 0x%1").arg(bit, 0, 16);
+    if (acceptStandard) standardName = QStringLiteral("bit %1").arg(bit, 0, 16);
+    return acceptStandard;
+  }
+  QString VideoStandardName() const override { return standardName; }
+  bool SetTunerCountry(int32_t code) override {
+    calls << QStringLiteral("country %1").arg(code);
+    return acceptCountry;
+  }
+  bool SetTVAudioMode(int mode) override {
+    calls << QStringLiteral("audio %1").arg(mode);
+    return acceptAudio(mode);
+  }
+  bool TuneChannelFrequency(int32_t frequency) override {
+    calls << QStringLiteral("tune %1").arg(frequency);
+    return true;
+  }
+  bool TuneFMFrequency(int32_t frequency) override {
+    calls << QStringLiteral("fm %1").arg(frequency);
+    return true;
+  }
+  void SetLiveMute(bool mute) override { calls << QStringLiteral("mute %1").arg(mute ? 1 : 0); }
+  bool RouteInput(int source) override {
+    calls << QStringLiteral("route %1").arg(source);
+    return acceptRoute;
+  }
+  bool RestartPreview() override {
+    calls << QStringLiteral("restart");
+    return restartResult;
+  }
+  void SetVendorStandardClass(int standardClass) override {
+    calls << QStringLiteral("vendor %1").arg(standardClass);
+  }
+
+  // Calls that start with the prefix.
+  QStringList CallsStartingWith(const QString& prefix) const { return calls.filter(QRegularExpression("^" + prefix)); }
+
+  QStringList calls;
+  bool hasTuner = true;
+  bool acceptStandard = true;
+  bool acceptCountry = true;
+  bool acceptRoute = true;
+  bool restartResult = true;
+  std::function<bool(int)> acceptAudio = [](int) { return true; };
+  QString standardName;
+};
+
+}  // namespace orvel::test
