@@ -1,0 +1,117 @@
+// Pure rules of the engine: card identity, aspect fit, the broadcast
+// landscape and the virtual card's tuner.
+#include <gtest/gtest.h>
+
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/CardIdentity.h"
+#include "viewer/engine/VideoFit.h"
+#include "viewer/engine/devices/BroadcastLandscape.h"
+#include "viewer/engine/devices/VirtualCard.h"
+
+namespace orvel {
+namespace {
+
+TEST(CardIdentityTest, FamilyVendorAndChipFromTheFriendlyName) {
+  struct Case {
+    const char* name;
+    const char* vendor;
+    const char* chip;
+    int family;
+  };
+  const Case cases[] = {
+      {"Philips 7134 Virtual Video Capture", "Philips", "7134", 1},
+      {"SAA713x TV Card", "Philips", "713x", 1},  // "713" gives family 1, vendor from the family
+      {"Conexant 2388x Video", "Conexant", "88X", 2},
+      {"Hauppauge WinTV 878 Capture", "Conexant", "878", 2},
+      {"Empia 2800 USB Grabber", "Empia", "2800", 3},
+      {"Wis GO7007 Encoder", "Wis", "", 5},
+      {"USB 2821 Device", "Empia", "2821", 4},
+      {"Generic Webcam", "", "", 0},
+  };
+  for (const Case& c : cases) {
+    const CardIdentity id = IdentifyCard(QString::fromLatin1(c.name));
+    EXPECT_EQ(id.family, c.family) << c.name;
+    EXPECT_EQ(id.vendor, QLatin1String(c.vendor)) << c.name;
+    EXPECT_EQ(id.chipModel, QLatin1String(c.chip)) << c.name;
+  }
+  EXPECT_EQ(VerifyCountFor(2), 3);
+  EXPECT_EQ(VerifyCountFor(3), 10);
+  EXPECT_EQ(VerifyCountFor(1), 1);
+}
+
+TEST(CardIdentityTest, DefaultDeviceIsTheFirstKnownCardElseZero) {
+  EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({"Webcam", "USB 2820 Grabber", "Philips 7134"}), 1);
+  EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({"Webcam", "Other"}), 0);
+  EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({}), 0);
+}
+
+TEST(VideoFitTest, FullScreenScaleModesCentreTheAspectOnTheScreen) {
+  const QSize screen(1280, 1024);
+  const QRect client(0, 0, 800, 600);
+  EXPECT_EQ(FitVideo(1, true, screen, client), QRect(0, 32, 1280, 960));
+  EXPECT_EQ(FitVideo(2, true, screen, client), QRect(0, 152, 1280, 720));
+  // A screen wider than 4:3 is limited by its height.
+  EXPECT_EQ(FitVideo(1, true, QSize(1920, 1080), client), QRect(240, 0, 1440, 1080));
+  EXPECT_EQ(FitVideo(0, true, screen, client), client);
+  EXPECT_EQ(FitVideo(1, false, screen, client), client);
+}
+
+TEST(BroadcastLandscapeTest, ParsesStationsAndSkipsBadLines) {
+  const auto landscape = BroadcastLandscape::Parse(
+      "# comment\n"
+      "tv|48250000|PAL-B/G|Orvel Eins|ball|#1c3fa8|mono,stereo\n"
+      "tv|67250000|NTSC-M|WORV 4|smpte|#000000|mono\n"
+      "tv|notanumber|PAL-B/G|Broken|ball|#000000|mono\n"
+      "tv|55250000|PAL-X|Unknown standard|ball|#000000|mono\n"
+      "fm|98500000|90|Nordwelle\n"
+      "fm|99000000|150|Too strong\n"
+      "\n");
+  ASSERT_EQ(landscape.TV().size(), 2u);
+  EXPECT_EQ(landscape.TV()[0].name, "Orvel Eins");
+  EXPECT_EQ(landscape.TV()[0].standard, kPAL_B | kPAL_G);
+  EXPECT_EQ(landscape.TV()[0].colour, 0x1c3fa8u);
+  EXPECT_EQ(landscape.TV()[0].soundModes, 0x3);
+  EXPECT_EQ(landscape.TV()[1].standard, kNTSC_M);
+  ASSERT_EQ(landscape.FM().size(), 1u);
+  EXPECT_EQ(landscape.FM()[0].strength, 90);
+  EXPECT_EQ(landscape.SkippedLines(), 3);
+}
+
+TEST(BroadcastLandscapeTest, ShippedLandscapeHasStationsOfBothPlans) {
+  const QString path = QStringLiteral(ORVEL_TEST_LANDSCAPE);
+  const auto landscape = BroadcastLandscape::Load(path);
+  ASSERT_TRUE(landscape);
+  EXPECT_EQ(landscape->SkippedLines(), 0);
+  int pal = 0, ntsc = 0;
+  for (const auto& s : landscape->TV()) (Is525LineStandard(s.standard) ? ntsc : pal)++;
+  EXPECT_GE(pal, 3);
+  EXPECT_GE(ntsc, 3);
+  EXPECT_FALSE(landscape->FM().empty());
+}
+
+TEST(VirtualCardTest, PLLOffsetShrinksToZeroOnTheCarrierAndSnowBetweenStations) {
+  VirtualCard card({}, BroadcastLandscape::Parse("tv|48250000|PAL-B/G|One|ball|#102030|mono\n"));
+  struct Case {
+    int frequency;
+    bool locked;
+    int pll;
+  };
+  const Case cases[] = {
+      {48250000, true, 0},  {48500000, true, 1},   {47750000, true, -2},
+      {49250000, true, 4},  {49300000, false, 0},  {60000000, false, 0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(card.SetFrequency(c.frequency));
+    const VirtualSignal s = card.Signal();
+    EXPECT_EQ(s.locked, c.locked) << c.frequency;
+    EXPECT_EQ(s.pllOffset, c.pll) << c.frequency;
+    EXPECT_EQ(card.Picture().pattern, c.locked ? "ball" : "snow") << c.frequency;
+  }
+  EXPECT_FALSE(card.SetFrequency(10000000));  // below the tuner's range
+  ASSERT_TRUE(card.SetFrequency(48250000));
+  card.SetVideoInput(kVideoComposite);
+  EXPECT_EQ(card.Picture().text, "Composite");
+}
+
+}  // namespace
+}  // namespace orvel

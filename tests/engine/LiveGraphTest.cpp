@@ -1,0 +1,228 @@
+// The live capture graph of TCaptureInfo on the virtual card, headless.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+namespace orvel {
+namespace {
+
+using test::EngineUnderTest;
+using test::WaitForFrames;
+
+bool Has(const std::vector<int>& warnings, int number) {
+  return std::find(warnings.begin(), warnings.end(), number) != warnings.end();
+}
+
+TEST(LiveGraphTest, PreviewDeliversFramesOfTheRequestedSizeAndColourFormatAtTheSourceRate) {
+  struct Case {
+    int colourFormat;
+    const char* subtype;
+  };
+  for (const Case c : {Case{0, "UYVY"}, Case{1, "YUY2"}, Case{2, "RGB24"}}) {
+    EngineUnderTest t;
+    t.engine->ColorFormat = c.colourFormat;
+    ASSERT_TRUE(t.engine->SelectDevices());
+    ASSERT_TRUE(t.engine->StartPreview()) << c.subtype;
+    ASSERT_TRUE(WaitForFrames(t.Slot(), 10)) << c.subtype;
+    const FrameStats stats = t.Slot().Stats();
+    EXPECT_EQ(stats.inputSubtype, c.subtype);
+    // Video standard 0 is a 525-line one: the small preview is 320 x 240.
+    EXPECT_EQ(stats.inputWidth, 320);
+    EXPECT_EQ(stats.inputHeight, 240);
+    // The card broadcasts PAL: frames are 40 ms apart in stream time.
+    EXPECT_NEAR(double(stats.meanIntervalNs) / 1e6, 40.0, 1.0);
+    EXPECT_EQ(t.engine->Window()->CurrentImage().size(), QSize(320, 240));
+    EXPECT_TRUE(t.warnings.empty());
+    EXPECT_TRUE(t.engine->HasPreviewPin);
+    EXPECT_TRUE(t.engine->HasCapturePin);
+    EXPECT_TRUE(t.engine->VideoSplit());
+    EXPECT_EQ(t.engine->InputNames, (QStringList{"Video Tuner", "Video Composite", "Video SVideo"}));
+    EXPECT_FALSE(t.engine->HasAuxInput);
+  }
+}
+
+TEST(LiveGraphTest, TuningToAnotherStationChangesThePicture) {
+  EngineUnderTest t;
+  ASSERT_TRUE(t.engine->SelectDevices());
+  ASSERT_TRUE(t.engine->StartPreview());
+  TunerPropertySet* tuner = t.engine->TunerProperties;
+  ASSERT_TRUE(tuner);
+  auto pictureAt = [&](int frequency) {
+    EXPECT_TRUE(tuner->SetFrequency(frequency, kTuneExact));
+    EXPECT_TRUE(WaitForFrames(t.Slot(), 8));  // frames made before the change drain away
+    return test::MeanColour(t.Slot().Latest());
+  };
+  const QColor eins = pictureAt(48250000);    // "Orvel Eins", #1c3fa8
+  const QColor tervo = pictureAt(62250000);   // "Kanal Tervo", #a82020
+  const QColor snow = pictureAt(55000000);    // between stations
+  std::printf("picture colours: eins %s, tervo %s, snow %s\n", qPrintable(eins.name()), qPrintable(tervo.name()),
+              qPrintable(snow.name()));
+  EXPECT_LT(test::ColourDistance(eins, QColor(0x1c, 0x3f, 0xa8)), 90);
+  EXPECT_LT(test::ColourDistance(tervo, QColor(0xa8, 0x20, 0x20)), 90);
+  EXPECT_GT(test::ColourDistance(eins, tervo), 150);
+  EXPECT_GT(test::ColourDistance(snow, eins), 100);
+  EXPECT_GT(test::ColourDistance(snow, tervo), 100);
+  const auto status = tuner->Status();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->signalStrength, 0);
+  EXPECT_FALSE(t.engine->VideoDecoder->HorizontalLocked());
+}
+
+TEST(LiveGraphTest, PictureControlsChangeThePicture) {
+  EngineUnderTest t;
+  ASSERT_TRUE(t.engine->SelectDevices());
+  ASSERT_TRUE(t.engine->StartPreview());
+  ASSERT_TRUE(t.engine->TunerProperties->SetFrequency(62250000, kTuneExact));
+  ASSERT_TRUE(WaitForFrames(t.Slot(), 8));
+  const QColor before = test::MeanColour(t.Slot().Latest());
+  PictureControls* controls = t.engine->VideoSignalAdjust;
+  ASSERT_TRUE(controls);
+  EXPECT_FALSE(controls->SetValue(PictureProperty::Brightness, 300));  // out of range
+  ASSERT_TRUE(controls->SetValue(PictureProperty::Brightness, 230));
+  ASSERT_TRUE(WaitForFrames(t.Slot(), 8));
+  const QColor after = test::MeanColour(t.Slot().Latest());
+  EXPECT_GT(after.lightness(), before.lightness() + 40);
+}
+
+TEST(LiveGraphTest, MissingCrossbarFailsOnDeviceZeroAndFallsBackFromAnotherDevice) {
+  VirtualCardConfig noCrossbar;
+  noCrossbar.hasCrossbar = false;
+  EngineUnderTest none(noCrossbar);
+  none.engine->VideoDeviceIndex = 0;
+  EXPECT_FALSE(none.engine->SelectDevices());
+  EXPECT_FALSE(none.engine->HasTuner);
+  EXPECT_TRUE(none.texts.empty());
+
+  VirtualCardConfig twoDevices;
+  twoDevices.otherVideoDevices = {"USB Video Grabber"};
+  EngineUnderTest fallback(twoDevices);
+  fallback.engine->VideoDeviceIndex = 1;
+  fallback.engine->ColorFormat = 2;
+  fallback.engine->ScheduledMode = true;  // this text is shown even then
+  EXPECT_TRUE(fallback.engine->SelectDevices());
+  ASSERT_EQ(fallback.texts.size(), 1u);
+  EXPECT_EQ(fallback.texts[0], "This is not a valid capture device for Tuner, try to load default setting...");
+  EXPECT_EQ(fallback.engine->VideoDeviceIndex, 0);
+  EXPECT_EQ(fallback.engine->ColorFormat, 1);
+  EXPECT_EQ(fallback.engine->Card.family, 1);
+  EXPECT_EQ(fallback.engine->VideoCapture()->FriendlyName(), "Philips 7134 Virtual Video Capture");
+}
+
+TEST(LiveGraphTest, DeviceIndexOutOfRangeFallsBackToZero) {
+  VirtualCardConfig config;
+  config.otherVideoDevices = {"USB Video Grabber"};
+  EngineUnderTest t(config);
+  t.engine->VideoDeviceIndex = 2;  // equal to the device count
+  QString chosen;
+  t.engine->OnCardChosen = [&](const QString& name) { chosen = name; };
+  EXPECT_TRUE(t.engine->SelectDevices());
+  EXPECT_EQ(t.engine->VideoDeviceIndex, 0);
+  EXPECT_EQ(chosen, "Philips 7134 Virtual Video Capture");
+}
+
+TEST(LiveGraphTest, BuildFailuresWarnAndReturnFalse) {
+  struct Case {
+    const char* what;
+    VirtualCardConfig config;
+    std::vector<int> expected;
+  };
+  VirtualCardConfig noCapture;
+  noCapture.hasCapturePin = false;
+  noCapture.hasChipAudio = false;
+  VirtualCardConfig unrenderable;
+  unrenderable.privateFormat = true;
+  const Case cases[] = {
+      {"missing capture pin", noCapture, {1003, 1010}},
+      {"failing render", unrenderable, {1002}},
+  };
+  for (const Case& c : cases) {
+    EngineUnderTest t(c.config);
+    ASSERT_TRUE(t.engine->SelectDevices()) << c.what;
+    EXPECT_FALSE(t.engine->StartPreview()) << c.what;
+    for (int number : c.expected) EXPECT_TRUE(Has(t.warnings, number)) << c.what << " " << number;
+    EXPECT_FALSE(t.engine->Graph().IsRunning()) << c.what;
+
+    EngineUnderTest quiet(c.config);
+    quiet.engine->ScheduledMode = true;
+    ASSERT_TRUE(quiet.engine->SelectDevices());
+    EXPECT_FALSE(quiet.engine->StartPreview()) << c.what;
+    EXPECT_TRUE(quiet.warnings.empty()) << c.what;
+  }
+}
+
+TEST(LiveGraphTest, AudioPathFollowsTheNumberOfInputLines) {
+  for (int lines : {1, 2}) {
+    VirtualCardConfig config;
+    config.audioInputLines = lines;
+    EngineUnderTest t(config);
+    ASSERT_TRUE(t.engine->SelectDevices());
+    ASSERT_TRUE(t.engine->StartPreview());
+    const bool fromChip = lines < 2;
+    EXPECT_EQ(t.engine->AudioFromChip, fromChip);
+    EXPECT_EQ(t.engine->AudioCapture() != nullptr, !fromChip);
+    EXPECT_EQ(t.engine->AudioSplit() != nullptr, fromChip);
+    if (fromChip) {
+      ASSERT_TRUE(t.engine->LiveAudioPin);
+      EXPECT_TRUE(t.engine->LiveAudioPin->IsConnected());
+      EXPECT_TRUE(t.engine->RecordedAudioPin);
+      EXPECT_TRUE(t.engine->SelectAudioInput(5));  // chip audio: nothing to choose
+    } else {
+      EXPECT_EQ(t.engine->AudioInputNames, (QStringList{"Line", "Microphone"}));
+      EXPECT_EQ(t.engine->AudioInputIndex, 0);
+      EXPECT_TRUE(t.engine->SelectAudioInput(1));
+      EXPECT_EQ(t.engine->AudioInputIndex, 1);
+      EXPECT_FALSE(t.engine->SelectAudioInput(2));
+    }
+  }
+}
+
+TEST(LiveGraphTest, RestartDevicesRebuildsEverythingAndRunsAgain) {
+  EngineUnderTest t;
+  t.engine->ColorFormat = 0;
+  ASSERT_TRUE(t.engine->SelectDevices());
+  ASSERT_TRUE(t.engine->StartPreview());
+  ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
+  const VideoSinkFilter* oldWindow = t.engine->WindowFilter();
+  const Filter* oldCapture = t.engine->VideoCapture();
+  t.engine->ShowOSDText("CH 5");
+  ASSERT_TRUE(t.engine->RestartDevices());
+  EXPECT_NE(t.engine->WindowFilter(), oldWindow);
+  EXPECT_NE(t.engine->VideoCapture(), oldCapture);
+  EXPECT_EQ(t.engine->ColorFormat, 1);
+  EXPECT_FALSE(t.engine->OSDShown);
+  ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
+  EXPECT_EQ(t.Slot().Stats().inputSubtype, "YUY2");
+}
+
+TEST(LiveGraphTest, HighQualityPreviewAndOSDText) {
+  EngineUnderTest t;
+  QWidget owner;
+  owner.resize(800, 600);
+  t.engine->Owner = &owner;
+  ASSERT_TRUE(t.engine->SelectDevices());
+  ASSERT_TRUE(t.engine->StartPreview());
+  EXPECT_EQ(t.engine->Window()->geometry(), owner.rect());
+  ASSERT_TRUE(t.engine->SetHighQualityPreview(true));
+  ASSERT_TRUE(WaitForFrames(t.Slot(), 5));
+  EXPECT_EQ(t.Slot().Stats().inputWidth, 640);
+  EXPECT_EQ(t.Slot().Stats().inputHeight, 480);
+  EXPECT_TRUE(t.engine->Deinterlacer());
+
+  t.engine->ShowOSDText("Orvel Eins");
+  EXPECT_TRUE(t.engine->OSDShown);
+  EXPECT_EQ(t.engine->Window()->OSDText(), "Orvel Eins");
+  EXPECT_EQ(t.engine->Window()->OSDFontSize(), 30);  // 600 div 20
+  t.engine->HideOSDText();
+  EXPECT_FALSE(t.engine->OSDShown);
+  EXPECT_FALSE(t.engine->Window()->OSDShown());
+
+  t.engine->Capturing = true;
+  EXPECT_FALSE(t.engine->SetHighQualityPreview(false));
+  EXPECT_FALSE(t.engine->HighQualityPreview);
+  t.engine->Capturing = false;
+  t.engine->StopGraph();
+  t.engine->Owner = nullptr;
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "viewer/engine/devices/BroadcastLandscape.h"
+#include "viewer/engine/graph/ControlInterfaces.h"
+
+namespace orvel {
+
+// How the virtual card presents itself. The friendly names decide which card
+// family the engine sees (the defaults identify as a Philips 7134 card); the
+// switches remove parts so that the engine's fallbacks can be exercised.
+struct VirtualCardConfig {
+  QString videoName = QStringLiteral("Philips 7134 Virtual Video Capture");
+  QString audioName = QStringLiteral("Philips 7134 Virtual Audio Capture");
+  QString tunerName = QStringLiteral("Philips 7134 Virtual TV Tuner");
+  QString tvAudioName = QStringLiteral("Philips 7134 Virtual TV Audio");
+  QString crossbarName = QStringLiteral("Philips 7134 Virtual Crossbar");
+  // Further plain video capture devices (grabbers without tuner or crossbar),
+  // listed after the card.
+  QStringList otherVideoDevices;
+
+  bool hasAudioDevice = true;
+  bool hasTuner = true;
+  bool hasTVAudio = true;
+  bool hasCrossbar = true;
+  bool hasCapturePin = true;
+  bool hasPreviewPin = true;
+  bool hasChipAudio = true;  // the capture device's own audio pin
+  bool hasCamera = false;    // an auxiliary ("Video AUX") crossbar input
+  int audioInputLines = 2;   // input lines of the audio capture device
+  QStringList colourFormats = {QStringLiteral("UYVY"), QStringLiteral("YUY2"), QStringLiteral("RGB24")};
+  // The capture pin delivers a format no filter of ours can show (a card
+  // whose driver speaks only a private format).
+  bool privateFormat = false;
+  // The chip has no horizontal scaler: only full-width (720) pictures.
+  bool fullWidthOnly = false;
+  // Lock and tuning take effect at once; a test may ask for realistic delays
+  // through the engine's clock instead.
+  int fmMinFrequency = 87500000;
+  int fmMaxFrequency = 108000000;
+  int tvMinFrequency = 44000000;
+  int tvMaxFrequency = 958000000;
+};
+
+// What the card's decoder sees at the moment.
+struct VirtualSignal {
+  const TVStation* station = nullptr;  // TV station being received, if any
+  const FMStation* fm = nullptr;       // FM station being received, if any
+  bool locked = false;
+  int pllOffset = 0;
+  int strength = 0;
+};
+
+// What the capture device should show and play for the current signal.
+struct VirtualPicture {
+  QString pattern = QStringLiteral("snow");
+  unsigned int background = 0;  // 0xRRGGBB
+  QString text;                 // empty: no text over the picture
+  bool clock = false;
+  bool noiseSound = true;
+  double toneHz = 0;
+};
+
+// The state of the virtual card shared by its device filters: tuner, input
+// routing, video standard, sound mode and picture controls. The capture
+// filters subscribe and follow each change on the running pipeline.
+class VirtualCard {
+ public:
+  VirtualCard(VirtualCardConfig config, BroadcastLandscape landscape);
+
+  const VirtualCardConfig& Config() const { return config_; }
+  const BroadcastLandscape& Landscape() const { return landscape_; }
+
+  // Tuner.
+  bool SetFrequency(int hz);
+  int Frequency() const { return frequency_; }
+  int TunerMode() const { return mode_; }
+  bool SetTunerMode(int mode);
+  int Country() const { return country_; }
+  void SetCountry(int country) { country_ = country; }
+  VirtualSignal Signal() const;
+
+  // Input routing: the connector type routed to the decoder.
+  int VideoInput() const { return videoInput_; }
+  void SetVideoInput(int connectorType);
+
+  long Standard() const { return standard_; }
+  void SetStandard(long standard);
+  int AudioMode() const { return audioMode_; }
+  void SetAudioMode(int modes);
+
+  std::optional<PictureRange> Range(PictureProperty property) const;
+  int PictureValue(PictureProperty property) const;
+  bool SetPictureValue(PictureProperty property, int value);
+
+  VirtualPicture Picture() const;
+
+  // Change notices, on the thread that made the change (the main thread).
+  int Subscribe(std::function<void()> onChanged);
+  void Unsubscribe(int id);
+
+ private:
+  void Changed();
+
+  VirtualCardConfig config_;
+  BroadcastLandscape landscape_;
+  int frequency_ = 0;
+  int mode_ = kTunerModeTV;
+  int country_ = 1;
+  int videoInput_ = kVideoTuner;
+  long standard_ = kPAL_B;
+  int audioMode_ = 0x1;
+  std::array<int, 5> picture_{};
+  std::map<int, std::function<void()>> listeners_;
+  int nextId_ = 1;
+};
+
+}  // namespace orvel

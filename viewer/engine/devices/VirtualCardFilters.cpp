@@ -1,0 +1,454 @@
+#include "viewer/engine/devices/VirtualCardFilters.h"
+
+#include <QStringList>
+
+namespace orvel {
+
+namespace {
+
+constexpr long kDecoderStandards = kNTSC_M | kNTSC_M_J | kPAL_B | kPAL_D | kPAL_G | kPAL_H | kPAL_I | kPAL_M |
+                                   kPAL_N | kSECAM_B | kSECAM_D | kSECAM_G | kSECAM_K | kSECAM_L;
+
+int NativeHeight(long standard) { return Is525LineStandard(standard) ? 480 : 576; }
+constexpr int kNativeWidth = 720;
+
+void SetFrameRate(MediaType& type, long standard) {
+  if (Is525LineStandard(standard)) {
+    type.fpsNum = 30000;
+    type.fpsDen = 1001;
+  } else {
+    type.fpsNum = 25;
+    type.fpsDen = 1;
+  }
+}
+
+// A bin with a tee at its end whose request pads become output pins.
+GstPad* RequestTeePad(const ElementPtr& tee) {
+  return gst_element_request_pad_simple(tee.get(), "src_%u");
+}
+
+void SetSound(GstElement* source, bool noise, double toneHz) {
+  if (!source) return;
+  gst_util_set_object_arg(G_OBJECT(source), "wave", noise ? "white-noise" : "sine");
+  if (!noise) g_object_set(source, "freq", toneHz, nullptr);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- video capture
+
+VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
+    : Filter(friendlyName), card_(std::move(card)) {
+  const VirtualCardConfig& config = card_->Config();
+  SetBin(AdoptElement(gst_bin_new(nullptr)));
+  source_ = MakeElement("videotestsrc");
+  text_ = MakeElement("textoverlay");
+  clock_ = MakeElement("clockoverlay");
+  balance_ = MakeElement("videobalance");
+  ElementPtr convert = MakeElement("videoconvert");
+  ElementPtr scale = MakeElement("videoscale");
+  capsFilter_ = MakeElement("capsfilter");
+  ElementPtr tee = MakeElement("tee");
+  for (const auto* e : {&source_, &text_, &clock_, &balance_, &convert, &scale, &capsFilter_, &tee}) AddToBin(*e);
+  g_object_set(source_.get(), "is-live", TRUE, nullptr);
+  g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 0 /*left*/,
+               "shaded-background", TRUE, nullptr);
+  g_object_set(clock_.get(), "font-desc", "Sans Bold 16", "valignment", 1 /*bottom*/, "halignment", 2 /*right*/,
+               "time-format", "%H:%M:%S", nullptr);
+  g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
+  gst_element_link_many(source_.get(), text_.get(), clock_.get(), balance_.get(), convert.get(), scale.get(),
+                        capsFilter_.get(), tee.get(), nullptr);
+
+  AddAnalogPin(QStringLiteral("Analog Video In"), PinDirection::Input, PinCategory::AnalogVideoIn,
+               MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));
+  AddAnalogPin(QStringLiteral("Analog Audio In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
+               QStringLiteral("DecoderAudio"));
+  const MediaMajor major = config.privateFormat ? MediaMajor::Private : MediaMajor::Video;
+  if (config.hasCapturePin) {
+    PadPtr pad(RequestTeePad(tee));
+    AddStreamPin(QStringLiteral("Capture"), PinDirection::Output, PinCategory::Capture, major, pad.get());
+  }
+  if (config.hasPreviewPin) {
+    PadPtr pad(RequestTeePad(tee));
+    AddStreamPin(QStringLiteral("Preview"), PinDirection::Output, PinCategory::Preview, major, pad.get());
+  }
+  if (config.hasChipAudio) {
+    audioSource_ = MakeElement("audiotestsrc");
+    ElementPtr volume = MakeElement("volume");
+    ElementPtr audioCaps = MakeElement("capsfilter");
+    ElementPtr audioTee = MakeElement("tee");  // an unconnected pin drops its sound
+    g_object_set(audioTee.get(), "allow-not-linked", TRUE, nullptr);
+    for (const auto* e : {&audioSource_, &volume, &audioCaps, &audioTee}) AddToBin(*e);
+    g_object_set(audioSource_.get(), "is-live", TRUE, nullptr);
+    g_object_set(volume.get(), "volume", 0.3, nullptr);
+    CapsPtr caps = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
+    g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
+    gst_element_link_many(audioSource_.get(), volume.get(), audioCaps.get(), audioTee.get(), nullptr);
+    PadPtr pad(RequestTeePad(audioTee));
+    AddStreamPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio, pad.get());
+  }
+
+  const QStringList formats = config.colourFormats;
+  format_.subtype = formats.contains(QStringLiteral("YUY2")) || formats.isEmpty() ? QStringLiteral("YUY2")
+                                                                                   : formats.front();
+  format_.hasVideoInfo = true;
+  format_.width = kNativeWidth;
+  format_.height = NativeHeight(card_->Standard());
+  ApplyCaps();
+  Follow();
+  subscription_ = card_->Subscribe([this] { Follow(); });
+}
+
+VirtualVideoCapture::~VirtualVideoCapture() {
+  card_->Unsubscribe(subscription_);
+  if (Bin()) gst_element_set_state(Bin(), GST_STATE_NULL);
+}
+
+void VirtualVideoCapture::Follow() {
+  const VirtualPicture picture = card_->Picture();
+  gst_util_set_object_arg(G_OBJECT(source_.get()), "pattern", picture.pattern.toUtf8().constData());
+  g_object_set(source_.get(), "background-color", guint(0xff000000u | picture.background), nullptr);
+  g_object_set(text_.get(), "text", picture.text.toUtf8().constData(), "silent", picture.text.isEmpty(), nullptr);
+  g_object_set(clock_.get(), "silent", !picture.clock, nullptr);
+  SetSound(audioSource_.get(), picture.noiseSound, picture.toneHz);
+  // Picture controls map onto the balance element around their defaults.
+  auto value = [this](PictureProperty p) { return double(card_->PictureValue(p)); };
+  g_object_set(balance_.get(), "brightness", (value(PictureProperty::Brightness) - 128.0) / 128.0, "contrast",
+               value(PictureProperty::Contrast) / 64.0, "hue", value(PictureProperty::Hue) / 128.0, "saturation",
+               value(PictureProperty::Saturation) / 64.0, nullptr);
+}
+
+void VirtualVideoCapture::ApplyCaps() {
+  SetFrameRate(format_, card_->Standard());
+  CapsPtr caps = format_.ToCaps();
+  g_object_set(capsFilter_.get(), "caps", caps.get(), nullptr);
+}
+
+ControlInterface* VirtualVideoCapture::Interface(InterfaceKind kind, PinCategory category) {
+  switch (kind) {
+    case InterfaceKind::StreamFormat:
+      if (category == PinCategory::Capture && !card_->Config().hasCapturePin) return nullptr;
+      if (category == PinCategory::Preview && !card_->Config().hasPreviewPin) return nullptr;
+      return static_cast<StreamFormatControl*>(this);
+    case InterfaceKind::AnalogVideoDecoder:
+      return static_cast<AnalogVideoDecoder*>(this);
+    case InterfaceKind::PictureControls:
+      return static_cast<PictureControls*>(this);
+    default:
+      return nullptr;
+  }
+}
+
+std::vector<MediaType> VirtualVideoCapture::Capabilities() const {
+  std::vector<MediaType> types;
+  const MediaMajor major = card_->Config().privateFormat ? MediaMajor::Private : MediaMajor::Video;
+  for (const QString& subtype : card_->Config().colourFormats) {
+    MediaType t;
+    t.major = major;
+    t.subtype = subtype;
+    t.hasVideoInfo = true;
+    t.width = kNativeWidth;
+    t.height = NativeHeight(card_->Standard());
+    SetFrameRate(t, card_->Standard());
+    types.push_back(t);
+  }
+  return types;
+}
+
+std::vector<MediaType> VirtualVideoCapture::MediaTypesOf(const Pin& pin) const {
+  if (pin.Direction() != PinDirection::Output) return {};
+  if (pin.Major() == MediaMajor::Audio) {
+    MediaType t;
+    t.major = MediaMajor::Audio;
+    t.subtype = QStringLiteral("PCM");
+    t.sampleRate = 48000;
+    t.channels = 2;
+    return {t};
+  }
+  return Capabilities();
+}
+
+bool VirtualVideoCapture::SetFormat(Pin& pin, const MediaType& type) {
+  if (pin.Major() == MediaMajor::Audio) return type.major == MediaMajor::Audio;
+  return SetFormat(type);
+}
+
+bool VirtualVideoCapture::SetFormat(const MediaType& type) {
+  if (!card_->Config().colourFormats.contains(type.subtype)) return false;
+  MediaType next = format_;
+  next.subtype = type.subtype;
+  if (type.hasVideoInfo) {
+    if (type.width < 16 || type.width > kNativeWidth || type.height < 16 ||
+        type.height > NativeHeight(card_->Standard()))
+      return false;
+    if (card_->Config().fullWidthOnly && type.width != kNativeWidth) return false;
+    next.width = type.width;
+    next.height = type.height;
+  }
+  format_ = next;
+  ApplyCaps();
+  return true;
+}
+
+long VirtualVideoCapture::AvailableStandards() const { return kDecoderStandards; }
+
+bool VirtualVideoCapture::SetStandard(long standardBit) {
+  if (!(standardBit & kDecoderStandards)) return false;
+  card_->SetStandard(standardBit);
+  format_.height = std::min(format_.height, NativeHeight(standardBit));
+  ApplyCaps();
+  return true;
+}
+
+bool VirtualVideoCapture::HorizontalLocked() const {
+  if (card_->VideoInput() != kVideoTuner) return true;
+  return card_->Signal().locked;
+}
+
+std::optional<PictureRange> VirtualVideoCapture::Range(PictureProperty property) const {
+  return card_->Range(property);
+}
+
+std::optional<int> VirtualVideoCapture::Value(PictureProperty property) const {
+  if (!card_->Range(property)) return std::nullopt;
+  return card_->PictureValue(property);
+}
+
+bool VirtualVideoCapture::SetValue(PictureProperty property, int value) {
+  return card_->SetPictureValue(property, value);
+}
+
+// ---------------------------------------------------------------- audio capture
+
+class VirtualAudioCapture::Line : public AudioInputMixer {
+ public:
+  Line(VirtualAudioCapture& owner, int index) : owner_(owner), index_(index) {}
+  bool Enabled() const override { return owner_.enabledLine_ == index_; }
+  bool SetEnabled(bool on) override {
+    if (on) owner_.Enable(index_);
+    return true;
+  }
+  double MixLevel() const override { return level_; }
+  bool SetMixLevel(double level) override {
+    if (level < 0 || level > 1) return false;
+    level_ = level;
+    owner_.Follow();
+    return true;
+  }
+
+ private:
+  VirtualAudioCapture& owner_;
+  int index_;
+  double level_ = 0.7;
+};
+
+VirtualAudioCapture::VirtualAudioCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
+    : Filter(friendlyName), card_(std::move(card)) {
+  SetBin(AdoptElement(gst_bin_new(nullptr)));
+  source_ = MakeElement("audiotestsrc");
+  volume_ = MakeElement("volume");
+  capsFilter_ = MakeElement("capsfilter");
+  ElementPtr tee = MakeElement("tee");
+  for (const auto* e : {&source_, &volume_, &capsFilter_, &tee}) AddToBin(*e);
+  g_object_set(source_.get(), "is-live", TRUE, nullptr);
+  g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
+  gst_element_link_many(source_.get(), volume_.get(), capsFilter_.get(), tee.get(), nullptr);
+  static const char* const kLineNames[] = {"Line", "Microphone", "CD Audio", "Aux"};
+  for (int i = 0; i < card_->Config().audioInputLines; ++i) {
+    lines_.push_back(std::make_unique<Line>(*this, i));
+    const QString name = i < 4 ? QString::fromLatin1(kLineNames[i]) : QStringLiteral("Input %1").arg(i);
+    Pin& pin = AddAnalogPin(name, PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
+                            QStringLiteral("AudioLine%1").arg(i));
+    pin.SetInterface(lines_.back().get());
+  }
+  PadPtr pad(RequestTeePad(tee));
+  AddStreamPin(QStringLiteral("Capture"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio, pad.get());
+  MediaType initial = MediaTypesOf(*Pins().back()).front();
+  SetFormat(*Pins().back(), initial);
+  Follow();
+  subscription_ = card_->Subscribe([this] { Follow(); });
+}
+
+VirtualAudioCapture::~VirtualAudioCapture() {
+  card_->Unsubscribe(subscription_);
+  if (Bin()) gst_element_set_state(Bin(), GST_STATE_NULL);
+}
+
+void VirtualAudioCapture::Enable(int line) {
+  enabledLine_ = line;
+  Follow();
+}
+
+void VirtualAudioCapture::Follow() {
+  const VirtualPicture picture = card_->Picture();
+  SetSound(source_.get(), picture.noiseSound, picture.toneHz);
+  const double level =
+      enabledLine_ >= 0 && enabledLine_ < int(lines_.size()) ? lines_[std::size_t(enabledLine_)]->MixLevel() : 0;
+  g_object_set(volume_.get(), "volume", 0.4 * level, nullptr);
+}
+
+ControlInterface* VirtualAudioCapture::Interface(InterfaceKind kind, PinCategory) {
+  if (kind == InterfaceKind::AudioInputMixer && !lines_.empty()) return lines_[std::size_t(enabledLine_)].get();
+  return nullptr;
+}
+
+std::vector<MediaType> VirtualAudioCapture::MediaTypesOf(const Pin& pin) const {
+  if (pin.Direction() != PinDirection::Output) return {};
+  std::vector<MediaType> types;
+  for (int rate : {48000, 44100, 32000}) {
+    MediaType t;
+    t.major = MediaMajor::Audio;
+    t.subtype = QStringLiteral("PCM");
+    t.sampleRate = rate;
+    t.channels = 2;
+    types.push_back(t);
+  }
+  return types;
+}
+
+bool VirtualAudioCapture::SetFormat(Pin& pin, const MediaType& type) {
+  if (pin.Direction() != PinDirection::Output || type.major != MediaMajor::Audio) return false;
+  CapsPtr caps = type.ToCaps();
+  g_object_set(capsFilter_.get(), "caps", caps.get(), nullptr);
+  return true;
+}
+
+// ---------------------------------------------------------------- tuner
+
+VirtualTuner::VirtualTuner(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
+    : Filter(friendlyName), card_(std::move(card)) {
+  AddAnalogPin(QStringLiteral("Analog Video"), PinDirection::Output, PinCategory::None, MediaMajor::AnalogVideo,
+               QStringLiteral("VideoTuner"));
+  AddAnalogPin(QStringLiteral("Analog Audio"), PinDirection::Output, PinCategory::None, MediaMajor::AnalogAudio,
+               QStringLiteral("TunerAudio"));
+}
+
+ControlInterface* VirtualTuner::Interface(InterfaceKind kind, PinCategory) {
+  if (kind == InterfaceKind::TunerPropertySet) return static_cast<TunerPropertySet*>(this);
+  if (kind == InterfaceKind::TVTuner) return static_cast<TVTunerControl*>(this);
+  return nullptr;
+}
+
+bool VirtualTuner::SetFrequency(int hz, int tuningFlags) {
+  if (tuningFlags != kTuneExact && tuningFlags != kTuneCoarse) return false;
+  return card_->SetFrequency(hz);
+}
+
+std::optional<TunerStatus> VirtualTuner::Status() const {
+  const VirtualSignal signal = card_->Signal();
+  TunerStatus status;
+  status.currentFrequency = card_->Frequency();
+  status.pllOffset = signal.pllOffset;
+  status.signalStrength = signal.strength;
+  return status;
+}
+
+std::optional<TunerModeCaps> VirtualTuner::ModeCapabilities(int mode) const {
+  const VirtualCardConfig& c = card_->Config();
+  if (mode == kTunerModeTV) return TunerModeCaps{kTunerModeTV, kDecoderStandards, c.tvMinFrequency, c.tvMaxFrequency};
+  if (mode == kTunerModeFM) return TunerModeCaps{kTunerModeFM, 0, c.fmMinFrequency, c.fmMaxFrequency};
+  return std::nullopt;
+}
+
+bool VirtualTuner::SetStandard(long standardBit) {
+  if (!(standardBit & kDecoderStandards)) return false;
+  card_->SetStandard(standardBit);
+  return true;
+}
+
+bool VirtualTuner::SetCountry(int countryCode) {
+  if (countryCode <= 0) return false;
+  card_->SetCountry(countryCode);
+  return true;
+}
+
+// ---------------------------------------------------------------- TV audio
+
+VirtualTVAudio::VirtualTVAudio(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
+    : Filter(friendlyName), card_(std::move(card)) {
+  AddAnalogPin(QStringLiteral("TVAudio In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
+               QStringLiteral("TunerAudio"));
+  AddAnalogPin(QStringLiteral("TVAudio Out"), PinDirection::Output, PinCategory::None, MediaMajor::AnalogAudio,
+               QStringLiteral("TVAudioOut"));
+}
+
+ControlInterface* VirtualTVAudio::Interface(InterfaceKind kind, PinCategory) {
+  return kind == InterfaceKind::TVAudio ? static_cast<TVAudioControl*>(this) : nullptr;
+}
+
+std::optional<int> VirtualTVAudio::AvailableModes() const {
+  const VirtualSignal signal = card_->Signal();
+  return signal.station ? signal.station->soundModes : 0x1;
+}
+
+bool VirtualTVAudio::SetMode(int modes) {
+  const int available = AvailableModes().value_or(0);
+  if (!(modes & (available | 0x1))) return false;
+  card_->SetAudioMode(modes);
+  return true;
+}
+
+// ---------------------------------------------------------------- crossbar
+
+VirtualCrossbar::VirtualCrossbar(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
+    : Filter(friendlyName), card_(std::move(card)) {
+  struct Input {
+    int type;
+    const char* name;
+    const char* medium;
+  };
+  std::vector<Input> video = {{kVideoTuner, "Video Tuner In", "VideoTuner"},
+                              {kVideoComposite, "Video Composite In", "Composite"},
+                              {kVideoSVideo, "Video SVideo In", "SVideo"}};
+  if (card_->Config().hasCamera) video.push_back({kVideoAux, "Video AUX In", "Aux"});
+  const int audioTuner = static_cast<int>(video.size());
+  const int audioLine = audioTuner + 1;
+  for (const auto& v : video) {
+    inputs_.push_back({v.type, v.type == kVideoTuner ? audioTuner : audioLine});
+    AddAnalogPin(QString::fromLatin1(v.name), PinDirection::Input, PinCategory::None, MediaMajor::AnalogVideo,
+                 QString::fromLatin1(v.medium));
+  }
+  inputs_.push_back({kAudioTuner, 0});
+  AddAnalogPin(QStringLiteral("Audio Tuner In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
+               QStringLiteral("TVAudioOut"));
+  inputs_.push_back({kAudioLine, 1});
+  AddAnalogPin(QStringLiteral("Audio Line In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
+               QStringLiteral("LineIn"));
+  outputs_ = {{kVideoDecoder, 1}, {kAudioDecoder, 0}};
+  AddAnalogPin(QStringLiteral("Video Decoder Out"), PinDirection::Output, PinCategory::None,
+               MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));
+  AddAnalogPin(QStringLiteral("Audio Decoder Out"), PinDirection::Output, PinCategory::None,
+               MediaMajor::AnalogAudio, QStringLiteral("DecoderAudio"));
+  routes_ = {0, audioTuner};
+}
+
+ControlInterface* VirtualCrossbar::Interface(InterfaceKind kind, PinCategory) {
+  return kind == InterfaceKind::Crossbar ? static_cast<CrossbarControl*>(this) : nullptr;
+}
+
+std::optional<CrossbarPinInfo> VirtualCrossbar::PinInfo(PinDirection direction, int index) const {
+  const auto& list = direction == PinDirection::Input ? inputs_ : outputs_;
+  if (index < 0 || index >= int(list.size())) return std::nullopt;
+  return CrossbarPinInfo{list[std::size_t(index)].type, list[std::size_t(index)].related};
+}
+
+bool VirtualCrossbar::CanRoute(int output, int input) const {
+  if (output < 0 || output >= OutputCount() || input < 0 || input >= InputCount()) return false;
+  const bool videoOut = outputs_[std::size_t(output)].type < kAudioTuner;
+  const bool videoIn = inputs_[std::size_t(input)].type < kAudioTuner;
+  return videoOut == videoIn;
+}
+
+bool VirtualCrossbar::Route(int output, int input) {
+  if (!CanRoute(output, input)) return false;
+  routes_[std::size_t(output)] = input;
+  if (output == 0) card_->SetVideoInput(inputs_[std::size_t(input)].type);
+  return true;
+}
+
+int VirtualCrossbar::RoutedTo(int output) const {
+  if (output < 0 || output >= OutputCount()) return -1;
+  return routes_[std::size_t(output)];
+}
+
+}  // namespace orvel

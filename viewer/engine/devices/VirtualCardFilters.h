@@ -1,0 +1,138 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "viewer/engine/devices/VirtualCard.h"
+#include "viewer/engine/graph/Filter.h"
+
+namespace orvel {
+
+// The device filters of the virtual card. Analog pins join through media
+// names as on real analog TV devices: tuner video -> crossbar tuner input,
+// tuner audio -> TV audio -> crossbar audio tuner input, crossbar outputs ->
+// the capture device's analog inputs.
+
+// Video capture device: a live moving test picture (station, snow or an
+// input's own pattern) with the picture controls applied, offered in UYVY,
+// YUY2 and RGB24 on its "Capture" and "Preview" pins, plus the chip's own
+// sound on a second capture pin ("Audio").
+class VirtualVideoCapture : public Filter,
+                            public StreamFormatControl,
+                            public AnalogVideoDecoder,
+                            public PictureControls {
+ public:
+  VirtualVideoCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
+  ~VirtualVideoCapture() override;
+
+  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
+  std::vector<MediaType> MediaTypesOf(const Pin& pin) const override;
+  bool SetFormat(Pin& pin, const MediaType& type) override;
+
+  // StreamFormatControl
+  std::vector<MediaType> Capabilities() const override;
+  MediaType Format() const override { return format_; }
+  bool SetFormat(const MediaType& type) override;
+  // AnalogVideoDecoder
+  long AvailableStandards() const override;
+  long Standard() const override { return card_->Standard(); }
+  bool SetStandard(long standardBit) override;
+  bool HorizontalLocked() const override;
+  // PictureControls
+  std::optional<PictureRange> Range(PictureProperty property) const override;
+  std::optional<int> Value(PictureProperty property) const override;
+  bool SetValue(PictureProperty property, int value) override;
+
+ private:
+  void Follow();
+  void ApplyCaps();
+
+  std::shared_ptr<VirtualCard> card_;
+  int subscription_ = 0;
+  MediaType format_;
+  ElementPtr source_, text_, clock_, balance_, capsFilter_, audioSource_;
+};
+
+// Audio capture device: live sound of the card on "Capture"; its input lines
+// are input pins, each with an enable switch (only one line records).
+class VirtualAudioCapture : public Filter {
+ public:
+  VirtualAudioCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
+  ~VirtualAudioCapture() override;
+
+  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
+  std::vector<MediaType> MediaTypesOf(const Pin& pin) const override;
+  bool SetFormat(Pin& pin, const MediaType& type) override;
+  int EnabledLine() const { return enabledLine_; }
+
+ private:
+  class Line;
+  void Follow();
+  void Enable(int line);
+
+  std::shared_ptr<VirtualCard> card_;
+  int subscription_ = 0;
+  ElementPtr source_, volume_, capsFilter_;
+  std::vector<std::unique_ptr<Line>> lines_;
+  int enabledLine_ = 0;
+};
+
+class VirtualTuner : public Filter, public TunerPropertySet, public TVTunerControl {
+ public:
+  VirtualTuner(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
+
+  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
+
+  bool SetFrequency(int hz, int tuningFlags) override;
+  int Frequency() const override { return card_->Frequency(); }
+  std::optional<TunerStatus> Status() const override;
+  std::optional<TunerModeCaps> ModeCapabilities(int mode) const override;
+  bool SetStandard(long standardBit) override;
+  long Standard() const override { return card_->Standard(); }
+
+  int Mode() const override { return card_->TunerMode(); }
+  bool SetMode(int mode) override { return card_->SetTunerMode(mode); }
+  int AvailableModes() const override { return kTunerModeTV | kTunerModeFM; }
+  int Country() const override { return card_->Country(); }
+  bool SetCountry(int countryCode) override;
+
+ private:
+  std::shared_ptr<VirtualCard> card_;
+};
+
+class VirtualTVAudio : public Filter, public TVAudioControl {
+ public:
+  VirtualTVAudio(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
+  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
+  std::optional<int> AvailableModes() const override;
+  int Mode() const override { return card_->AudioMode(); }
+  bool SetMode(int modes) override;
+
+ private:
+  std::shared_ptr<VirtualCard> card_;
+};
+
+class VirtualCrossbar : public Filter, public CrossbarControl {
+ public:
+  VirtualCrossbar(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
+  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
+
+  int InputCount() const override { return static_cast<int>(inputs_.size()); }
+  int OutputCount() const override { return static_cast<int>(outputs_.size()); }
+  std::optional<CrossbarPinInfo> PinInfo(PinDirection direction, int index) const override;
+  bool CanRoute(int output, int input) const override;
+  bool Route(int output, int input) override;
+  int RoutedTo(int output) const override;
+
+ private:
+  struct Connector {
+    int type;
+    int related;
+  };
+  std::shared_ptr<VirtualCard> card_;
+  std::vector<Connector> inputs_;
+  std::vector<Connector> outputs_;
+  std::vector<int> routes_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "viewer/engine/graph/MediaType.h"
+
+namespace orvel {
+
+class Filter;
+
+// Device and filter categories of the system's lists.
+enum class DeviceCategory {
+  VideoCapture,
+  AudioCapture,
+  TVTuner,
+  TVAudio,
+  Crossbar,
+  LegacyFilters,
+  VideoCompressors,
+  AudioCompressors,
+};
+
+// A source of devices or filters: lists friendly names per category in its
+// own order and creates the filter of one entry.
+class DeviceProvider {
+ public:
+  virtual ~DeviceProvider() = default;
+  virtual QStringList List(DeviceCategory category) const = 0;
+  virtual std::shared_ptr<Filter> Create(DeviceCategory category, int index) = 0;
+};
+
+// The system's device and filter lists: the providers in the order they were
+// added, each category concatenated. Also makes the default renderers that
+// Render falls back on and the file outputs of CreateFileOutput.
+class FilterCatalog {
+ public:
+  using RendererFactory = std::function<std::shared_ptr<Filter>(MediaMajor)>;
+  using FileOutputFactory =
+      std::function<std::shared_ptr<Filter>(const QString& container, const QString& fileName)>;
+
+  FilterCatalog();
+
+  void AddProvider(std::shared_ptr<DeviceProvider> provider);
+  QStringList List(DeviceCategory category) const;
+  std::shared_ptr<Filter> Create(DeviceCategory category, int index) const;
+
+  // The renderer for a stream nothing in the graph takes; null when none.
+  std::shared_ptr<Filter> CreateDefaultRenderer(MediaMajor major) const;
+  void SetRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
+
+  std::shared_ptr<Filter> CreateFileOutput(const QString& container, const QString& fileName) const;
+  void SetFileOutputFactory(FileOutputFactory factory) { fileOutputFactory_ = std::move(factory); }
+
+ private:
+  std::vector<std::shared_ptr<DeviceProvider>> providers_;
+  RendererFactory rendererFactory_;
+  FileOutputFactory fileOutputFactory_;
+};
+
+}  // namespace orvel

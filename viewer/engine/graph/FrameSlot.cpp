@@ -1,0 +1,57 @@
+#include "viewer/engine/graph/FrameSlot.h"
+
+namespace orvel {
+
+void FrameSlot::SetInput(const QString& subtype, int width, int height) {
+  std::lock_guard lock(mutex_);
+  stats_.inputSubtype = subtype;
+  stats_.inputWidth = width;
+  stats_.inputHeight = height;
+}
+
+void FrameSlot::Store(QImage image, std::int64_t ptsNs, std::int64_t frameNumber) {
+  {
+    std::lock_guard lock(mutex_);
+    latest_ = std::move(image);
+    ++stats_.frames;
+    if (frameNumber >= 0 && lastFrameNumber_ >= 0 && frameNumber > lastFrameNumber_ + 1)
+      stats_.dropped += static_cast<std::uint64_t>(frameNumber - lastFrameNumber_ - 1);
+    if (frameNumber >= 0) lastFrameNumber_ = frameNumber;
+    if (ptsNs >= 0) {
+      if (firstPts_ < 0) firstPts_ = ptsNs;
+      stats_.lastPtsNs = ptsNs;
+      if (stats_.frames > 1)
+        stats_.meanIntervalNs = (ptsNs - firstPts_) / static_cast<std::int64_t>(stats_.frames - 1);
+    }
+  }
+  if (!pending_.exchange(true)) emit FrameArrived();
+}
+
+QImage FrameSlot::TakeLatest() {
+  pending_ = false;
+  std::lock_guard lock(mutex_);
+  return latest_;
+}
+
+QImage FrameSlot::Latest() const {
+  std::lock_guard lock(mutex_);
+  return latest_;
+}
+
+FrameStats FrameSlot::Stats() const {
+  std::lock_guard lock(mutex_);
+  return stats_;
+}
+
+void FrameSlot::ResetStats() {
+  std::lock_guard lock(mutex_);
+  const FrameStats kept = stats_;
+  stats_ = FrameStats{};
+  stats_.inputSubtype = kept.inputSubtype;
+  stats_.inputWidth = kept.inputWidth;
+  stats_.inputHeight = kept.inputHeight;
+  firstPts_ = -1;
+  lastFrameNumber_ = -1;
+}
+
+}  // namespace orvel

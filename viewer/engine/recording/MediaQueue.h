@@ -1,0 +1,66 @@
+#pragma once
+
+// The bounded hand-over between the graph's streaming threads and the
+// recording worker. Pictures and sound have their own limits; what does not fit
+// is dropped and counted (or, for offline use, the producer waits), so a slow
+// encoder never makes memory grow and never stalls a live graph.
+
+#include "viewer/engine/recording/RawMedia.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <variant>
+
+namespace orvel {
+
+using MediaItem = std::variant<VideoFrame, AudioBlock>;
+
+enum class QueuePolicy : std::uint8_t {
+  DropWhenFull,  // live capture: the producer never waits
+  WaitWhenFull,  // offline encoding (benchmarks, conversion): the producer waits for room
+};
+
+struct QueueLimits {
+  int videoFrames = 8;    // about a third of a second of pictures
+  int audioBlocks = 256;  // a few seconds of sound in the usual 10-20 ms blocks
+};
+
+class MediaQueue {
+ public:
+  MediaQueue(QueueLimits limits, QueuePolicy policy);
+
+  // False when the item was not taken: dropped and counted when the queue is
+  // full, refused without counting once it is closed.
+  bool Push(MediaItem item);
+  // Blocks until an item is there; nothing once the queue is closed and empty.
+  std::optional<MediaItem> Pop();
+  // No more items are taken; what is queued can still be popped.
+  void Close();
+  // Drops everything queued (after a failure), counting nothing as written.
+  void Clear();
+
+  std::int64_t DroppedVideoFrames() const;
+  std::int64_t DroppedAudioBlocks() const;
+  int QueuedVideoFrames() const;
+  int QueuedAudioBlocks() const;
+
+ private:
+  bool HasRoomFor(bool video) const;
+
+  const QueueLimits limits_;
+  const QueuePolicy policy_;
+  mutable std::mutex mutex_;
+  std::condition_variable itemReady_;
+  std::condition_variable roomFreed_;
+  std::deque<MediaItem> items_;
+  int queuedVideo_ = 0;
+  int queuedAudio_ = 0;
+  std::int64_t droppedVideo_ = 0;
+  std::int64_t droppedAudio_ = 0;
+  bool closed_ = false;
+};
+
+}  // namespace orvel

@@ -1,0 +1,134 @@
+#include "viewer/engine/recording/RecordingFormats.h"
+
+#include <charconv>
+
+namespace orvel {
+namespace {
+
+constexpr std::array<FrameSize, 6> kMpeg1Sizes{{{160, 120}, {240, 176}, {320, 240}, {320, 288}, {352, 240}, {352, 288}}};
+constexpr std::array<FrameSize, 7> kMpeg2Sizes{{{160, 120}, {320, 240}, {320, 288}, {640, 240}, {640, 480}, {720, 480}, {720, 576}}};
+constexpr std::array<FrameSize, 7> kMpeg2SizesFamily3{{{160, 120}, {320, 240}, {352, 288}, {640, 240}, {640, 480}, {720, 480}, {720, 576}}};
+constexpr std::array<FrameSize, 8> kMpeg4Sizes{{{160, 120}, {320, 240}, {352, 240}, {352, 288}, {640, 240}, {640, 480}, {720, 480}, {720, 576}}};
+constexpr std::array<FrameSize, 8> kMpeg4SizesFamily3{{{160, 120}, {320, 240}, {352, 240}, {352, 288}, {640, 576}, {640, 480}, {720, 480}, {720, 576}}};
+constexpr std::array<FrameSize, 1> kVcdNtscSizes{{{352, 240}}};
+constexpr std::array<FrameSize, 1> kVcdPalSizes{{{352, 288}}};
+constexpr std::array<FrameSize, 1> kDvdNtscSizes{{{720, 480}}};
+constexpr std::array<FrameSize, 1> kDvdPalSizes{{{720, 576}}};
+constexpr std::array<FrameSize, 1> kSvcdNtscSizes{{{480, 480}}};
+constexpr std::array<FrameSize, 1> kSvcdPalSizes{{{480, 576}}};
+
+using Q = CaptureQuality;
+const std::array<CaptureFormatInfo, kCaptureFormatCount> kFormats{{
+    {"MPEG 1", kMpeg1Sizes, {320, 240}, true, 1350, true, Q::Normal, true, 5, true},
+    {"MPEG 2", kMpeg2Sizes, {640, 480}, true, 4000, true, Q::Fastest, true, 5, true},
+    {"MPEG 4", kMpeg4Sizes, {352, 240}, true, 2000, false, Q::Fastest, false, 5, true},
+    {"AVI", kMpeg4Sizes, {352, 240}, true, 2000, false, Q::Fastest, false, 5, true},
+    {"VCD (NTSC)", kVcdNtscSizes, {352, 240}, false, 1150, false, Q::Normal, false, 4, false},
+    {"VCD (PAL)", kVcdPalSizes, {352, 288}, false, 1150, false, Q::Normal, false, 3, false},
+    {"DVD (NTSC)", kDvdNtscSizes, {720, 480}, false, 3950, true, Q::Fastest, true, 4, false},
+    {"DVD (PAL)", kDvdPalSizes, {720, 576}, false, 3950, true, Q::Fastest, true, 3, false},
+    {"SVCD (NTSC)", kSvcdNtscSizes, {480, 480}, false, 2300, false, Q::Normal, false, 4, false},
+    {"SVCD (PAL)", kSvcdPalSizes, {480, 576}, false, 2300, false, Q::Normal, false, 3, false},
+}};
+
+constexpr std::array<std::string_view, kCaptureQualityCount> kQualityNames{
+    "Fastest", "Faster", "Fast", "Normal", "High", "Higher", "Highest"};
+constexpr std::array<std::string_view, kFrameRateCodeCount> kFrameRateNames{"23.97", "24", "25", "29.97", "30"};
+constexpr std::array<FrameRate, kFrameRateCodeCount> kFrameRates{{{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}}};
+constexpr std::array<std::string_view, 3> kAudioOptionNames{"Capture Audio and Video", "Capture Audio only",
+                                                            "Disable Audio"};
+constexpr std::array<std::string_view, 2> kAudioFileFormatNames{"Wave", "MP3"};
+constexpr std::array<std::string_view, 4> kMpeg4CodecNames{"Divx", "Microsoft V3", "Microsoft V2", "Microsoft V1"};
+
+template <std::size_t N>
+std::string_view NameAt(const std::array<std::string_view, N>& names, int index) {
+  if (index < 0 || index >= static_cast<int>(N)) return {};
+  return names[static_cast<std::size_t>(index)];
+}
+
+std::optional<int> ThreeDigits(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+const CaptureFormatInfo& CaptureFormatInfoOf(int captureFormat) {
+  if (captureFormat < 0 || captureFormat >= kCaptureFormatCount) return kFormats[0];
+  return kFormats[static_cast<std::size_t>(captureFormat)];
+}
+
+std::span<const FrameSize> OfferedSizes(int captureFormat, int cardFamily) {
+  if (cardFamily == 3) {
+    if (captureFormat == static_cast<int>(CaptureFormatIndex::Mpeg2)) return kMpeg2SizesFamily3;
+    if (captureFormat == static_cast<int>(CaptureFormatIndex::Mpeg4) ||
+        captureFormat == static_cast<int>(CaptureFormatIndex::Avi))
+      return kMpeg4SizesFamily3;
+  }
+  return CaptureFormatInfoOf(captureFormat).sizes;
+}
+
+std::string FrameSizeText(FrameSize size) {
+  return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+std::optional<FrameSize> ParseFrameSizeText(std::string_view text) {
+  if (text.size() < 7 || text[3] != 'x') return std::nullopt;
+  const auto width = ThreeDigits(text.substr(0, 3));
+  const auto height = ThreeDigits(text.substr(4, 3));
+  if (!width || !height) return std::nullopt;
+  return FrameSize{*width, *height};
+}
+
+std::string_view CaptureQualityName(int quality) { return NameAt(kQualityNames, quality); }
+
+std::string_view FrameRateName(int code) { return NameAt(kFrameRateNames, code - 1); }
+
+FrameRate FrameRateOfCode(int code) {
+  if (code < 1 || code > kFrameRateCodeCount) return {30, 1};
+  return kFrameRates[static_cast<std::size_t>(code - 1)];
+}
+
+std::string_view AudioOptionName(int option) { return NameAt(kAudioOptionNames, option); }
+std::string_view AudioFileFormatName(int format) { return NameAt(kAudioFileFormatNames, format); }
+std::string_view Mpeg4CodecName(int codec) { return NameAt(kMpeg4CodecNames, codec); }
+
+RecordingKind RecordingKindOf(bool fmMode, bool timeShifting, int audioOption, int audioFileFormat,
+                              int captureFormat) {
+  const auto audioKind = audioFileFormat == static_cast<int>(AudioFileFormat::Mp3) ? RecordingKind::Mp3
+                                                                                    : RecordingKind::Wave;
+  if (fmMode) return audioKind;
+  if (timeShifting) return RecordingKind::TimeShift;
+  if (audioOption == static_cast<int>(AudioOption::AudioOnly)) return audioKind;
+  switch (captureFormat) {
+    case 1: case 6: case 7: case 8: case 9: return RecordingKind::Mpeg2;
+    case 2: return RecordingKind::Mpeg4Avi;
+    case 3: return RecordingKind::UncompressedAvi;
+    default: return RecordingKind::Mpeg1;  // 0, 4, 5 and any value above 9
+  }
+}
+
+std::string_view ExtensionOf(RecordingKind kind) {
+  switch (kind) {
+    case RecordingKind::Mpeg1:
+    case RecordingKind::Mpeg2: return "mpg";
+    case RecordingKind::Mpeg4Avi:
+    case RecordingKind::UncompressedAvi: return "avi";
+    case RecordingKind::Wave: return "wav";
+    case RecordingKind::Mp3: return "mp3";
+    case RecordingKind::TimeShift: return "mpv";
+  }
+  return "mpg";
+}
+
+int MpegAudioSampleRateOf(int captureFormat) {
+  switch (captureFormat) {
+    case 6: case 7: return 48000;
+    case 2: case 3: return 0;
+    default: return 44100;
+  }
+}
+
+}  // namespace orvel

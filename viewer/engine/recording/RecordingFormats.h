@@ -1,0 +1,126 @@
+#pragma once
+
+// The recording vocabulary shared by the setup dialog, the scheduling agent and
+// the capture engine: the format list with its sizes and presets, the quality
+// list, the frame-rate codes, the audio options and the audio file formats.
+// Plain data and small pure functions only, so that every layer may include it.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// A picture size offered for a format.
+struct FrameSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const FrameSize&, const FrameSize&) = default;
+};
+
+// `CaptureFormat` values: indexes into the format list.
+enum class CaptureFormatIndex : std::uint8_t {
+  Mpeg1 = 0,
+  Mpeg2 = 1,
+  Mpeg4 = 2,
+  Avi = 3,
+  VcdNtsc = 4,
+  VcdPal = 5,
+  DvdNtsc = 6,
+  DvdPal = 7,
+  SvcdNtsc = 8,
+  SvcdPal = 9,
+};
+inline constexpr int kCaptureFormatCount = 10;
+
+// `CaptureQuality` values 0..6.
+enum class CaptureQuality : std::uint8_t { Fastest = 0, Faster, Fast, Normal, High, Higher, Highest };
+inline constexpr int kCaptureQualityCount = 7;
+
+// `AudioOption` values.
+enum class AudioOption : std::uint8_t { AudioAndVideo = 0, AudioOnly = 1, NoAudio = 2 };
+
+// `AudioFileFormat` values.
+enum class AudioFileFormat : std::uint8_t { Wave = 0, Mp3 = 1 };
+
+// The MPEG-4 codec choice kept by the main settings (default index 2).
+enum class Mpeg4Codec : std::uint8_t { Divx = 0, MicrosoftV3 = 1, MicrosoftV2 = 2, MicrosoftV1 = 3 };
+inline constexpr Mpeg4Codec kDefaultMpeg4Codec = Mpeg4Codec::MicrosoftV2;
+
+// One row of the format list: what the setup dialog offers and presets.
+struct CaptureFormatInfo {
+  std::string_view name;                 // shown in the format list
+  std::span<const FrameSize> sizes;      // sizes offered, in list order
+  FrameSize presetSize;
+  bool sizeEditable = false;
+  int bitRatePreset = 0;                 // kbit/s
+  bool bitRateEditable = false;
+  CaptureQuality qualityPreset = CaptureQuality::Fastest;
+  bool qualityEditable = false;
+  int frameRateCodePreset = 5;
+  bool frameRateEditable = false;
+};
+
+// The row of a format; any index outside 0..9 gives the "MPEG 1" row, as the
+// recording kind treats such values as MPEG-1.
+const CaptureFormatInfo& CaptureFormatInfoOf(int captureFormat);
+
+// Sizes offered for a format. Card family 3 (Empia 2800) gets "352x288" instead
+// of "320x288" for "MPEG 2" and "640x576" instead of "640x240" for "MPEG 4"/"AVI".
+std::span<const FrameSize> OfferedSizes(int captureFormat, int cardFamily);
+
+// Size texts: width, the letter x and height ("352x288").
+std::string FrameSizeText(FrameSize size);
+// Reads a size text: the width is characters 1 to 3 and the height 5 to 7.
+std::optional<FrameSize> ParseFrameSizeText(std::string_view text);
+
+// Quality list texts, "Fastest" … "Highest"; nothing outside 0..6.
+std::string_view CaptureQualityName(int quality);
+
+// Frame-rate codes 1..5: list texts and rates. Any other code counts as 30.
+struct FrameRate {
+  int numerator = 30;
+  int denominator = 1;
+  double PerSecond() const { return static_cast<double>(numerator) / denominator; }
+  friend bool operator==(const FrameRate&, const FrameRate&) = default;
+};
+inline constexpr int kFrameRateCodeCount = 5;
+std::string_view FrameRateName(int code);   // "23.97", "24", "25", "29.97", "30"
+FrameRate FrameRateOfCode(int code);        // 24000/1001, 24, 25, 30000/1001, 30
+
+std::string_view AudioOptionName(int option);        // "Capture Audio and Video" …
+std::string_view AudioFileFormatName(int format);    // "Wave", "MP3"
+std::string_view Mpeg4CodecName(int codec);          // "Divx" … "Microsoft V1"
+
+inline constexpr int kMinBitRateKbps = 500;
+inline constexpr int kMaxBitRateKbps = 10000;
+inline constexpr int kBitRateStepKbps = 50;
+inline constexpr int kMinTimeLimitSeconds = 10;
+inline constexpr int kMaxTimeLimitSeconds = 5000000;
+
+// `RecordingKind`: chooses the recording graph and the file extension.
+enum class RecordingKind : std::uint8_t {
+  Mpeg1 = 0,         // program stream with MPEG-1 video ("MPEG 1", VCD)
+  Mpeg2 = 1,         // program stream with MPEG-2 video ("MPEG 2", DVD, SVCD)
+  Mpeg4Avi = 2,      // MPEG-4 codec into AVI
+  UncompressedAvi = 3,
+  Wave = 4,
+  Mp3 = 5,
+  TimeShift = 6,     // elementary MPEG-1 video ".mpv" and MPEG audio ".mpa"
+};
+
+// The kind of a recording. Precedence: FM mode, then time shifting, then the
+// audio-only option, then the capture format.
+RecordingKind RecordingKindOf(bool fmMode, bool timeShifting, int audioOption, int audioFileFormat,
+                              int captureFormat);
+// File extension without dot: "mpg", "avi", "wav", "mp3", "mpv".
+std::string_view ExtensionOf(RecordingKind kind);
+
+// Audio sample rate handed to the MPEG encoder by capture format: 44100 for the
+// MPEG-1/2, VCD and SVCD formats, 48000 for DVD, none (0) for the AVI formats.
+int MpegAudioSampleRateOf(int captureFormat);
+
+}  // namespace orvel

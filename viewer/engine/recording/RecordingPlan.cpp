@@ -1,0 +1,209 @@
+#include "viewer/engine/recording/RecordingPlan.h"
+
+#include <algorithm>
+#include <array>
+
+namespace orvel {
+namespace {
+
+constexpr int kMpegAudioBitRate = 224000;
+constexpr int kMp3BitRate = 128000;
+constexpr int kDvdAudioBitRate = 192000;
+// The DVD multiplex carries at most 10.08 Mbit/s; the video gets what is left
+// after the sound and the pack overhead.
+constexpr int kDvdMaxVideoBitRate = 9000000;
+constexpr int kStandardVbvBuffer = 1835008;  // 224 KiB, the SVCD and DVD decoder buffer
+constexpr int kVcdVbvBuffer = 327680;        // 40 KiB
+constexpr int kVcdVideoBitRate = 1150000;
+constexpr int kSvcdVideoBitRate = 2300000;
+constexpr int kSvcdMaxVideoBitRate = 2516000;
+constexpr int kVideoCdPackSize = 2324;       // one Mode 2 Form 2 sector
+constexpr int kVcdMuxRate = 1411200;         // 75 sectors/s × 2352 bytes × 8
+constexpr int kDvdPackSize = 2048;
+constexpr int kDvdMuxRate = 10080000;
+// The VCD system clock starts at 36000 and the first packs carry padding, so
+// the first presentation time is put 0.44 s in, where the data really starts.
+constexpr int kVcdPreloadMicroseconds = 440000;
+
+bool IsNtscRate(const FrameRate& rate) { return rate.denominator == 1001 || rate.numerator == 30; }
+
+int GopFor(const FrameRate& rate) { return IsNtscRate(rate) ? 18 : 15; }
+
+FrameSize EvenSize(FrameSize size) {
+  return {std::max(16, size.width & ~1), std::max(16, size.height & ~1)};
+}
+
+// MPEG audio layer II takes 32, 44.1 and 48 kHz (and their halves, which the
+// systems formats do not allow); anything else goes to 44.1 kHz.
+int MpegAudioRate(int requested, int sourceRate) {
+  const int rate = requested > 0 ? requested : sourceRate;
+  return (rate == 32000 || rate == 44100 || rate == 48000) ? rate : 44100;
+}
+
+// LAME encodes the MPEG-1, 2 and 2.5 rates.
+int Mp3Rate(int sourceRate) {
+  constexpr std::array<int, 9> kRates{8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+  return std::find(kRates.begin(), kRates.end(), sourceRate) != kRates.end() ? sourceRate : 44100;
+}
+
+int StereoAtMost(int channels) { return std::clamp(channels, 1, 2); }
+
+VideoPlan MpegVideo(const std::string& encoder, const EncoderSettings& settings, FrameSize size, FrameRate rate) {
+  VideoPlan video;
+  video.encoder = encoder;
+  video.pixelFormat = "yuv420p";
+  video.size = size;
+  video.rate = rate;
+  video.bitRate = std::clamp(settings.bitRate, kMinBitRateKbps * 1000, kMaxBitRateKbps * 1000);
+  video.gopSize = GopFor(rate);
+  video.options = EffortOptions(EncoderEffortOf(settings.quality), true);
+  return video;
+}
+
+AudioPlan Mp2Audio(int sampleRate) { return {"mp2", sampleRate, 2, kMpegAudioBitRate}; }
+
+// VCD, SVCD and DVD fix size, frame rate, rates and multiplexer by standard.
+RecordingPlan VideoDiscPlan(const EncoderSettings& settings, CaptureFormatIndex format) {
+  const auto& info = CaptureFormatInfoOf(static_cast<int>(format));
+  const FrameRate rate = FrameRateOfCode(info.frameRateCodePreset);
+  RecordingPlan plan;
+  switch (format) {
+    case CaptureFormatIndex::VcdNtsc:
+    case CaptureFormatIndex::VcdPal: {
+      plan.muxer = "vcd";
+      VideoPlan video = MpegVideo("mpeg1video", settings, info.presetSize, rate);
+      video.bitRate = video.maxRate = video.minRate = kVcdVideoBitRate;  // constant bit rate
+      video.bufferSize = kVcdVbvBuffer;
+      plan.video = video;
+      plan.audio = Mp2Audio(44100);
+      plan.muxerOptions = {{"packetsize", std::to_string(kVideoCdPackSize)},
+                           {"muxrate", std::to_string(kVcdMuxRate)},
+                           {"preload", std::to_string(kVcdPreloadMicroseconds)}};
+      break;
+    }
+    case CaptureFormatIndex::SvcdNtsc:
+    case CaptureFormatIndex::SvcdPal: {
+      plan.muxer = "svcd";
+      VideoPlan video = MpegVideo("mpeg2video", settings, info.presetSize, rate);
+      video.bitRate = kSvcdVideoBitRate;
+      video.maxRate = kSvcdMaxVideoBitRate;
+      video.bufferSize = kStandardVbvBuffer;
+      // SVCD players expect the scan offset (user data) in the sequence.
+      video.options.emplace_back("scan_offset", "1");
+      plan.video = video;
+      plan.audio = Mp2Audio(44100);
+      plan.muxerOptions = {{"packetsize", std::to_string(kVideoCdPackSize)}};
+      break;
+    }
+    default: {  // DVD
+      plan.muxer = "dvd";
+      VideoPlan video = MpegVideo("mpeg2video", settings, info.presetSize, rate);
+      video.bitRate = std::min<std::int64_t>(video.bitRate, kDvdMaxVideoBitRate);
+      video.maxRate = kDvdMaxVideoBitRate;
+      video.bufferSize = kStandardVbvBuffer;
+      plan.video = video;
+      // AC-3 is the one compressed sound every DVD player must decode (NTSC
+      // discs may not carry MPEG audio at all).
+      plan.audio = AudioPlan{"ac3", 48000, 2, kDvdAudioBitRate};
+      plan.muxerOptions = {{"packetsize", std::to_string(kDvdPackSize)}, {"muxrate", std::to_string(kDvdMuxRate)}};
+      break;
+    }
+  }
+  return plan;
+}
+
+struct Mpeg4Choice {
+  const char* encoder;
+  const char* tag;
+  bool bFrames;
+};
+
+Mpeg4Choice Mpeg4ChoiceOf(Mpeg4Codec codec) {
+  switch (codec) {
+    case Mpeg4Codec::Divx: return {"mpeg4", "DX50", true};
+    case Mpeg4Codec::MicrosoftV3: return {"msmpeg4", "MP43", false};
+    case Mpeg4Codec::MicrosoftV2:
+    case Mpeg4Codec::MicrosoftV1: return {"msmpeg4v2", "MP42", false};
+  }
+  return {"msmpeg4v2", "MP42", false};
+}
+
+}  // namespace
+
+RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFormat& audioSource) {
+  const FrameRate rate = FrameRateOfCode(settings.frameRateCode);
+  const FrameSize size = EvenSize(settings.frameSize);
+  RecordingPlan plan;
+  switch (settings.kind) {
+    case RecordingKind::Mpeg1:
+    case RecordingKind::Mpeg2: {
+      const auto format = static_cast<CaptureFormatIndex>(settings.captureFormat);
+      const bool disc = settings.captureFormat >= static_cast<int>(CaptureFormatIndex::VcdNtsc) &&
+                        settings.captureFormat <= static_cast<int>(CaptureFormatIndex::SvcdPal);
+      if (disc) {
+        plan = VideoDiscPlan(settings, format);
+        break;
+      }
+      const bool mpeg1 = settings.kind == RecordingKind::Mpeg1;
+      // "vob" writes MPEG-2 program-stream headers; MPEG-1 video goes into an
+      // MPEG-1 system stream.
+      plan.muxer = mpeg1 ? "mpeg" : "vob";
+      plan.video = MpegVideo(mpeg1 ? "mpeg1video" : "mpeg2video", settings, size, rate);
+      plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
+      break;
+    }
+    case RecordingKind::TimeShift:
+      plan.muxer = "mpeg1video";
+      plan.audioMuxer = "mp2";
+      plan.elementary = true;
+      plan.flushEveryPacket = true;
+      plan.video = MpegVideo("mpeg1video", settings, size, rate);
+      plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
+      break;
+    case RecordingKind::Mpeg4Avi: {
+      const Mpeg4Choice choice = Mpeg4ChoiceOf(settings.mpeg4Codec);
+      plan.muxer = "avi";
+      VideoPlan video = MpegVideo(choice.encoder, settings, size, rate);
+      video.codecTag = choice.tag;
+      video.options = EffortOptions(EncoderEffortOf(settings.quality), choice.bFrames);
+      if (choice.bFrames) video.gopSize = 250;  // DivX-style: a key frame every ten seconds or so
+      plan.video = video;
+      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+      if (settings.mpeg4Codec == Mpeg4Codec::MicrosoftV1)
+        plan.note = "Microsoft MPEG-4 V1 has no encoder; the video is Microsoft MPEG-4 V2 (MP42).";
+      break;
+    }
+    case RecordingKind::UncompressedAvi: {
+      plan.muxer = "avi";
+      VideoPlan video;
+      video.encoder = "rawvideo";
+      video.pixelFormat = "yuyv422";  // YUY2, the packed format capture cards deliver
+      video.codecTag = "YUY2";
+      video.size = size;
+      video.rate = rate;
+      plan.video = video;
+      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+      break;
+    }
+    case RecordingKind::Wave:
+      plan.muxer = "wav";
+      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+      return plan;
+    case RecordingKind::Mp3:
+      plan.muxer = "mp3";
+      plan.audio = AudioPlan{"libmp3lame", Mp3Rate(audioSource.sampleRate), StereoAtMost(audioSource.channels),
+                             kMp3BitRate};
+      return plan;
+  }
+  if (!settings.withAudio) plan.audio.reset();
+  return plan;
+}
+
+std::string ElementaryAudioFileName(const std::string& videoFileName) {
+  if (videoFileName.empty()) return "a";
+  std::string name = videoFileName;
+  name.back() = 'a';
+  return name;
+}
+
+}  // namespace orvel

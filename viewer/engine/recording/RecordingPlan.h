@@ -1,0 +1,63 @@
+#pragma once
+
+// What a recording writes, resolved from the encoder settings: which libavcodec
+// encoders with which options, which libavformat multiplexer with which options.
+// Pure data, so the mapping is tested without encoding anything.
+
+#include "viewer/engine/recording/EncoderSettings.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvel {
+
+using OptionList = std::vector<std::pair<std::string, std::string>>;
+
+// The raw audio the graph delivers (interleaved signed 16-bit samples).
+struct AudioSourceFormat {
+  int sampleRate = 48000;
+  int channels = 2;
+};
+
+struct VideoPlan {
+  std::string encoder;      // libavcodec encoder name
+  std::string pixelFormat;  // libavutil pixel format name the encoder is fed
+  std::string codecTag;     // four-character code in AVI; empty: the multiplexer's default
+  FrameSize size;
+  FrameRate rate;
+  std::int64_t bitRate = 0;     // bit/s; 0 for uncompressed video
+  std::int64_t maxRate = 0;     // 0: no limit
+  std::int64_t minRate = 0;
+  int bufferSize = 0;           // VBV buffer in bits; 0: encoder default
+  int gopSize = 0;              // 0: encoder default
+  OptionList options;           // effort and format-specific encoder options
+};
+
+struct AudioPlan {
+  std::string encoder;
+  int sampleRate = 44100;
+  int channels = 2;
+  std::int64_t bitRate = 0;     // 0 for PCM
+};
+
+struct RecordingPlan {
+  std::string muxer;            // libavformat muxer of the main file
+  std::string audioMuxer;       // elementary output only: muxer of the audio file
+  bool elementary = false;      // video and audio in separate files (".mpv"/".mpa")
+  bool flushEveryPacket = false;// readers follow the files while they grow
+  OptionList muxerOptions;      // packet size, mux rate, preload
+  std::optional<VideoPlan> video;
+  std::optional<AudioPlan> audio;
+  std::string note;             // a substitution the user should know about
+};
+
+RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFormat& audioSource);
+
+// The audio file of an elementary recording: the name with its last character
+// replaced by "a" ("ts0.mpv" → "ts0.mpa").
+std::string ElementaryAudioFileName(const std::string& videoFileName);
+
+}  // namespace orvel

@@ -1,0 +1,51 @@
+#pragma once
+
+// One libavcodec video encoder fed with raw pictures of any size and layout:
+// they are scaled and converted to what the encoder takes.
+
+#include "viewer/engine/recording/FfmpegHandles.h"
+#include "viewer/engine/recording/RawMedia.h"
+#include "viewer/engine/recording/RecordingPlan.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvel {
+
+// Receives each encoded packet (time stamps in the encoder's time base); false
+// stops the encoding (the write failed).
+using PacketSink = std::function<bool(AVPacket* packet)>;
+
+class VideoEncoder {
+ public:
+  // globalHeader: the multiplexer wants codec headers out of band.
+  static std::unique_ptr<VideoEncoder> Create(const VideoPlan& plan, bool globalHeader, std::string* error);
+
+  const AVCodecContext* Context() const { return context_.get(); }
+  // Encodes a picture at `slot` (frames from the start).
+  bool Encode(const VideoFrameView& picture, std::int64_t slot, const PacketSink& sink, std::string* error);
+  // Encodes the last picture again at `slot` (filling a gap).
+  bool Repeat(std::int64_t slot, const PacketSink& sink, std::string* error);
+  // Drains the pictures the encoder holds back (B-frames, look-ahead).
+  bool Flush(const PacketSink& sink, std::string* error);
+  bool HasPicture() const { return hasPicture_; }
+
+  struct Parts {
+    ff::CodecContextPtr context;
+    ff::FramePtr frame;
+    ff::PacketPtr packet;
+  };
+  explicit VideoEncoder(Parts parts);  // use Create()
+
+ private:
+  bool Send(const AVFrame* frame, const PacketSink& sink, std::string* error);
+
+  ff::CodecContextPtr context_;
+  ff::FramePtr frame_;    // the converted picture, kept for repeats
+  ff::PacketPtr packet_;
+  ff::SwsPtr scaler_;
+  bool hasPicture_ = false;
+};
+
+}  // namespace orvel
