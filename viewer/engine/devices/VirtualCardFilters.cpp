@@ -51,7 +51,9 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
   ElementPtr tee = MakeElement("tee");
   for (const auto* e : {&source_, &text_, &clock_, &balance_, &convert, &scale, &capsFilter_, &tee}) AddToBin(*e);
   g_object_set(source_.get(), "is-live", TRUE, nullptr);
-  g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 0 /*left*/,
+  // The caption stands at the top right: the viewer's own on-screen texts
+  // are painted at the top left.
+  g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 2 /*right*/,
                "shaded-background", TRUE, nullptr);
   g_object_set(clock_.get(), "font-desc", "Sans Bold 16", "valignment", 1 /*bottom*/, "halignment", 2 /*right*/,
                "time-format", "%H:%M:%S", nullptr);
