@@ -2,6 +2,7 @@
 
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/RendererCapability.h"
+#include "viewer/engine/CardIdentity.h"
 
 #include <utility>
 
@@ -9,12 +10,8 @@ namespace orvel {
 
 TMainInfo::TMainInfo(QString defaultFolder, TChannelInfo* channels)
     : defaultFolder_(std::move(defaultFolder)), channels_(channels) {
-  CardVendors = {QStringLiteral("Philips"), QStringLiteral("Conexant"), QStringLiteral("Empia"),
-                 QStringLiteral("Wis")};
-  CardModels = {QStringLiteral("7130"), QStringLiteral("7131"), QStringLiteral("7133"),
-                QStringLiteral("7134"), QStringLiteral("7135"), QStringLiteral("713x"),
-                QStringLiteral("878"),  QStringLiteral("88X"),  QStringLiteral("2800"),
-                QStringLiteral("2820"), QStringLiteral("2821"), QStringLiteral("2840")};
+  CardVendors = KnownCardVendors();
+  CardModels = KnownChipModels();
   Reset();
 }
 
@@ -35,43 +32,11 @@ void TMainInfo::Reset() {
   Brightness = Contrast = Hue = Saturation = Sharpness = -1;
 }
 
-namespace {
-
-QString FirstContained(const QString& name, const QStringList& words) {
-  for (const QString& w : words) {
-    if (name.contains(w, Qt::CaseInsensitive)) return w;
-  }
-  return {};
-}
-
-bool ContainsAny(const QString& name, std::initializer_list<const char*> words) {
-  for (const char* w : words) {
-    if (name.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void TMainInfo::IdentifyCard(const QString& deviceName) {
-  CardVendor = FirstContained(deviceName, CardVendors);
-  CardModel = FirstContained(deviceName, CardModels);
-
-  const char* vendorOfFamily = "";
-  if (ContainsAny(deviceName, {"Philips", "713"})) {
-    CardFamily = cfPhilips713x, vendorOfFamily = "Philips";
-  } else if (ContainsAny(deviceName, {"Conexant", "88X", "878"})) {
-    CardFamily = cfConexant, vendorOfFamily = "Conexant";
-  } else if (ContainsAny(deviceName, {"2800"})) {
-    CardFamily = cfEmpia2800, vendorOfFamily = "Empia";
-  } else if (ContainsAny(deviceName, {"Wis"})) {
-    CardFamily = cfWisEncoder, vendorOfFamily = "Wis";
-  } else if (ContainsAny(deviceName, {"2821", "2820", "2840"})) {
-    CardFamily = cfEmpia28xx, vendorOfFamily = "Empia";
-  } else {
-    CardFamily = cfOther;
-  }
-  if (CardVendor.isEmpty()) CardVendor = QString::fromLatin1(vendorOfFamily);
+  const CardIdentity card = orvel::IdentifyCard(deviceName);
+  CardVendor = card.vendor;
+  CardModel = card.chipModel;
+  CardFamily = static_cast<uint8_t>(card.family);
 
   if (OnVendorControl) {
     OnVendorControl(false);
@@ -80,9 +45,7 @@ void TMainInfo::IdentifyCard(const QString& deviceName) {
   IsWisCard = CardFamily == cfWisEncoder;
   if (channels_) {
     channels_->CardFamily = CardFamily;
-    channels_->VerifyCount = (CardFamily == cfConexant || CardFamily == cfEmpia28xx) ? 3
-                             : CardFamily == cfEmpia2800                            ? 10
-                                                                                    : 1;
+    channels_->VerifyCount = VerifyCountFor(CardFamily);
   }
 }
 

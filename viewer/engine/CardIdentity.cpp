@@ -5,21 +5,36 @@
 namespace orvel {
 
 namespace {
-QString FirstContained(const QString& name, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (name.contains(QLatin1String(w), Qt::CaseInsensitive)) return QString::fromLatin1(w);
+QString FirstContained(const QString& name, const QStringList& words) {
+  for (const QString& w : words)
+    if (name.contains(w, Qt::CaseInsensitive)) return w;
   return {};
 }
 bool ContainsAny(const QString& name, std::initializer_list<const char*> words) {
-  return !FirstContained(name, words).isEmpty();
+  for (const char* w : words)
+    if (name.contains(QLatin1String(w), Qt::CaseInsensitive)) return true;
+  return false;
 }
 }  // namespace
 
+const QStringList& KnownCardVendors() {
+  static const QStringList vendors = {QStringLiteral("Philips"), QStringLiteral("Conexant"), QStringLiteral("Empia"),
+                                      QStringLiteral("Wis")};
+  return vendors;
+}
+
+const QStringList& KnownChipModels() {
+  static const QStringList models = {QStringLiteral("7130"), QStringLiteral("7131"), QStringLiteral("7133"),
+                                     QStringLiteral("7134"), QStringLiteral("7135"), QStringLiteral("713x"),
+                                     QStringLiteral("878"),  QStringLiteral("88X"),  QStringLiteral("2800"),
+                                     QStringLiteral("2820"), QStringLiteral("2821"), QStringLiteral("2840")};
+  return models;
+}
+
 CardIdentity IdentifyCard(const QString& name) {
   CardIdentity id;
-  id.vendor = FirstContained(name, {"Philips", "Conexant", "Empia", "Wis"});
-  id.chipModel = FirstContained(
-      name, {"7130", "7131", "7133", "7134", "7135", "713x", "878", "88X", "2800", "2820", "2821", "2840"});
+  id.vendor = FirstContained(name, KnownCardVendors());
+  id.chipModel = FirstContained(name, KnownChipModels());
   if (ContainsAny(name, {"Philips", "713"})) id.family = 1;
   else if (ContainsAny(name, {"Conexant", "88X", "878"})) id.family = 2;
   else if (ContainsAny(name, {"2800"})) id.family = 3;

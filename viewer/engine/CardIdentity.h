@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvel {
 
@@ -14,6 +15,10 @@ struct CardIdentity {
 };
 
 CardIdentity IdentifyCard(const QString& friendlyName);
+
+// The vendor and chip words looked for in a name, in the order they are tried.
+const QStringList& KnownCardVendors();
+const QStringList& KnownChipModels();
 
 // How many times the tuner reads the lock state after a tune, by family.
 int VerifyCountFor(int family);

@@ -1,1 +1,1 @@
-target_sources(ot_engine PRIVATE CardIdentity.cpp VendorControl.cpp VideoFit.cpp Crossbar.cpp CaptureInfo.cpp)
+target_sources(ot_engine PRIVATE VendorControl.cpp VideoFit.cpp Crossbar.cpp CaptureInfo.cpp)
