@@ -182,12 +182,19 @@ TEST(LiveGraphTest, RestartDevicesRebuildsEverythingAndRunsAgain) {
   ASSERT_TRUE(t.engine->SelectDevices());
   ASSERT_TRUE(t.engine->StartPreview());
   ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
-  const VideoSinkFilter* oldWindow = t.engine->WindowFilter();
-  const Filter* oldCapture = t.engine->VideoCapture();
+  // A new object may well land at the address of the old one, so the
+  // rebuild is proven by the old elements being destroyed.
+  bool oldWindowGone = false;
+  bool oldCaptureGone = false;
+  const auto markGone = [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; };
+  g_object_weak_ref(G_OBJECT(t.engine->WindowFilter()->Bin()), markGone, &oldWindowGone);
+  g_object_weak_ref(G_OBJECT(t.engine->VideoCapture()->Bin()), markGone, &oldCaptureGone);
   t.engine->ShowOSDText("CH 5");
   ASSERT_TRUE(t.engine->RestartDevices());
-  EXPECT_NE(t.engine->WindowFilter(), oldWindow);
-  EXPECT_NE(t.engine->VideoCapture(), oldCapture);
+  EXPECT_TRUE(oldWindowGone);
+  EXPECT_TRUE(oldCaptureGone);
+  ASSERT_NE(t.engine->WindowFilter(), nullptr);
+  ASSERT_NE(t.engine->VideoCapture(), nullptr);
   EXPECT_EQ(t.engine->ColorFormat, 1);
   EXPECT_FALSE(t.engine->OSDShown);
   ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
