@@ -7,12 +7,13 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace orvel::test {
 
 // Records every call the channel store makes on the device, in order, as
 // short texts ("tune 55250000", "mute 1"), and answers as configured.
-class FakeTuner final : public TunerControl, public CaptureDeviceControl {
+class FakeTuner final : public TunerControl, public CaptureDeviceControl, public ChannelScanTuner {
  public:
   bool HasTuner() const override { return hasTuner; }
   bool SetVideoStandard(uint32_t bit) override {
@@ -49,6 +50,26 @@ class FakeTuner final : public TunerControl, public CaptureDeviceControl {
   void SetVendorStandardClass(int standardClass) override {
     calls << QStringLiteral("vendor %1").arg(standardClass);
   }
+  // Scan tunes answer through `scanSignal` (lock and offset per frequency);
+  // outside the range the offset is -10 without a lock, as on a tuner.
+  bool TuneFrequency(int32_t frequency) override {
+    ++scanTunes;
+    lastScanFrequency = frequency;
+    if (frequency < minFrequency || frequency > maxFrequency) {
+      locked = false;
+      offset = -10;
+      return false;
+    }
+    const auto [l, o] = scanSignal(frequency);
+    locked = l;
+    offset = o;
+    return true;
+  }
+  bool SignalLocked() const override { return locked; }
+  int32_t TunerStatus() const override { return offset; }
+  void SetCoarseTuning(bool on) override { calls << QStringLiteral("coarse %1").arg(on ? 1 : 0); }
+  int32_t TVMinFrequency() const override { return minFrequency; }
+  int32_t TVMaxFrequency() const override { return maxFrequency; }
 
   // Calls that start with the prefix.
   QStringList CallsStartingWith(const QString& prefix) const { return calls.filter(QRegularExpression("^" + prefix)); }
@@ -61,6 +82,13 @@ class FakeTuner final : public TunerControl, public CaptureDeviceControl {
   bool restartResult = true;
   std::function<bool(int)> acceptAudio = [](int) { return true; };
   QString standardName;
+  std::function<std::pair<bool, int32_t>(int32_t)> scanSignal = [](int32_t) { return std::pair<bool, int32_t>{false, 0}; };
+  int32_t minFrequency = 44000000;
+  int32_t maxFrequency = 870000000;
+  bool locked = false;
+  int32_t offset = 0;
+  int scanTunes = 0;
+  int32_t lastScanFrequency = 0;
 };
 
 }  // namespace orvel::test

@@ -2,6 +2,7 @@
 
 #include "shared/platform/Clock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -349,6 +350,136 @@ void TChannelInfo::TuneFM(int32_t frequency, bool mute) {
   if (mute && device_) device_->SetLiveMute(true);
   tuner_->TuneFMFrequency(frequency);
   if (mute && device_) device_->SetLiveMute(false);
+}
+
+// ---------------------------------------------------------------- scans
+
+void TChannelInfo::RunEventLoopOnce() {
+  // Abort, progress bars and the result memo are serviced here.
+  if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+bool TChannelInfo::ScanTune(int64_t frequency) {
+  if (frequency < INT32_MIN || frequency > INT32_MAX) return false;
+  return scanner_->TuneFrequency(static_cast<int32_t>(frequency));
+}
+
+bool TChannelInfo::TableScan(int kind) {
+  AbortScan = 0;
+  if (!scanner_) return false;
+  SetStandard(DefaultStandard);
+  Scanning = 1;
+  if (kind != 1) ScanTable(true, 0);
+  if (AbortScan) {
+    Scanning = 0;
+    return true;  // an abort in the antenna pass skips the cable pass
+  }
+  if (kind != 0) ScanTable(false, kind);
+  Scanning = 0;
+  return true;
+}
+
+void TChannelInfo::ScanTable(bool antenna, int doneTable) {
+  auto& table = Table(antenna);
+  int found = 0;
+  int i = 1;
+  for (; i <= kTVChannelCount; ++i) {
+    TChannelRecord& r = table[i];
+    ScanTune(r.DefaultFrequency);
+    r.Found = scanner_->SignalLocked() ? 1 : 0;
+    r.Valid = r.Found;
+    if (r.Valid) ++found;
+    RunEventLoopOnce();
+    if (AbortScan) break;
+    if (OnTableScanStep) OnTableScanStep(*this, i, r.Valid != 0, antenna);
+  }
+  if (OnTableScanDone) OnTableScanDone(*this, i - 1, found, doneTable, AbortScan != 0);
+}
+
+bool TChannelInfo::FreeScan(int32_t step) {
+  if (!scanner_) return false;
+  if (step <= 0) return false;  // the sweep would never move on
+  scanner_->SetCoarseTuning(true);
+  for (int n = 1; n <= kTVChannelCount; ++n) {
+    Antenna[n] = TChannelRecord{};
+    Antenna[n].Standard = DefaultStandard;
+    Cable[n] = Antenna[n];
+  }
+  ResetMemoryChannels();
+  SetStandard(DefaultStandard);
+  Scanning = 1;
+  AbortScan = 0;
+  const int64_t maxFrequency = scanner_->TVMaxFrequency();
+  int slot = 1;
+  int64_t f = scanner_->TVMinFrequency();
+  int found = 0;
+  auto locked = [this] { return scanner_->SignalLocked(); };
+  auto offset = [this] { return scanner_->TunerStatus(); };
+  while (f <= maxFrequency && slot <= kTVChannelCount && AbortScan == 0) {
+    ScanTune(f);
+    const bool l0 = locked();
+    const int32_t s0 = offset();
+    bool accepted = false;
+    if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(f), false);
+    if (l0) {
+      int64_t g = f;
+      // Walks on while the tuner stays on the carrier (offset 0), keeping the
+      // last such frequency. Out of the tuner's range the offset is -10, so
+      // the walk always ends; the range test also ends it for a tuner that
+      // refuses to tune at all.
+      auto followCarrier = [&] {
+        do {
+          g += step;
+          ScanTune(g);
+          if (locked() && offset() == 0) f = g;
+        } while (offset() == 0 && g <= maxFrequency);
+      };
+      if (s0 == 0) {
+        followCarrier();
+        accepted = true;
+      } else {
+        while (g <= maxFrequency) {
+          g += step;
+          ScanTune(g);
+          if (!locked()) break;
+          if (offset() == 0) {
+            f = g;
+            followCarrier();
+            accepted = true;
+            break;
+          }
+          // Two offsets of opposite sign around the carrier: it lies between.
+          if ((offset() + s0) / 2 == 0) {
+            f = g;
+            accepted = true;
+            break;
+          }
+        }
+      }
+    }
+    if (accepted) {
+      TChannelRecord& r = Antenna[slot];
+      r.Frequency = r.DefaultFrequency = int32_t(f);
+      r.Found = 1;
+      r.Valid = 1;
+      r.AudioMode = 0;
+      if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(f), true);
+      ++slot;
+      ++found;
+      // The next station lies at least a channel width above this carrier.
+      f += 1;
+      f += DefaultStandard <= 1 ? 5000000 : 6000000;
+    } else {
+      if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(f), false);
+    }
+    f += step;
+    RunEventLoopOnce();
+  }
+  Cable = Antenna;
+  if (OnFreeScanDone) OnFreeScanDone(*this, found, AbortScan != 0);
+  Scanning = 0;
+  scanner_->SetCoarseTuning(false);
+  return true;
 }
 
 }  // namespace orvel

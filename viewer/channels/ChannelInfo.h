@@ -28,6 +28,8 @@ class TChannelInfo {
   // The engine is created after the store; until it binds its controls, and
   // for a device without them, nothing is tuned or routed.
   void BindDevice(TunerControl* tuner, CaptureDeviceControl* device);
+  // The tuner the scans use; without one they do nothing.
+  void BindScanner(ChannelScanTuner* scanner) { scanner_ = scanner; }
 
   void Reset();
   void SpreadFMChannels(int32_t low, int32_t high);
@@ -70,6 +72,14 @@ class TChannelInfo {
   // Tunes an FM frequency when a tuner exists, muting the live sound around
   // it when asked.
   void TuneFM(int32_t frequency, bool mute);
+
+  // The channel scans. TableScan walks the table frequencies (kind 0
+  // antenna, 1 cable, 2 both) and marks the channels with a picture;
+  // FreeScan sweeps the tuner's TV range in steps (Hz) and numbers the
+  // stations it finds in frequency order. Both let the event loop run once
+  // per step and stop when AbortScan is set; false only without a tuner.
+  bool TableScan(int kind);
+  bool FreeScan(int32_t step);
 
   // Stored settings.
   uint8_t TableIndex = 0;
@@ -132,11 +142,15 @@ class TChannelInfo {
     return antenna ? Antenna : Cable;
   }
   void TuneTV(int32_t frequency, int standard, uint8_t audio, QString& caption);
+  void ScanTable(bool antenna, int doneTable);
+  bool ScanTune(int64_t frequency);
+  static void RunEventLoopOnce();
 
   Clock& clock_;
   QString programFolder_;
   TunerControl* tuner_ = nullptr;
   CaptureDeviceControl* device_ = nullptr;
+  ChannelScanTuner* scanner_ = nullptr;
 };
 
 }  // namespace orvel

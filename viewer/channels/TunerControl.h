@@ -29,6 +29,25 @@ class TunerControl {
   virtual bool TuneFMFrequency(int32_t frequency) = 0;
 };
 
+// The tuner as the channel scans use it.
+class ChannelScanTuner {
+ public:
+  virtual ~ChannelScanTuner() = default;
+
+  // The channel scans' tune: a TV frequency without pausing the graph.
+  // Afterwards SignalLocked tells whether a picture was found and
+  // TunerStatus holds the tuner's PLL offset (0 on the carrier; -10 when the
+  // frequency lies outside the tuner's TV range).
+  virtual bool TuneFrequency(int32_t frequency) = 0;
+  virtual bool SignalLocked() const = 0;
+  virtual int32_t TunerStatus() const = 0;
+  // Coarse tuning is faster and used for the sweep of a free scan.
+  virtual void SetCoarseTuning(bool on) = 0;
+  // The tuner's TV range in Hz.
+  virtual int32_t TVMinFrequency() const = 0;
+  virtual int32_t TVMaxFrequency() const = 0;
+};
+
 // The other parts of the capture device that a channel change drives: the
 // live sound, the video input, the preview graph and the vendor control.
 class CaptureDeviceControl {

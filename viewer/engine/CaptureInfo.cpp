@@ -71,11 +71,13 @@ void TCaptureInfo::FreeGraphObjects() {
   if (graph_) graph_->SetActive(false);
   timer_.reset();
   router_ = TCrossbar();
+  signalAdjust_.Detach();
   vcapture_.reset();
   acapture_.reset();
   tuner_.reset();
   tvAudio_.reset();
   crossbar_.reset();
+  upstreamCrossbars_.clear();
   split_.reset();
   audioSplit_.reset();
   deinterlacer_.reset();
@@ -138,11 +140,14 @@ bool TCaptureInfo::MatchesCard(const QString& name) const {
 bool TCaptureInfo::SelectDevices() {
   graph_->SetActive(false);
   ClearPinsAndInterfaces();
+  signalAdjust_.Detach();
+  router_ = TCrossbar();
   vcapture_.reset();
   acapture_.reset();
   tuner_.reset();
   tvAudio_.reset();
   crossbar_.reset();
+  upstreamCrossbars_.clear();
   graph_->SetActive(true);
   // The retry after a device without crossbar falls back to device 0 by
   // index: a preferred name would pick the same device again, for ever.
@@ -187,6 +192,13 @@ bool TCaptureInfo::SelectDevices() {
       return false;
     }
     crossbar_ = graph_->BindDevice(DeviceCategory::Crossbar, found, QStringLiteral("Crossbar"));
+    // A card may chain further crossbars in front of that one (an input
+    // board); they join the graph so that the analog chain reaches them.
+    if (PreferredNames.crossbar.isEmpty())
+      for (int i = 0; i < crossbars.size(); ++i)
+        if (i != found && MatchesCard(crossbars[i]))
+          upstreamCrossbars_.push_back(graph_->BindDevice(DeviceCategory::Crossbar, i,
+                                                          QStringLiteral("Crossbar %1").arg(i + 1)));
     break;
   }
 
@@ -441,7 +453,8 @@ bool TCaptureInfo::BuildPreview() {
     }
     TVMinFrequency = 45250000;
     TVMaxFrequency = 889250000;
-    ReadTunerRanges();
+    ReadTVRange();
+    ReadFMRange();
   }
   // 13.
   router_ = TCrossbar();
@@ -464,25 +477,11 @@ bool TCaptureInfo::BuildPreview() {
   return AttachVideoSignalAdjust();
 }
 
-void TCaptureInfo::ReadTunerRanges() {
-  if (!TunerProperties) return;
-  if (auto tv = TunerProperties->ModeCapabilities(kTunerModeTV)) {
-    TVMinFrequency = tv->minFrequency;
-    TVMaxFrequency = tv->maxFrequency;
-  }
-  if (auto fm = TunerProperties->ModeCapabilities(kTunerModeFM)) {
-    FMMinFrequency = fm->minFrequency;
-    FMMaxFrequency = fm->maxFrequency;
-  }
-}
-
 bool TCaptureInfo::AttachVideoSignalAdjust() {
   VideoSignalAdjust =
       graph_->FindInterface<PictureControls>(vcapture_.get(), PinCategory::Any, InterfaceKind::PictureControls);
-  if (!VideoSignalAdjust) return false;
-  for (std::size_t i = 0; i < PictureSettings.size(); ++i)
-    if (PictureSettings[i] >= 0)
-      VideoSignalAdjust->SetValue(static_cast<PictureProperty>(i), PictureSettings[i]);  // failures ignored
+  if (!signalAdjust_.Attach(vcapture_.get())) return false;
+  signalAdjust_.ApplyStored(PictureSettings);
   return true;
 }
 
@@ -523,22 +522,22 @@ bool TCaptureInfo::RunGraph() {
 
 bool TCaptureInfo::StopGraph() { return graph_ ? graph_->Stop() : true; }
 
-// The chip's own sound follows the selected video input: the crossbar's
-// audio output is routed from the input related to the routed video input.
+// Cards whose sound comes from the capture chip wire the chip's audio output
+// (output 1) to crossbar input 3; the other routed outputs are routed again
+// from their current inputs so the driver applies them. Output 0, the video
+// output, is left as the input selection set it.
 bool TCaptureInfo::RouteChipAudio() {
   auto* crossbar = crossbar_ ? dynamic_cast<CrossbarControl*>(crossbar_->Interface(InterfaceKind::Crossbar,
                                                                                     PinCategory::Any))
                              : nullptr;
   if (!crossbar) return false;
-  for (int out = 0; out < crossbar->OutputCount(); ++out) {
-    const auto info = crossbar->PinInfo(PinDirection::Output, out);
-    if (!info || info->relatedPin < 0) continue;
-    const int videoIn = crossbar->RoutedTo(out);
-    const auto inInfo = crossbar->PinInfo(PinDirection::Input, videoIn);
-    if (info->connectorType < kAudioTuner && inInfo && inInfo->relatedPin >= 0)
-      return crossbar->Route(info->relatedPin, inInfo->relatedPin);
+  bool ok = true;
+  for (int out = 1; out < crossbar->OutputCount(); ++out) {
+    const int routed = crossbar->RoutedTo(out);
+    if (routed < 0) continue;
+    ok = crossbar->Route(out, out == 1 ? 3 : routed) && ok;
   }
-  return false;
+  return ok;
 }
 
 bool TCaptureInfo::SetHighQualityPreview(bool on) {

@@ -15,6 +15,7 @@
 #include "viewer/engine/CardIdentity.h"
 #include "viewer/engine/Crossbar.h"
 #include "viewer/engine/VendorControl.h"
+#include "viewer/engine/VideoSignalAdjust.h"
 #include "viewer/engine/graph/FrameGrabberFilter.h"
 #include "viewer/engine/graph/MediaGraph.h"
 #include "viewer/engine/graph/VideoSinkFilter.h"
@@ -60,6 +61,11 @@ class TCaptureInfo {
   std::function<QString()> OnRecordingMixerName;
   std::function<ViewMode()> OnQueryViewMode;
   std::function<void(TCaptureInfo& engine, VideoWindow* window, bool released)> OnVideoWindow;
+  // An FM tune finished: frequency and whether a station answered.
+  std::function<void(TCaptureInfo& engine, int frequency, bool found)> OnFMTuned;
+  // How many lock reads a TV tune makes (the channel store's verify count);
+  // unbound, the count of the card family is used.
+  std::function<int()> OnQueryVerifyCount;
 
   // Life cycle.
   virtual bool CreateGraphObjects();
@@ -88,6 +94,38 @@ class TCaptureInfo {
   void RemoveBranches();
   bool RouteChipAudio();
 
+  // Tuner and TV sound.
+  bool TuneFrequency(int frequency, bool pauseAndRun);
+  bool TuneChannelFrequency(int frequency);
+  void SetCoarseTuning(bool on) { CoarseTuning = on; }
+  void ReadTVRange();
+  void ReadFMRange();
+  bool SetVideoStandard(long standardBit);
+  static bool Is525LineStandard(long standardBit);
+  bool Is525Line() const { return Is525LineStandard(VideoStandard); }
+  static QString StandardName(long standardBit);
+  bool SetTunerCountry(int countryCode);
+  bool SetTVAudioMode(int modes);
+  // The sound mode commands: index 0 mono .. 4 language C, mapped onto the
+  // mode bits of the card family.
+  bool SetTVAudioModeIndex(int index);
+  static int TVAudioModeBits(int index, int family);
+  void SetFMMode(bool on);
+  bool TuneFMFrequency(int frequency);
+  void FMStepUp();
+  void FMStepDown();
+  bool SeekFM(int start, int step, bool up);
+  bool SeekFMUp() { return SeekFM(FMFrequency, 100000, true); }
+  bool SeekFMDown() { return SeekFM(FMFrequency, 100000, false); }
+  // The seek buttons: a press while seeking stops the seek.
+  void SeekCommand(bool up);
+
+  // Input routing: connector types of the crossbar routes.
+  bool SelectInput(int connectorType);
+  // The channel store's input sources: 0 tuner, 1 composite, 2 S-Video,
+  // 3 camera.
+  bool SelectInputSource(int source);
+
   // Video window and text over the video.
   void CreateVideoWindow();
   void ApplyVideoAspect();
@@ -110,6 +148,7 @@ class TCaptureInfo {
   Filter* Deinterlacer() const { return deinterlacer_.get(); }
   VendorControl* Vendor() const { return vendor_.get(); }
   const TCrossbar& CrossbarRouter() const { return router_; }
+  TVideoSignalAdjust& SignalAdjust() { return signalAdjust_; }
   Clock& EngineClock() const { return clock_; }
 
   // State and settings (names as the rest of the viewer knows them).
@@ -152,13 +191,20 @@ class TCaptureInfo {
   int FMMinFrequency = 76000000, FMMaxFrequency = 108000000;
   int FMStep = 50000;
   bool CoarseTuning = false;
+  bool SignalLocked = false;
+  int TunerStatus = 0;  // PLL offset of the last TV tune; -10 out of range
+  int TVFrequency = 0;
+  int FMFrequency = 100000000;
+  bool Seeking = false;
+  // Pause the graph around a channel tune (a branding choice).
+  bool PauseOnTune = false;
   int AudioBitRate = 224000, AudioChannels = 2, AudioSampleRate = 48000;
   qint64 ElapsedSeconds = 0, BytesWritten = 0, FreeAtStart = 0;
   PreferredDeviceNames PreferredNames;  // taken by LoadDefaults from Branding
   PreferredDeviceNames Branding;
   CardIdentity Card;
-  // Stored picture settings (brightness, contrast, hue, saturation,
-  // sharpness); -1 keeps the device's value.
+  // Stored picture settings in percent (brightness, contrast, hue,
+  // saturation, sharpness); above 100 (so -1 too) the device default.
   std::array<int, 5> PictureSettings{-1, -1, -1, -1, -1};
   QColor OSDColor = QColor(0, 255, 0);
   QMenu* PopupMenu = nullptr;
@@ -196,20 +242,23 @@ class TCaptureInfo {
     filter.reset();
   }
   void ReleaseVideoWindow();
-  void ReadTunerRanges();
   bool AttachVideoSignalAdjust();
+  int LockReads() const;
 
   Clock& clock_;
   std::shared_ptr<FilterCatalog> catalog_;
   std::unique_ptr<MediaGraph> graph_;
   std::unique_ptr<QTimer> timer_;
   std::shared_ptr<Filter> vcapture_, acapture_, tuner_, tvAudio_, crossbar_;
+  // Crossbars of the card upstream of the one next to the decoder.
+  std::vector<std::shared_ptr<Filter>> upstreamCrossbars_;
   std::shared_ptr<Filter> split_, audioSplit_, deinterlacer_;
   std::shared_ptr<FrameGrabberFilter> grabber_;
   std::shared_ptr<VideoSinkFilter> windowFilter_;
   WidgetOwner<VideoWindow> window_;
   std::unique_ptr<VendorControl> vendor_;
   TCrossbar router_;
+  TVideoSignalAdjust signalAdjust_;
   bool thirdSize_ = false;
 };
 

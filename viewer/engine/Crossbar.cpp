@@ -33,9 +33,11 @@ void TCrossbar::Walk(const Pin* outputPin, Route hops, int depth) {
   const int output = IndexAmong(filter, outputPin);
   const auto outInfo = crossbar->PinInfo(PinDirection::Output, output);
   for (int input = 0; input < crossbar->InputCount(); ++input) {
-    if (!crossbar->CanRoute(output, input)) continue;
     const auto inInfo = crossbar->PinInfo(PinDirection::Input, input);
-    if (!inInfo) continue;
+    // Audio inputs form no routes of their own: they follow their video
+    // input through its related pin.
+    if (!inInfo || inInfo->connectorType >= kAudioTuner) continue;
+    if (!crossbar->CanRoute(output, input)) continue;
     Hop hop;
     hop.crossbar = crossbar;
     hop.videoInput = input;
@@ -43,6 +45,8 @@ void TCrossbar::Walk(const Pin* outputPin, Route hops, int depth) {
     hop.audioInput = inInfo->relatedPin;
     hop.audioOutput = outInfo ? outInfo->relatedPin : -1;
     hop.inputType = inInfo->connectorType;
+    hop.outputType = outInfo ? outInfo->connectorType : 0;
+    hop.depth = depth;
     Route route = hops;
     route.insert(route.begin(), hop);
     const Pin* inputPin = PinAt(filter, PinDirection::Input, input);

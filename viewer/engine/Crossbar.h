@@ -22,6 +22,8 @@ class TCrossbar {
     int audioInput = -1;
     int audioOutput = -1;
     int inputType = 0;
+    int outputType = 0;
+    int depth = 0;  // 0 next to the capture device, +1 per crossbar upstream
   };
   using Route = std::vector<Hop>;
 
@@ -33,6 +35,7 @@ class TCrossbar {
   bool InputName(int index, QString& name) const;
   bool SelectRoute(int index);
   int CurrentRoute() const { return current_; }
+  const std::vector<Route>& Routes() const { return routes_; }
 
   static QString ConnectorName(int type);
 

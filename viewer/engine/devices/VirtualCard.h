@@ -33,6 +33,10 @@ struct VirtualCardConfig {
   bool hasPreviewPin = true;
   bool hasChipAudio = true;  // the capture device's own audio pin
   bool hasCamera = false;    // an auxiliary ("Video AUX") crossbar input
+  // The connectors sit on a second crossbar (an input board) that feeds the
+  // one next to the decoder, so every route passes two crossbars.
+  bool chainedCrossbars = false;
+  QString inputCrossbarName = QStringLiteral("Philips 7134 Virtual Input Crossbar");
   int audioInputLines = 2;   // input lines of the audio capture device
   QStringList colourFormats = {QStringLiteral("UYVY"), QStringLiteral("YUY2"), QStringLiteral("RGB24")};
   // The capture pin delivers a format no filter of ours can show (a card

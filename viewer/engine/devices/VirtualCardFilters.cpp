@@ -392,36 +392,53 @@ bool VirtualTVAudio::SetMode(int modes) {
 
 // ---------------------------------------------------------------- crossbar
 
-VirtualCrossbar::VirtualCrossbar(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
-    : Filter(friendlyName), card_(std::move(card)) {
-  struct Input {
-    int type;
-    const char* name;
-    const char* medium;
-  };
-  std::vector<Input> video = {{kVideoTuner, "Video Tuner In", "VideoTuner"},
-                              {kVideoComposite, "Video Composite In", "Composite"},
-                              {kVideoSVideo, "Video SVideo In", "SVideo"}};
-  if (card_->Config().hasCamera) video.push_back({kVideoAux, "Video AUX In", "Aux"});
-  const int audioTuner = static_cast<int>(video.size());
-  const int audioLine = audioTuner + 1;
-  for (const auto& v : video) {
-    inputs_.push_back({v.type, v.type == kVideoTuner ? audioTuner : audioLine});
-    AddAnalogPin(QString::fromLatin1(v.name), PinDirection::Input, PinCategory::None, MediaMajor::AnalogVideo,
-                 QString::fromLatin1(v.medium));
+VirtualCrossbar::VirtualCrossbar(const QString& friendlyName, std::shared_ptr<VirtualCard> card, Role role)
+    : Filter(friendlyName), card_(std::move(card)), role_(role) {
+  if (role_ == Role::ChainToDecoder) {
+    // Fed by the input board: its video arrives as a composite signal.
+    AddInput(kVideoComposite, 1, QStringLiteral("Video Board In"), QStringLiteral("BoardVideo"));
+    AddInput(kAudioLine, 0, QStringLiteral("Audio Board In"), QStringLiteral("BoardAudio"));
+  } else {
+    struct Input {
+      int type;
+      const char* name;
+      const char* medium;
+    };
+    std::vector<Input> video = {{kVideoTuner, "Video Tuner In", "VideoTuner"},
+                                {kVideoComposite, "Video Composite In", "Composite"},
+                                {kVideoSVideo, "Video SVideo In", "SVideo"}};
+    if (card_->Config().hasCamera) video.push_back({kVideoAux, "Video AUX In", "Aux"});
+    const int audioTuner = static_cast<int>(video.size());
+    const int audioLine = audioTuner + 1;
+    for (const auto& v : video)
+      AddInput(v.type, v.type == kVideoTuner ? audioTuner : audioLine, QString::fromLatin1(v.name),
+               QString::fromLatin1(v.medium));
+    AddInput(kAudioTuner, 0, QStringLiteral("Audio Tuner In"), QStringLiteral("TVAudioOut"));
+    AddInput(kAudioLine, 1, QStringLiteral("Audio Line In"), QStringLiteral("LineIn"));
   }
-  inputs_.push_back({kAudioTuner, 0});
-  AddAnalogPin(QStringLiteral("Audio Tuner In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
-               QStringLiteral("TVAudioOut"));
-  inputs_.push_back({kAudioLine, 1});
-  AddAnalogPin(QStringLiteral("Audio Line In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
-               QStringLiteral("LineIn"));
-  outputs_ = {{kVideoDecoder, 1}, {kAudioDecoder, 0}};
-  AddAnalogPin(QStringLiteral("Video Decoder Out"), PinDirection::Output, PinCategory::None,
-               MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));
-  AddAnalogPin(QStringLiteral("Audio Decoder Out"), PinDirection::Output, PinCategory::None,
-               MediaMajor::AnalogAudio, QStringLiteral("DecoderAudio"));
-  routes_ = {0, audioTuner};
+  if (role_ == Role::InputBoard) {
+    AddOutput(kVideoComposite, 1, QStringLiteral("Video Board Out"), QStringLiteral("BoardVideo"));
+    AddOutput(kAudioLine, 0, QStringLiteral("Audio Board Out"), QStringLiteral("BoardAudio"));
+  } else {
+    AddOutput(kVideoDecoder, 1, QStringLiteral("Video Decoder Out"), QStringLiteral("DecoderVideo"));
+    AddOutput(kAudioDecoder, 0, QStringLiteral("Audio Decoder Out"), QStringLiteral("DecoderAudio"));
+  }
+  // Video from the first input, sound from the first audio input.
+  int firstAudio = 0;
+  while (firstAudio < InputCount() && inputs_[std::size_t(firstAudio)].type < kAudioTuner) ++firstAudio;
+  routes_ = {0, firstAudio};
+}
+
+void VirtualCrossbar::AddInput(int type, int related, const QString& name, const QString& medium) {
+  inputs_.push_back({type, related});
+  const MediaMajor major = type < kAudioTuner ? MediaMajor::AnalogVideo : MediaMajor::AnalogAudio;
+  AddAnalogPin(name, PinDirection::Input, PinCategory::None, major, medium);
+}
+
+void VirtualCrossbar::AddOutput(int type, int related, const QString& name, const QString& medium) {
+  outputs_.push_back({type, related});
+  const MediaMajor major = type < kAudioTuner ? MediaMajor::AnalogVideo : MediaMajor::AnalogAudio;
+  AddAnalogPin(name, PinDirection::Output, PinCategory::None, major, medium);
 }
 
 ControlInterface* VirtualCrossbar::Interface(InterfaceKind kind, PinCategory) {
@@ -444,7 +461,8 @@ bool VirtualCrossbar::CanRoute(int output, int input) const {
 bool VirtualCrossbar::Route(int output, int input) {
   if (!CanRoute(output, input)) return false;
   routes_[std::size_t(output)] = input;
-  if (output == 0) card_->SetVideoInput(inputs_[std::size_t(input)].type);
+  // The crossbar that holds the connectors decides what the decoder sees.
+  if (output == 0 && role_ != Role::ChainToDecoder) card_->SetVideoInput(inputs_[std::size_t(input)].type);
   return true;
 }
 

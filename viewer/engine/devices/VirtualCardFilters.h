@@ -114,7 +114,11 @@ class VirtualTVAudio : public Filter, public TVAudioControl {
 
 class VirtualCrossbar : public Filter, public CrossbarControl {
  public:
-  VirtualCrossbar(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
+  // Single: the connectors and the decoder on one crossbar. InputBoard: the
+  // connectors, feeding a ChainToDecoder crossbar whose one video and one
+  // audio input come from the board.
+  enum class Role { Single, InputBoard, ChainToDecoder };
+  VirtualCrossbar(const QString& friendlyName, std::shared_ptr<VirtualCard> card, Role role = Role::Single);
   ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
 
   int InputCount() const override { return static_cast<int>(inputs_.size()); }
@@ -129,7 +133,11 @@ class VirtualCrossbar : public Filter, public CrossbarControl {
     int type;
     int related;
   };
+  void AddInput(int type, int related, const QString& name, const QString& medium);
+  void AddOutput(int type, int related, const QString& name, const QString& medium);
+
   std::shared_ptr<VirtualCard> card_;
+  Role role_;
   std::vector<Connector> inputs_;
   std::vector<Connector> outputs_;
   std::vector<int> routes_;

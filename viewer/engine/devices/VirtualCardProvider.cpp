@@ -19,7 +19,8 @@ QStringList VirtualCardProvider::List(DeviceCategory category) const {
     case DeviceCategory::TVAudio:
       return c.hasTVAudio ? QStringList{c.tvAudioName} : QStringList{};
     case DeviceCategory::Crossbar:
-      return c.hasCrossbar ? QStringList{c.crossbarName} : QStringList{};
+      if (!c.hasCrossbar) return {};
+      return c.chainedCrossbars ? QStringList{c.crossbarName, c.inputCrossbarName} : QStringList{c.crossbarName};
     default:
       return {};
   }
@@ -47,7 +48,9 @@ std::shared_ptr<Filter> VirtualCardProvider::Create(DeviceCategory category, int
     case DeviceCategory::TVAudio:
       return std::make_shared<VirtualTVAudio>(name, card_);
     case DeviceCategory::Crossbar:
-      return std::make_shared<VirtualCrossbar>(name, card_);
+      if (!card_->Config().chainedCrossbars) return std::make_shared<VirtualCrossbar>(name, card_);
+      return std::make_shared<VirtualCrossbar>(
+          name, card_, index == 0 ? VirtualCrossbar::Role::ChainToDecoder : VirtualCrossbar::Role::InputBoard);
     default:
       return nullptr;
   }

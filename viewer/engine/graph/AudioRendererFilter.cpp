@@ -25,7 +25,8 @@ const char* AudioRendererFilter::SinkFactory() {
   return factory;
 }
 
-AudioRendererFilter::AudioRendererFilter() : Filter(QStringLiteral("Default Audio Renderer")) {
+AudioRendererFilter::AudioRendererFilter(std::shared_ptr<SoundLevel> level)
+    : Filter(QStringLiteral("Default Audio Renderer")), level_(std::move(level)) {
   SetBin(AdoptElement(gst_bin_new(nullptr)));
   const char* factory = SinkFactory();
   fake_ = QByteArray(factory) == "fakesink";
@@ -33,16 +34,27 @@ AudioRendererFilter::AudioRendererFilter() : Filter(QStringLiteral("Default Audi
   ElementPtr convert = MakeElement("audioconvert");
   ElementPtr resample = MakeElement("audioresample");
   ElementPtr sink = MakeElement(factory);
-  if (!queue || !convert || !resample || !sink) return;
+  volume_ = MakeElement("volume");
+  if (!queue || !convert || !resample || !sink || !volume_) return;
   if (fake_) g_object_set(sink.get(), "sync", TRUE, nullptr);
   AddToBin(queue);
+  AddToBin(volume_);
   AddToBin(convert);
   AddToBin(resample);
   AddToBin(sink);
-  gst_element_link_many(queue.get(), convert.get(), resample.get(), sink.get(), nullptr);
+  gst_element_link_many(queue.get(), volume_.get(), convert.get(), resample.get(), sink.get(), nullptr);
+  if (level_) {
+    g_object_set(volume_.get(), "volume", level_->Gain(), nullptr);
+    // The volume property may be set while the stream runs.
+    subscription_ = level_->Subscribe([this](double gain) { g_object_set(volume_.get(), "volume", gain, nullptr); });
+  }
   PadPtr input(gst_element_get_static_pad(queue.get(), "sink"));
   AddStreamPin(QStringLiteral("Audio Input pin (rendered)"), PinDirection::Input, PinCategory::None,
                MediaMajor::Audio, input.get());
+}
+
+AudioRendererFilter::~AudioRendererFilter() {
+  if (level_) level_->Unsubscribe(subscription_);
 }
 
 }  // namespace orvel

@@ -6,9 +6,9 @@
 namespace orvel {
 
 FilterCatalog::FilterCatalog() {
-  rendererFactory_ = [](MediaMajor major) -> std::shared_ptr<Filter> {
+  rendererFactory_ = [this](MediaMajor major) -> std::shared_ptr<Filter> {
     if (major == MediaMajor::Video) return std::make_shared<VideoSinkFilter>(QStringLiteral("Video Renderer"));
-    if (major == MediaMajor::Audio) return std::make_shared<AudioRendererFilter>();
+    if (major == MediaMajor::Audio) return std::make_shared<AudioRendererFilter>(liveLevel_);
     return nullptr;
   };
 }

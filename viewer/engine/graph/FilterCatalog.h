@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "viewer/engine/graph/MediaType.h"
+#include "viewer/engine/graph/SoundLevel.h"
 
 namespace orvel {
 
@@ -43,6 +44,9 @@ class FilterCatalog {
       std::function<std::shared_ptr<Filter>(const QString& container, const QString& fileName)>;
 
   FilterCatalog();
+  // The default renderers refer to this catalog's sound level: not copied.
+  FilterCatalog(const FilterCatalog&) = delete;
+  FilterCatalog& operator=(const FilterCatalog&) = delete;
 
   void AddProvider(std::shared_ptr<DeviceProvider> provider);
   QStringList List(DeviceCategory category) const;
@@ -51,6 +55,8 @@ class FilterCatalog {
   // The renderer for a stream nothing in the graph takes; null when none.
   std::shared_ptr<Filter> CreateDefaultRenderer(MediaMajor major) const;
   void SetRendererFactory(RendererFactory factory) { rendererFactory_ = std::move(factory); }
+  // The live sound level the default sound renderers follow (none: full level).
+  void SetLiveSoundLevel(std::shared_ptr<SoundLevel> level) { liveLevel_ = std::move(level); }
 
   std::shared_ptr<Filter> CreateFileOutput(const QString& container, const QString& fileName) const;
   void SetFileOutputFactory(FileOutputFactory factory) { fileOutputFactory_ = std::move(factory); }
@@ -58,6 +64,7 @@ class FilterCatalog {
  private:
   std::vector<std::shared_ptr<DeviceProvider>> providers_;
   RendererFactory rendererFactory_;
+  std::shared_ptr<SoundLevel> liveLevel_;
   FileOutputFactory fileOutputFactory_;
 };
 

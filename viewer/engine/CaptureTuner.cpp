@@ -1,0 +1,308 @@
+// The tuner side of the capture engine: TV tuning with its lock test, the
+// tuner's ranges, the video standard, the tuner country, the TV sound mode
+// and FM radio with tuning, stepping and seeking; also the input selection
+// through the crossbar routes.
+#include <QCoreApplication>
+
+#include <cstdint>
+
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/devices/BroadcastLandscape.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr int kOutOfRangeStatus = -10;
+constexpr int kIdleFrequency = 100000000;
+constexpr int kSettleAfterPauseMs = 500;
+constexpr int kSettleMs = 100;
+constexpr int kLockReadGapMs = 50;
+constexpr int kFMSettleMs = 100;
+constexpr int kSeekStep = 100000;
+constexpr int kSeekSkip = 200000;
+
+// A negative bound means no bound.
+bool OutsideRange(std::int64_t frequency, int minimum, int maximum) {
+  return (minimum >= 0 && frequency < minimum) || (maximum >= 0 && frequency > maximum);
+}
+
+}  // namespace
+
+bool TCaptureInfo::Is525LineStandard(long standardBit) { return orvel::Is525LineStandard(standardBit); }
+
+QString TCaptureInfo::StandardName(long standardBit) {
+  struct Entry {
+    long bit;
+    const char* name;
+  };
+  static const Entry kNames[] = {
+      {0x1, "NTSC M"},       {0x2, "NTSC M (Japan)"}, {0x4, "NTSC 433"},  {0x10, "PAL B"},
+      {0x20, "PAL D"},       {0x80, "PAL H"},         {0x100, "PAL I"},   {0x200, "PAL M"},
+      {0x400, "PAL N"},      {0x800, "PAL 60"},       {0x1000, "SECAM B"}, {0x2000, "SECAM D"},
+      {0x4000, "SECAM G"},   {0x8000, "SECAM H"},     {0x10000, "SECAM K"}, {0x20000, "SECAM K1"},
+      {0x40000, "SECAM L"},  {0x80000, "SECAM L1"},
+  };
+  for (const Entry& e : kNames)
+    if (e.bit == standardBit) return QString::fromLatin1(e.name);
+  return {};
+}
+
+int TCaptureInfo::LockReads() const {
+  const int n = OnQueryVerifyCount ? OnQueryVerifyCount() : VerifyCountFor(Card.family);
+  return std::max(n, 1);  // a count of 0 would report a lock for family 2 without reading
+}
+
+// ---------------------------------------------------------------- TV
+
+bool TCaptureInfo::TuneFrequency(int frequency, bool pauseAndRun) {
+  // Only a running graph is paused, and a tune that gives up runs it again:
+  // a failed tune must not leave the picture frozen.
+  const bool paused = pauseAndRun && graph_ && graph_->IsRunning() && graph_->Pause();
+  auto giveUp = [&] {
+    if (paused) graph_->Run();
+    return false;
+  };
+  SignalLocked = false;
+  if (Capturing) return giveUp();
+  if (OutsideRange(frequency, TVMinFrequency, TVMaxFrequency)) {
+    TunerStatus = kOutOfRangeStatus;
+    return giveUp();
+  }
+  if (!TunerProperties) return giveUp();
+  if (!TunerProperties->SetFrequency(frequency, CoarseTuning ? kTuneCoarse : kTuneExact)) return giveUp();
+  if (pauseAndRun) {
+    clock_.sleep(kSettleAfterPauseMs);
+    if (paused) graph_->Run();
+  } else {
+    clock_.sleep(kSettleMs);
+  }
+  if (const auto status = TunerProperties->Status()) TunerStatus = status->pllOffset;
+
+  // Conexant decoders report a lock too early; there every read must agree.
+  const bool allMustLock = Card.family == 2;
+  const int n = LockReads();
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    const bool locked = !VideoDecoder || VideoDecoder->HorizontalLocked();
+    if (locked) {
+      ++count;
+      if (!allMustLock) break;
+    }
+    if (i + 1 < n) clock_.sleep(kLockReadGapMs);
+  }
+  SignalLocked = allMustLock ? count == n : count > 0;
+  TVFrequency = frequency;
+  return true;
+}
+
+bool TCaptureInfo::TuneChannelFrequency(int frequency) {
+  if (frequency == 0) return TuneFrequency(kIdleFrequency, false);
+  return TuneFrequency(frequency, PauseOnTune && !ScheduledMode);
+}
+
+void TCaptureInfo::ReadTVRange() {
+  if (!TunerProperties) return;
+  if (const auto caps = TunerProperties->ModeCapabilities(kTunerModeTV)) {
+    TVMinFrequency = caps->minFrequency;
+    TVMaxFrequency = caps->maxFrequency;
+  }
+}
+
+void TCaptureInfo::ReadFMRange() {
+  if (!TunerProperties) return;
+  const auto caps = TunerProperties->ModeCapabilities(kTunerModeFM);
+  if (!caps) return;
+  FMMinFrequency = caps->minFrequency;
+  FMMaxFrequency = caps->maxFrequency;
+  const int country = TVTunerCtl ? TVTunerCtl->Country() : 0;
+  if (country == 7) {
+    FMMinFrequency = 65000000;  // the OIRT band below the CCIR one
+  } else if (country == 81) {
+    FMMinFrequency = 76000000;  // the Japanese band
+    FMMaxFrequency = 90000000;
+  }
+}
+
+bool TCaptureInfo::SetVideoStandard(long standardBit) {
+  if (standardBit == VideoStandard) return true;
+  const QString name = StandardName(standardBit);
+  if (name.isEmpty()) return false;
+  const bool wasRunning = graph_ && graph_->IsRunning();
+  StopGraph();
+  bool ok = true;
+  if (VideoDecoder)
+    ok = (VideoDecoder->AvailableStandards() & standardBit) != 0 && VideoDecoder->SetStandard(standardBit);
+  else if (TunerProperties)
+    ok = TunerProperties->SetStandard(standardBit);
+  if (wasRunning && !graph_->Run()) ok = false;
+  if (!ok) return false;
+
+  const bool lineClassChanged = Is525LineStandard(standardBit) != Is525LineStandard(VideoStandard);
+  // The new standard is taken before the rebuild, whose picture size
+  // follows it.
+  VideoStandard = standardBit;
+  VideoStandardName = name;
+  const bool sizeFollowsStandard = Card.family == 2 || Card.family == 3 || Card.family == 4;
+  if (sizeFollowsStandard && lineClassChanged && wasRunning) SetHighQualityPreview(HighQualityPreview);
+  if (Card.family == 3 && vendor_ && InputType >= 1 && InputType <= 3) vendor_->SelectInput(InputType - 1);
+  return true;
+}
+
+bool TCaptureInfo::SetTunerCountry(int countryCode) {
+  const bool wasRunning = graph_ && graph_->IsRunning();
+  StopGraph();
+  const bool ok = TVTunerCtl && TVTunerCtl->SetCountry(countryCode);
+  if (wasRunning) graph_->Run();
+  return ok;
+}
+
+int TCaptureInfo::TVAudioModeBits(int index, int family) {
+  static const int kBits[] = {0x1, 0x2, 0x10, 0x20, 0x40};
+  if (index < 0 || index > 4) return 0;
+  // Conexant decoders want language A along with mono and stereo.
+  if (family == 2 && index == 0) return 0x11;
+  if (family == 2 && index == 1) return 0x12;
+  return kBits[index];
+}
+
+bool TCaptureInfo::SetTVAudioModeIndex(int index) {
+  const int bits = TVAudioModeBits(index, Card.family);
+  return bits != 0 && SetTVAudioMode(bits);
+}
+
+bool TCaptureInfo::SetTVAudioMode(int modes) {
+  if (!TVAudioCtl) return false;
+  if (Card.family == 3) return vendor_ && vendor_->SetTVAudioMode(modes);
+  TVAudioModes = TVAudioCtl->AvailableModes().value_or(0);
+  if ((modes & TVAudioModes) == 0) return false;
+  return TVAudioCtl->SetMode(modes);
+}
+
+// ---------------------------------------------------------------- FM
+
+void TCaptureInfo::SetFMMode(bool on) {
+  if (on == FMMode) return;
+  if (!TVTunerCtl) {
+    FMMode = false;
+    return;
+  }
+  if (on) {
+    if ((TVTunerCtl->AvailableModes() & kTunerModeFM) == 0) {
+      Warn(1014);
+      FMMode = false;
+      return;
+    }
+    if (!TVTunerCtl->SetMode(kTunerModeFM)) {
+      Warn(1015);
+      FMMode = false;
+      return;
+    }
+    ReadFMRange();
+  } else if (!TVTunerCtl->SetMode(kTunerModeTV)) {
+    WarnText(QStringLiteral("Cannot set to TV mode"));
+    return;
+  }
+  if (!StopGraph()) return;
+  FMMode = on;
+  ResumePreview();  // in FM mode without the video branches
+}
+
+bool TCaptureInfo::TuneFMFrequency(int frequency) {
+  if (Capturing) return false;
+  if (OutsideRange(frequency, FMMinFrequency, FMMaxFrequency)) {
+    SignalLocked = false;
+    return false;
+  }
+  if (!TunerProperties) return false;
+  // Tuners of these cards take an FM frequency only when it is set twice.
+  if (!TunerProperties->SetFrequency(frequency, kTuneExact)) return false;
+  clock_.sleep(kFMSettleMs);
+  int strength = 0;
+  if (const auto status = TunerProperties->Status()) strength = status->signalStrength;
+  clock_.sleep(kFMSettleMs);
+  if (!TunerProperties->SetFrequency(frequency, kTuneExact)) return false;
+  clock_.sleep(kFMSettleMs);
+  if (const auto status = TunerProperties->Status()) strength = status->signalStrength;
+  SignalLocked = strength > 0;
+  FMFrequency = frequency;
+  if (OnFMTuned) OnFMTuned(*this, frequency, SignalLocked);
+  return true;
+}
+
+void TCaptureInfo::FMStepUp() {
+  if (FMMode) TuneFMFrequency(FMFrequency + FMStep);
+}
+
+void TCaptureInfo::FMStepDown() {
+  if (FMMode) TuneFMFrequency(FMFrequency - FMStep);
+}
+
+bool TCaptureInfo::SeekFM(int start, int step, bool up) {
+  if (!FMMode || step <= 0) return false;
+  Seeking = true;
+  std::int64_t d = start == FMFrequency ? std::int64_t(start) + (up ? kSeekSkip : -kSeekSkip)
+                                        : std::int64_t(start) - start % kSeekStep;
+  bool found = false;
+  bool wrappedPastStart = false;
+  while (Seeking && !found) {
+    d += up ? step : -step;
+    bool wrapped = false;
+    if (up && FMMaxFrequency >= 0 && d > FMMaxFrequency) {
+      d = FMMinFrequency;
+      wrapped = true;
+    } else if (!up && FMMinFrequency >= 0 && d < FMMinFrequency) {
+      d = FMMaxFrequency;
+      wrapped = true;
+    }
+    if (wrapped && (up ? d < start : d > start)) wrappedPastStart = true;
+    // One full pass of the band without a station ends the seek.
+    if (wrappedPastStart && (up ? d >= start : d <= start)) break;
+    // Without bounds a seek would run off the frequency scale.
+    if (d < 0 || d > INT32_MAX) break;
+    if (TuneFMFrequency(int(d))) found = SignalLocked;
+    // A second press of the seek button, or any other command, is handled
+    // here; it ends the seek by clearing Seeking or leaving FM mode.
+    QCoreApplication::processEvents();
+  }
+  Seeking = false;
+  return found;
+}
+
+void TCaptureInfo::SeekCommand(bool up) {
+  if (Seeking) {
+    Seeking = false;
+    return;
+  }
+  if (up)
+    SeekFMUp();
+  else
+    SeekFMDown();
+}
+
+// ---------------------------------------------------------------- inputs
+
+bool TCaptureInfo::SelectInput(int connectorType) {
+  int index = 0;
+  for (; index < router_.InputCount(); ++index) {
+    int type = 0;
+    if (!router_.InputType(index, type)) {
+      Warn(1102);
+      return false;
+    }
+    if (type == connectorType) break;
+  }
+  if (index >= router_.InputCount()) return false;
+  if (!router_.SelectRoute(index)) return false;
+  InputType = connectorType;
+  if (Card.family == 3 && vendor_ && connectorType >= 1 && connectorType <= 3) vendor_->SelectInput(connectorType - 1);
+  return true;
+}
+
+bool TCaptureInfo::SelectInputSource(int source) {
+  static const int kConnectors[] = {kVideoTuner, kVideoComposite, kVideoSVideo, kVideoAux};
+  if (source < 0 || source > 3) return false;
+  return SelectInput(kConnectors[source]);
+}
+
+}  // namespace orvel
