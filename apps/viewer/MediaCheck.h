@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// Whether the media framework is recent enough and has the elements the
+// viewer builds its graphs from. Empty when it has; otherwise the refusal
+// text, in the shape of the old platform-version refusal.
+QString MediaCapabilityRefusal();
+
+}  // namespace orvel

@@ -1,0 +1,371 @@
+#include "apps/viewer/ViewerProgram.h"
+
+#include "shared/OEMInfo.h"
+#include "shared/ProtocolMessages.h"
+#include "shared/ScheduledUtility.h"
+#include "shared/WarningForm.h"
+#include "shared/platform/ProgramFolder.h"
+#include "viewer/channels/CountryTable.h"
+#include "viewer/core/RendererCapability.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace orvel {
+
+namespace {
+
+// Our video window draws every frame itself; the mixing renderer's place is
+// always available.
+class WidgetRenderer : public RendererCapability {
+ public:
+  bool MixingRendererAvailable() const override { return true; }
+};
+
+void Later(std::function<void()> step) { QTimer::singleShot(0, std::move(step)); }
+
+// The channel store reads "TVTable.tbl" from its folder: the program folder
+// when it holds one, else where the shipped copy is.
+QString ChannelTableFolder(const QString& programFolder) {
+  const QString table = FindResource(QStringLiteral("TVTable.tbl"));
+  return table.isEmpty() ? programFolder : QFileInfo(table).absolutePath();
+}
+
+}  // namespace
+
+void ViewerTrace::Line(const QString& text) const {
+  if (!on_) return;
+  QTextStream out(stdout);
+  out << QDateTime::currentMSecsSinceEpoch() << ' ' << text << Qt::endl;
+}
+
+ViewerProgram::ViewerProgram(Environment env)
+    : env_(std::move(env)),
+      trace_(env_.trace),
+      channels_(clock_, ChannelTableFolder(env_.programFolder)),
+      main_(DefaultFolder(), &channels_),
+      hotkeys_(&channels_) {
+  fanOut_.BindChannels(channels_);
+  fanOut_.BindMain(main_);
+  fanOut_.BindHotkeys(hotkeys_);
+  // The trace listens beside the views.
+  auto channelChanged = channels_.OnChannelChanged;
+  channels_.OnChannelChanged = [this, channelChanged](TChannelInfo& c, int32_t n, const QString& caption) {
+    if (channelChanged) channelChanged(c, n, caption);
+    trace_.Line(QStringLiteral("channel %1 %2").arg(n).arg(caption));
+    if (engine_ && engine_->WindowFilter()) {
+      framesAtChannel_ = engine_->WindowFilter()->Slot()->Stats().frames;
+      waitingChannelFrame_ = true;
+    }
+  };
+  auto stateChanged = main_.OnStateChanged;
+  main_.OnStateChanged = [this, stateChanged](TMainInfo& m, uint8_t s) {
+    if (stateChanged) stateChanged(m, s);
+    trace_.Line(QStringLiteral("state %1").arg(s));
+  };
+  channels_.OnWarning = [](int number) { ShowWarning(number); };
+}
+
+ViewerProgram::~ViewerProgram() { ShutdownViewer(); }
+
+bool ViewerProgram::Create() {
+  window_ = std::make_unique<TFormMainWindow>(main_, items_);
+  fanOut_.AddView(window_.get());
+  window_->SetChannels(&channels_);
+  window_->SetVolume(&volume_);
+  BindTransport();
+  if (!InitViewer()) {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return false;
+  }
+  window_->Menu().MuteChanged(volume_.Available(), volume_.Muted());
+  Later([this] { DeferredStart(); });
+  window_->Menu().CountryChanged(country_->CountryCode());
+  window_->ActionOf(MenuItem::FMMode)->setVisible(OEMInfo().HasFM);
+  return true;
+}
+
+void ViewerProgram::BindTransport() {
+  MessageTransport& t = *env_.transport;
+  t.setHandler(ORVEL_TERVO_MUTEX_MESSAGE, [this](const Message&) {
+    window_->Activate();
+    return int64_t{0};
+  });
+  t.setHandler(SRM_COMMAND, [this](const Message& m) {
+    if (commands_) commands_->RemoteCommand(m.wParam);
+    return int64_t{0};
+  });
+  t.setHandler(SRM_START_RECORDING, [this](const Message&) {
+    if (scheduled_) scheduled_->StartRecordingRequested();
+    return int64_t{0};
+  });
+}
+
+bool ViewerProgram::InitViewer() {
+  main_.TestVMR9(WidgetRenderer());
+  logo_ = std::make_unique<TFormLogo>(env_.programFolder);
+  logo_->ShowLogo();
+
+  country_ = std::make_unique<TCountryInfo>();
+  language_ = std::make_unique<TMultiLangInfo>();
+  language_->LoadLanguages(FindResource(QStringLiteral("Language/Lang.cfg")));
+  SelectCountryLanguage(language_.get(), country_.get());
+  SetWarningLanguage(language_.get());
+  languageChoice_ = std::make_unique<ViewerLanguage>(*language_, *country_);
+  window_->SetLanguage(language_.get());
+
+  engine_ = std::make_unique<TCaptureInfo>(window_.get(), env_.catalog, clock_);
+  BindEngine();
+  osd_ = std::make_unique<TOSDText>([this](const QString& text) { engine_->ShowOSDText(text); },
+                                    [this] { engine_->HideOSDText(); });
+  osd_->EnableOSD();
+  window_->SetOSD(osd_.get());
+
+  mainSettings_ = std::make_unique<MainSettingsFile>(env_.programFolder, main_, *captureSettings_, volume_,
+                                                     *languageChoice_, *window_);
+  mainSettings_->FolderCheck = [](const QString& folder) { return EnsureFolder(folder); };
+  mainSettings_->OnWarning = [](int number) { ShowWarning(number); };
+  mainSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
+  mainSettings_->LoadMainSettings();
+  window_->SetAlwaysOnTop(main_.AlwaysOnTop);
+
+  if (!engine_->SelectDevices()) {
+    logo_->HideLogo();
+    ShowWarning(1000);
+    return false;
+  }
+  return true;
+}
+
+void ViewerProgram::BindEngine() {
+  TCaptureInfo& e = *engine_;
+  live_ = std::make_unique<EngineLiveControl>(e, channels_);
+  tuner_ = std::make_unique<EngineTunerLink>(e);
+  captureSettings_ = std::make_unique<EngineCaptureSettings>(e);
+  e.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
+                                    OEMInfo().CrossbarName, QString()};
+  e.LoadDefaults();
+  e.PopupMenu = window_->PopupMainMenu();
+  e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
+  e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
+  e.OnCardChosen = [this](const QString& name) {
+    main_.IdentifyCard(name);
+    channels_.CardFamily = main_.CardFamily;
+  };
+  e.OnQueryViewMode = [this] { return ViewMode{window_->AspectMode(), window_->IsFullScreen()}; };
+  e.OnVideoWindow = [this](TCaptureInfo&, VideoWindow* w, bool released) {
+    window_->AttachVideoWindow(w, released);
+    if (!released) WatchFrames(w);
+  };
+  channels_.BindDevice(tuner_.get(), tuner_.get());
+
+  agent_ = std::make_unique<TransportAgentLink>(*env_.transport);
+  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, recording_, later_);
+  states_->OnShowMainWindow = [this] { window_->ShowMainWindow(); };
+  states_->OnLeaveWindowMode = [this] { window_->SetFullScreen(false); };
+
+  ViewerCommands::Dependencies d;
+  d.main = &main_;
+  d.channels = &channels_;
+  d.states = states_.get();
+  d.live = live_.get();
+  d.later = &later_;
+  d.volume = &volume_;
+  d.windows = window_.get();
+  d.agent = agent_.get();
+  d.hotkeys = &hotkeys_;
+  d.fanOut = &fanOut_;
+  d.warnings = &ProgramWarnings();
+  d.language = language_.get();
+  d.programFolder = env_.programFolder;
+  d.webAddress = OEMInfo().WebAddress;
+  commands_ = std::make_unique<ViewerCommands>(d);
+  commands_->OnScheduledDiskFull = [this](int64_t result) { agent_->Send(Message{SRM_RESULT, result, 0}); };
+
+  TScheduledRecording::Dependencies s;
+  s.main = &main_;
+  s.channels = &channels_;
+  s.states = states_.get();
+  s.live = live_.get();
+  s.recording = &recording_;
+  s.later = &later_;
+  s.settings = captureSettings_.get();
+  s.agent = agent_.get();
+  s.windows = window_.get();
+  s.relayFile = ProgramFile(QString::fromLatin1(kRelayFileName));
+  s.executeCommand = [this](int code) { commands_->ExecuteCommand(code); };
+  s.defer = [](std::function<void()> step) { Later(std::move(step)); };
+  scheduled_ = std::make_unique<TScheduledRecording>(s);
+  states_->OnStartScheduledRecording = [this] { return scheduled_->StartScheduledRecording(); };
+  states_->OnEndScheduledRecording = [this] { return scheduled_->EndScheduledRecording(); };
+
+  window_->OnCommand = [this](int code) { commands_->ExecuteCommand(code); };
+  window_->OnSelectCamera = [this] { commands_->SelectCamera(); };
+  window_->OnCharacter = [this](QChar c) {
+    // Typed digits reach the numeric entry only where channel keys work.
+    if (commands_->ChannelKeys() || main_.State == vsFMRadio) hotkeys_.KeyPressed(c);
+  };
+  window_->OnTogglePictureInPicture = [this] { main_.PictureInPicture = !main_.PictureInPicture; };
+  window_->OnQueryContext = [this] {
+    MenuContext c;
+    c.hasTuner = engine_->HasTuner;
+    c.hasCamera = engine_->HasAuxInput;
+    c.pipPlayer = main_.PictureInPicture && later_.FilePlayerExists();
+    c.timeShiftReady = later_.TimeShiftReady();
+    c.oemFM = OEMInfo().HasFM;
+    c.fmAllowed = main_.FMAllowed;
+    return c;
+  };
+  window_->OnSleepExpired = [this] {
+    sleepExpired_ = true;
+    window_->close();
+  };
+  window_->OnClosing = [this] { ShutdownViewer(); };
+}
+
+void ViewerProgram::WatchFrames(VideoWindow* w) {
+  if (!w || !w->Slot()) return;
+  std::shared_ptr<FrameSlot> slot = w->Slot();
+  QObject::connect(slot.get(), &FrameSlot::FrameArrived, w, [this, slot] {
+    const uint64_t frames = slot->Stats().frames;
+    if (!firstFrameSeen_ && frames > 0) {
+      firstFrameSeen_ = true;
+      trace_.Line(QStringLiteral("first-frame"));
+    }
+    if (waitingChannelFrame_ && frames > framesAtChannel_) {
+      waitingChannelFrame_ = false;
+      trace_.Line(QStringLiteral("channel-frame"));
+    }
+  });
+}
+
+void ViewerProgram::DeferredStart() {
+  logo_->RefreshLogo();
+  if (!StartViewer()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  if (engine_->StartInFM) {
+    commands_->ExecuteCommand(6000);
+    if (main_.State != vsFMRadio) {
+      main_.ResumeFM = false;
+      window_->close();
+    }
+  }
+  if (main_.State == vsLive) window_->show();
+  window_->ApplyLanguage();
+  if (env_.firstArgument == QLatin1String("srec_tv") || env_.firstArgument == QLatin1String("srec_fm"))
+    env_.transport->postToSelf(Message{SRM_START_RECORDING, 0, 0});
+  trace_.Line(QStringLiteral("ready"));
+}
+
+bool ViewerProgram::StartViewer() {
+  const QString& arg = env_.firstArgument;
+  engine_->StartInFM = main_.FMAllowed && (arg == QLatin1String("srec_fm") || arg == QLatin1String("fm") || main_.ResumeFM);
+  volume_.SetMute(true);
+  states_->SwitchState(vsLive);
+  if (main_.State == vsIdle) {
+    logo_->HideLogo();
+    ShowWarning(1001);
+    return false;
+  }
+  channelSettings_ = std::make_unique<ChannelSettingsFile>(env_.programFolder, channels_, preview_, [this] {
+    return std::make_pair(int32_t(engine_->FMMinFrequency), int32_t(engine_->FMMaxFrequency));
+  });
+  channelSettings_->OnWarning = [](int number) { ShowWarning(number); };
+  channelSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
+  channelSettings_->LoadChannelSettings();
+  if (engine_->HasTuner) {
+    channels_.ApplyStandard(channels_.DefaultStandard);
+    if (channels_.NeedsSetup()) {
+      logo_->HideLogo();
+      window_->show();
+      FirstRunChannels();
+    } else {
+      if (!engine_->StartInFM) RestoreLastInput();
+      logo_->HideLogo();
+    }
+  } else {
+    const bool svideo = channels_.InputSource == kInputSVideo;
+    channels_.InputSource = kInputNone;  // so that the routing really happens
+    if (svideo)
+      commands_->SelectSVideo();
+    else
+      commands_->SelectComposite();
+    main_.FMAllowed = false;
+    main_.ResumeFM = false;
+    engine_->StartInFM = false;
+    logo_->HideLogo();
+  }
+  volume_.SetMute(false);
+  fanOut_.VolumeChanged(volume_.Volume(), volume_.Muted());
+  fanOut_.Capabilities(engine_->HasTuner, engine_->HasAuxInput);
+  screenSaver_.Inhibit(QStringLiteral("OrvelTervo"), QStringLiteral("Watching TV"));
+  return true;
+}
+
+void ViewerProgram::RestoreLastInput() {
+  // The settings file put the stored input into the store without routing
+  // it; clearing it first makes the source operation route the device.
+  channels_.InputSource = channels_.InputSource > kInputCamera ? uint8_t(kInputComposite) : channels_.InputSource;
+  const uint8_t input = channels_.InputSource;
+  channels_.InputSource = kInputNone;
+  channels_.SetInputSource(input);
+  channels_.InputSource = input;
+  commands_->ReselectInput();
+}
+
+// Until the channel wizard exists, a first run sets the channel tables up on
+// its own: the country of the user's locale chooses the frequency table and
+// standard, every channel of both tables is tuned, and those that lock are
+// kept; the first one found is tuned.
+void ViewerProgram::FirstRunChannels() {
+  const CountryPosition where = FindCountry(country_->CountryCode());
+  const TVSystemChoice choice = LookupCountry(where.letter, where.position).value_or(LookupTVSystem(0));
+  channels_.SetInputSource(kInputTuner);
+  channels_.SetCountryCode(choice.countryCode);
+  channels_.CountryCode = choice.countryCode;
+  channels_.SetTableIndex(uint8_t(choice.tableIndex));
+  channels_.SetDefaultStandard(uint8_t(choice.standard));
+  channels_.TVSystem = uint8_t(choice.standard);
+  if (!channels_.LoadFrequencyTable(uint8_t(choice.tableIndex))) return;
+  channels_.ApplyStandard(choice.standard);
+  int first = 0;
+  for (bool antenna : {true, false}) {
+    auto& table = antenna ? channels_.Antenna : channels_.Cable;
+    for (int n = 1; n <= kTVChannelCount; ++n) {
+      TChannelRecord& r = table[std::size_t(n)];
+      if (r.Frequency <= 0) continue;
+      tuner_->TuneChannelFrequency(r.Frequency);
+      const bool locked = tuner_->Locked();
+      r.Valid = locked ? 1 : 0;
+      r.Found = locked ? 1 : 0;
+      if (locked && antenna && first == 0) first = n;
+    }
+  }
+  trace_.Line(QStringLiteral("first-run country %1 table %2 first %3").arg(choice.countryCode).arg(choice.tableIndex).arg(first));
+  commands_->SelectAntenna();
+  if (first > 0) channels_.SetChannel(first);
+}
+
+void ViewerProgram::ShutdownViewer() {
+  if (shutDown_ || !states_) return;
+  shutDown_ = true;
+  states_->SwitchState(vsIdle);
+  if (mainSettings_) mainSettings_->SaveMainSettings();
+  if (channelSettings_) channelSettings_->SaveChannelSettings();
+  trace_.Line(QStringLiteral("settings-saved"));
+  channels_.BindDevice(nullptr, nullptr);
+  commands_.reset();
+  scheduled_.reset();
+  states_.reset();
+  window_->SetOSD(nullptr);
+  engine_.reset();
+  osd_.reset();
+  screenSaver_.Release();
+  QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+}  // namespace orvel

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "apps/viewer/EngineAdapters.h"
+#include "shared/MultiLangInfo.h"
+#include "shared/platform/Clock.h"
+#include "shared/platform/MessageTransport.h"
+#include "shared/platform/PowerControl.h"
+#include "shared/platform/ScreenSaverInhibitor.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/channels/PreviewInfo.h"
+#include "viewer/core/ChannelSettingsFile.h"
+#include "viewer/core/HotkeyControlInfo.h"
+#include "viewer/core/MainInfo.h"
+#include "viewer/core/MainSettingsFile.h"
+#include "viewer/core/ScheduledRecording.h"
+#include "viewer/core/UIInfo.h"
+#include "viewer/core/ViewerCommands.h"
+#include "viewer/core/ViewerFanOut.h"
+#include "viewer/core/ViewerStateMachine.h"
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/ui/MainWindow.h"
+#include "viewer/ui/OSDText.h"
+#include "viewer/ui/SmallDialogs.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace orvel {
+
+// Lines about what the viewer does, on standard output, for end-to-end
+// tests and the benchmark (ORVEL_TERVO_TRACE=1). Times are wall-clock
+// milliseconds, comparable between processes.
+class ViewerTrace {
+ public:
+  explicit ViewerTrace(bool on) : on_(on) {}
+  void Line(const QString& text) const;
+  bool On() const { return on_; }
+
+ private:
+  bool on_;
+};
+
+// The viewer's process-wide objects, created in start-up order, bound to
+// each other once, and freed in shutdown order.
+class ViewerProgram {
+ public:
+  struct Environment {
+    QString firstArgument;  // lower-cased
+    QString programFolder;
+    std::shared_ptr<FilterCatalog> catalog;
+    MessageTransport* transport = nullptr;
+    PowerControl* power = nullptr;
+    bool trace = false;
+  };
+
+  explicit ViewerProgram(Environment env);
+  ~ViewerProgram();
+
+  // The main window's creation: false ends the program.
+  bool Create();
+  // Whether the sleep timer ended the viewer (the machine goes off next).
+  bool SleepExpired() const { return sleepExpired_; }
+  TFormMainWindow& Window() { return *window_; }
+
+ private:
+  bool InitViewer();
+  void DeferredStart();
+  bool StartViewer();
+  void ShutdownViewer();
+  void RestoreLastInput();
+  void FirstRunChannels();
+  void BindEngine();
+  void BindTransport();
+  void WatchFrames(VideoWindow* window);
+
+  Environment env_;
+  ViewerTrace trace_;
+  SystemClock clock_;
+  // Module-level objects, in their creation order.
+  TChannelInfo channels_;
+  TPreviewInfo preview_;
+  TMainInfo main_;
+  HeldVolume volume_;
+  THotkeyControlInfo hotkeys_;
+  ViewerFanOut fanOut_;
+  TUIInfo items_;
+  std::unique_ptr<TFormMainWindow> window_;
+  // Created by InitViewer.
+  std::unique_ptr<TFormLogo> logo_;
+  std::unique_ptr<TCountryInfo> country_;
+  std::unique_ptr<TMultiLangInfo> language_;
+  std::unique_ptr<ViewerLanguage> languageChoice_;
+  std::unique_ptr<TCaptureInfo> engine_;
+  std::unique_ptr<EngineLiveControl> live_;
+  std::unique_ptr<EngineTunerLink> tuner_;
+  std::unique_ptr<EngineCaptureSettings> captureSettings_;
+  std::unique_ptr<TOSDText> osd_;
+  std::unique_ptr<MainSettingsFile> mainSettings_;
+  std::unique_ptr<ChannelSettingsFile> channelSettings_;
+  UnavailableRecording recording_;
+  LaterActivities later_;
+  std::unique_ptr<TransportAgentLink> agent_;
+  std::unique_ptr<ViewerStateMachine> states_;
+  std::unique_ptr<ViewerCommands> commands_;
+  std::unique_ptr<TScheduledRecording> scheduled_;
+  ScreenSaverInhibitor screenSaver_;
+
+  bool shutDown_ = false;
+  bool sleepExpired_ = false;
+  bool firstFrameSeen_ = false;
+  uint64_t framesAtChannel_ = 0;
+  bool waitingChannelFrame_ = false;
+};
+
+}  // namespace orvel

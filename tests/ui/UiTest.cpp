@@ -1,0 +1,237 @@
+#include "viewer/core/MainInfo.h"
+#include "viewer/core/UIInfo.h"
+#include "viewer/ui/AspectRules.h"
+#include "viewer/ui/KeyMapping.h"
+#include "viewer/ui/MainMenuModel.h"
+#include "viewer/ui/MainWindow.h"
+#include "viewer/ui/OSDText.h"
+#include "viewer/ui/SmallDialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+struct VisibilityCase {
+  uint8_t state;
+  std::vector<MenuItem> visible;
+  std::vector<MenuItem> hidden;
+};
+
+TEST(MainMenu, VisibilityAfterStateChanges) {
+  using M = MenuItem;
+  const VisibilityCase cases[] = {
+      {vsLive,
+       {M::ViewingOption, M::PreviousChannel, M::ChannelPreview, M::Snapshot, M::Capture, M::TimeShifting, M::Config,
+        M::SleepingTimer, M::Play, M::TVSetupWizard, M::FullScreen, M::MemoChannel},
+       {M::Pause, M::Forward, M::FastSpeed, M::RealScreen, M::Stop, M::FMMode}},
+      {vsCapture,
+       {M::Stop, M::FullScreen, M::ViewingOption},
+       {M::Capture, M::Snapshot, M::Play, M::PreviousChannel, M::ChannelPreview, M::Config, M::TVSetupWizard}},
+      {vsPlayback,
+       {M::Snapshot, M::Pause, M::Forward, M::Backward, M::FastSpeed, M::Slowspeed, M::Stop},
+       {M::RealScreen, M::Capture, M::Play}},
+      {vsTimeShiftPlayback, {M::RealScreen, M::Pause, M::Snapshot}, {M::FastSpeed, M::Slowspeed}},
+      {vsChannelPreview, {M::ChannelPreview}, {M::ViewingOption, M::Stop, M::Capture}},
+      {vsTimeShifting, {M::Stop}, {M::Play, M::Snapshot}},
+  };
+  for (const VisibilityCase& c : cases) {
+    MainMenuModel menu;
+    menu.StateChanged(c.state, MenuContext{});
+    for (M i : c.visible) EXPECT_TRUE(menu.Visible(i)) << int(c.state) << " " << InfoOf(i).name;
+    for (M i : c.hidden) EXPECT_FALSE(menu.Visible(i)) << int(c.state) << " " << InfoOf(i).name;
+  }
+}
+
+TEST(MainMenu, TunerlessCardsHideTheTunerItemsAndFMNeedsTheBranding) {
+  MainMenuModel menu;
+  MenuContext c;
+  c.hasTuner = false;
+  menu.StateChanged(vsLive, c);
+  menu.Capabilities(false, true);
+  for (MenuItem i : {MenuItem::TunerAntennaMode, MenuItem::NextChannel, MenuItem::ChannelPreview, MenuItem::TVSetupWizard})
+    EXPECT_FALSE(menu.Visible(i)) << InfoOf(i).name;
+  EXPECT_TRUE(menu.Visible(MenuItem::AuxMode));
+  EXPECT_FALSE(menu.Visible(MenuItem::FMMode));
+  c.hasTuner = true;
+  c.oemFM = true;
+  menu.StateChanged(vsLive, c);
+  EXPECT_TRUE(menu.Visible(MenuItem::FMMode));
+  menu.StateChanged(vsTimeShifting, MenuContext{.timeShiftReady = true});
+  EXPECT_TRUE(menu.Visible(MenuItem::Play));
+}
+
+TEST(MainMenu, InputGroupDisplayAndChecks) {
+  MainMenuModel menu;
+  EXPECT_TRUE(menu.Checked(MenuItem::NoScale));
+  EXPECT_TRUE(menu.Checked(MenuItem::TunerAntennaMode));
+  menu.InputChanged(1, 0);
+  EXPECT_TRUE(menu.Checked(MenuItem::CompositeMode));
+  EXPECT_FALSE(menu.Checked(MenuItem::TunerAntennaMode));
+  EXPECT_FALSE(menu.Visible(MenuItem::NextChannel));
+  menu.InputChanged(0, 2);
+  EXPECT_TRUE(menu.Checked(MenuItem::TunerMemoryMode));
+  EXPECT_FALSE(menu.Visible(MenuItem::RecallChannel));
+  menu.DisplayChanged(true);
+  EXPECT_FALSE(menu.Visible(MenuItem::AlwaysOnTop));
+  EXPECT_FALSE(menu.Visible(MenuItem::ViewingOption));
+  EXPECT_TRUE(menu.Checked(MenuItem::FullScreen));
+  menu.AspectChanged(2);
+  EXPECT_TRUE(menu.Checked(MenuItem::Aspect16_9));
+  EXPECT_FALSE(menu.Checked(MenuItem::NoScale));
+  EXPECT_FALSE(menu.Visible(MenuItem::IEPG));
+  menu.CountryChanged(81);
+  EXPECT_TRUE(menu.Visible(MenuItem::IEPG));
+}
+
+TEST(AspectRules, SizesAndFullScreen) {
+  EXPECT_EQ(ConstrainedHeight(640, 500, 2), 360);
+  EXPECT_EQ(ConstrainedHeight(640, 500, 1), 480);
+  EXPECT_EQ(ConstrainedHeight(640, 500, 0), 500);
+  EXPECT_EQ(MinimumWindowSize(2), QSize(200, 112));
+  EXPECT_EQ(MinimumWindowSize(1), QSize(200, 150));
+  EXPECT_EQ(MinimumWindowSize(0), QSize(200, 200));
+  const QRect r = FullScreenBounds(QSize(1024, 768));
+  EXPECT_EQ(r.left(), -4);
+  EXPECT_EQ(r.top(), -4);
+  EXPECT_EQ(r.right() + 1, 1028);
+  EXPECT_EQ(r.bottom() + 1, 772);
+}
+
+TEST(KeyMapping, QtKeysToTheTableNumbering) {
+  EXPECT_EQ(VirtualKeyOf(Qt::Key_F2, false), 113);
+  EXPECT_EQ(VirtualKeyOf(Qt::Key_P, false), 80);
+  EXPECT_EQ(VirtualKeyOf(Qt::Key_Plus, true), 107);
+  EXPECT_EQ(VirtualKeyOf(Qt::Key_Plus, false), 0);
+  EXPECT_EQ(VirtualKeyOf(Qt::Key_Backspace, false), 8);
+}
+
+TEST(OSDText, ShowsOnlyWhenEnabledAndHidesAfterTheTimer) {
+  QStringList drawn;
+  int erased = 0;
+  TOSDText osd([&](const QString& t) { drawn << t; }, [&] { ++erased; });
+  osd.Show(QStringLiteral("Live"));
+  EXPECT_TRUE(drawn.isEmpty());
+  EXPECT_FALSE(osd.HideTimer.isActive());
+  osd.EnableOSD();
+  osd.Show(QStringLiteral("5 Kanal"));
+  osd.Show(QStringLiteral("6 Stadt"));
+  EXPECT_EQ(drawn, QStringList({"5 Kanal", "6 Stadt"}));
+  EXPECT_TRUE(osd.HideTimer.isActive());
+  EXPECT_EQ(osd.HideTimer.interval(), 2000);
+  osd.Hide();  // what the timer runs when it fires
+  EXPECT_EQ(erased, 1);
+  EXPECT_FALSE(osd.HideTimer.isActive());
+}
+
+TEST(SleepTimerDialog, StartsAtTheStoredMinutesAndCancelSwitchesOff) {
+  TFormSleepingTimer fresh(0, nullptr);
+  EXPECT_EQ(fresh.Position(), 30);
+  EXPECT_EQ(fresh.LabelMax->text(), QStringLiteral("300"));
+  TFormSleepingTimer dialog(90, nullptr);
+  EXPECT_EQ(dialog.Position(), 90);
+  dialog.TrackBarSleepingTimer->setValue(45);
+  EXPECT_EQ(dialog.LabelTimerValue->text(), QStringLiteral("45"));
+  dialog.accept();
+  EXPECT_EQ(dialog.ResultMinutes(), 45);
+  dialog.reject();
+  EXPECT_EQ(dialog.ResultMinutes(), 0);
+}
+
+struct WindowFixture : ::testing::Test {
+  WindowFixture() : main(QStringLiteral("/tmp/")), window(main, items) {
+    window.OnCommand = [this](int c) { commands.push_back(c); };
+    main.State = vsLive;
+  }
+  TMainInfo main;
+  TUIInfo items;
+  TFormMainWindow window;
+  std::vector<int> commands;
+};
+
+TEST_F(WindowFixture, ClassNameAndInitialLook) {
+  EXPECT_EQ(window.objectName(), QStringLiteral("ORVEL_TERVO"));
+  EXPECT_EQ(window.size(), QSize(480, 360));
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(WindowFixture, FullScreenKeepsAndRestoresBoundsAndAspect) {
+  window.show();
+  window.SetAspectMode(1);
+  window.setGeometry(100, 80, 400, 300);
+  const QRect before = window.geometry();
+  window.SetFullScreen(true);
+  EXPECT_EQ(window.DisplayMode(), 1);
+  EXPECT_EQ(window.AspectMode(), 0);
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(-4, -4));
+  EXPECT_FALSE(window.ActionOf(MenuItem::AlwaysOnTop)->isVisible());
+  window.SetFullScreen(false);
+  EXPECT_EQ(window.DisplayMode(), 0);
+  EXPECT_EQ(window.AspectMode(), 1);
+  EXPECT_EQ(window.geometry(), before);
+}
+
+TEST_F(WindowFixture, SixteenNineResizesToItsHeight) {
+  window.show();
+  window.SetAspectMode(2);
+  window.resize(640, 500);
+  QApplication::processEvents();
+  EXPECT_EQ(window.height(), 360);
+}
+
+TEST_F(WindowFixture, MenuImageButtonsRunTheirCommandOnRelease) {
+  window.MenuImagePress(QPoint(20, 5));
+  EXPECT_TRUE(window.MenuButtonPressed());
+  EXPECT_NE(window.MenuImagePicture().pixel(20, 2), window.MenuImagePicture().pixel(5, 2));
+  window.MenuImageRelease(QPoint(20, 5));
+  window.MenuImagePress(QPoint(5, 5));
+  window.MenuImageRelease(QPoint(20, 5));  // released elsewhere: nothing
+  EXPECT_EQ(commands, std::vector<int>({3}));
+  EXPECT_FALSE(window.MenuButtonPressed());
+}
+
+TEST_F(WindowFixture, KeyReleasesGoThroughTheKeyTable) {
+  QKeyEvent f2(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+  QApplication::sendEvent(&window, &f2);
+  QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::KeypadModifier | Qt::ShiftModifier);
+  QApplication::sendEvent(&window, &plus);
+  QKeyEvent ctrlF(QEvent::KeyRelease, Qt::Key_F, Qt::ControlModifier);
+  QApplication::sendEvent(&window, &ctrlF);
+  EXPECT_EQ(commands, std::vector<int>({6000, 401}));
+  EXPECT_TRUE(window.IsFullScreen());
+  QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&window, &escape);
+  EXPECT_FALSE(window.IsFullScreen());
+}
+
+TEST_F(WindowFixture, MenuItemsRunTheirCommands) {
+  window.ActionOf(MenuItem::NextChannel)->trigger();
+  window.ActionOf(MenuItem::Exit)->trigger();
+  window.ActionOf(MenuItem::Aspect16_9)->trigger();
+  EXPECT_EQ(commands, std::vector<int>({4001, 1}));
+  EXPECT_EQ(window.AspectMode(), 2);
+  EXPECT_TRUE(window.ActionOf(MenuItem::Aspect16_9)->isChecked());
+  window.ActionOf(MenuItem::AlwaysOnTop)->trigger();
+  EXPECT_TRUE(main.AlwaysOnTop);
+}
+
+TEST_F(WindowFixture, SleepTimerRunsForTheMinutes) {
+  window.SetSleepTimer(30);
+  EXPECT_TRUE(window.TimerSleeping().isActive());
+  EXPECT_EQ(window.TimerSleeping().interval(), 30 * 60000);
+  window.SetSleepTimer(0);
+  EXPECT_FALSE(window.TimerSleeping().isActive());
+}
+
+}  // namespace
+}  // namespace orvel
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

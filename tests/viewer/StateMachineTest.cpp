@@ -1,0 +1,87 @@
+#include "tests/viewer/ViewerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel::test {
+namespace {
+
+TEST(StateMachine, FirstSwitchFromIdleBuildsThePreview) {
+  ViewerCore v;
+  v.states.SwitchState(vsLive);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.live.calls, QStringList({"start"}));
+  EXPECT_EQ(v.stateEvents, std::vector<uint8_t>({vsLive}));
+}
+
+TEST(StateMachine, SwitchToTheSameStateDoesNothing) {
+  ViewerCore v;
+  v.StartLive();
+  v.states.SwitchState(vsLive);
+  EXPECT_TRUE(v.live.calls.isEmpty());
+  EXPECT_TRUE(v.stateEvents.empty());
+}
+
+TEST(StateMachine, FailedEntryKeepsTheOldStateWithItsGraphStopped) {
+  ViewerCore v;
+  v.StartLive();
+  v.recording.startOk = false;
+  v.states.SwitchState(vsCapture);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.live.calls, QStringList({"stop"}));
+  EXPECT_EQ(v.recording.calls, QStringList({"capture"}));
+  EXPECT_TRUE(v.stateEvents.empty());
+}
+
+TEST(StateMachine, FailedLeaveKeepsTheStateAndEntersNothing) {
+  ViewerCore v;
+  v.StartLive();
+  v.live.stopOk = false;
+  v.states.SwitchState(vsCapture);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_TRUE(v.recording.calls.isEmpty());
+}
+
+TEST(StateMachine, LeavingAManualRecordingAddsItAndResumesThePreview) {
+  ViewerCore v;
+  v.StartLive();
+  v.states.SwitchState(vsCapture);
+  ASSERT_EQ(v.main.State, vsCapture);
+  v.live.calls.clear();
+  v.states.SwitchState(vsLive);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.live.calls, QStringList({"resume"}));
+  EXPECT_EQ(v.main.GivenFile, QStringLiteral("/tmp/capture1.mpg"));
+  EXPECT_EQ(v.later.recorded, QStringList({"/tmp/capture1.mpg 0 0"}));
+}
+
+TEST(StateMachine, FMRadioTakesTheLiveGraphOverAndGivesItBack) {
+  ViewerCore v;
+  v.StartLive();
+  v.states.SwitchState(vsFMRadio);
+  EXPECT_EQ(v.main.State, vsFMRadio);
+  EXPECT_EQ(v.live.calls, QStringList({"fm-on"}));
+  v.states.SwitchState(vsLive);
+  // Leaving FM for live stops the graph; FM off brings the picture back.
+  EXPECT_EQ(v.live.calls, QStringList({"fm-on", "stop", "fm-off"}));
+  EXPECT_TRUE(v.windows.mainShown);
+}
+
+TEST(StateMachine, StatesOfLaterActivitiesAreNeverEntered) {
+  for (uint8_t s : {vsChannelPreview, vsPlayback, vsTimeShifting, vsTimeShiftPlayback}) {
+    ViewerCore v;
+    v.StartLive();
+    v.states.SwitchState(s);
+    EXPECT_EQ(v.main.State, vsLive) << int(s);
+  }
+}
+
+TEST(StateMachine, ShutdownFromLiveStopsTheGraph) {
+  ViewerCore v;
+  v.StartLive();
+  v.states.SwitchState(vsIdle);
+  EXPECT_EQ(v.main.State, vsIdle);
+  EXPECT_EQ(v.live.calls, QStringList({"stop"}));
+}
+
+}  // namespace
+}  // namespace orvel::test

@@ -1,0 +1,15 @@
+#include "shared/OtherProgram.h"
+#include "viewer/core/ViewerPorts.h"
+
+namespace orvel {
+
+namespace {
+const QString kAgent = QString::fromLatin1(kAgentWindowClass);
+}
+
+bool TransportAgentLink::Running() const { return MessageTransport::IsRunning(kAgent); }
+void TransportAgentLink::Send(const Message& message) { transport_.send(kAgent, message); }
+void TransportAgentLink::Post(const Message& message) { transport_.post(kAgent, message); }
+bool TransportAgentLink::Launch() { return LaunchAgent(); }
+
+}  // namespace orvel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "viewer/core/SettingsParticipants.h"
+#include "viewer/core/ViewerPorts.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace orvel {
+
+class TChannelInfo;
+class TMainInfo;
+class ViewerStateMachine;
+struct TScheduledItem;
+
+// The viewer's side of a recording handed over by the scheduling agent:
+// accepts the request in live TV or FM radio, records the entry of
+// "Relay.rec" with its own settings, and answers the agent.
+class TScheduledRecording {
+ public:
+  struct Dependencies {
+    TMainInfo* main = nullptr;
+    TChannelInfo* channels = nullptr;
+    ViewerStateMachine* states = nullptr;
+    LiveControl* live = nullptr;
+    RecordingControl* recording = nullptr;
+    LaterActivities* later = nullptr;
+    CaptureSettingsAccess* settings = nullptr;
+    AgentLink* agent = nullptr;
+    ViewerWindows* windows = nullptr;
+    QString relayFile;  // "Relay.rec" in the program folder
+    // Runs a command of the command layer (the FM/TV switch, 6000).
+    std::function<void(int code)> executeCommand;
+    // Runs a step after the work in progress (the event loop's next pass).
+    std::function<void(std::function<void()>)> defer;
+  };
+
+  explicit TScheduledRecording(Dependencies deps);
+
+  // SRM_START_RECORDING: in live TV or FM radio switch to the scheduled
+  // recording state; otherwise answer 3 and stay.
+  void StartRecordingRequested();
+  // The entry and leave actions of the scheduled-recording state.
+  bool StartScheduledRecording();
+  bool EndScheduledRecording();
+
+  bool ModeSwitched() const { return modeSwitched_; }
+
+ private:
+  void Send(int64_t result);
+  void Fail(int64_t result, bool restoreChannels);
+  void ApplyEntry(const TScheduledItem& item);
+  void SelectSource(int source, int32_t channel);
+  void SwitchBack();
+
+  Dependencies d_;
+  bool modeSwitched_ = false;
+  std::optional<StoredCaptureSettings> backup_;
+};
+
+}  // namespace orvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace orvel {
+
+class TChannelInfo;
+class THotkeyControlInfo;
+class TMainInfo;
+
+// One report of a running recording, once a second.
+struct RecordingProgress {
+  int64_t elapsedSeconds = 0;
+  int64_t bytesWritten = 0;
+  int64_t freeSpace = 0;  // free bytes of the target minus the reserve
+  bool mustStop = false;  // time limit reached or the disk nearly full
+};
+
+// A window that shows what the viewer does (main window, TV panel, FM
+// panel). Each handler does nothing unless the window cares.
+class ViewerView {
+ public:
+  virtual ~ViewerView() = default;
+  virtual void StateChanged(uint8_t /*state*/) {}
+  virtual void VolumeChanged(int /*level*/, bool /*muted*/) {}
+  virtual void DigitsTyped(const QString& /*text*/) {}
+  virtual void EntryCommitted(const QString& /*text*/, int32_t /*number*/) {}
+  virtual void GroupChanged(int /*group*/) {}
+  virtual void ChannelChanged(int32_t /*number*/, const QString& /*caption*/) {}
+  virtual void InputChanged(int /*input*/) {}
+  virtual void AudioModeChanged(int /*mode*/, const QString& /*name*/) {}
+  virtual void StandardChanged(const QString& /*name*/) {}
+  virtual void Progress(const RecordingProgress& /*progress*/) {}
+  virtual void TimeShiftReady() {}
+  virtual void Capabilities(bool /*hasTuner*/, bool /*hasCamera*/) {}
+  virtual void PlayNotified() {}
+  virtual void PauseNotified() {}
+};
+
+// Forwards the events of the model objects to every view that exists.
+// Views are added when they are created and removed before they go.
+class ViewerFanOut {
+ public:
+  void AddView(ViewerView* view);
+  void RemoveView(ViewerView* view);
+
+  // Binds the event slots of the models to the forwarding functions.
+  void BindMain(TMainInfo& main);
+  void BindChannels(TChannelInfo& channels);
+  void BindHotkeys(THotkeyControlInfo& hotkeys);
+
+  void StateChanged(uint8_t state);
+  void VolumeChanged(int level, bool muted);
+  void Progress(const RecordingProgress& progress);
+  void TimeShiftReady();
+  void Capabilities(bool hasTuner, bool hasCamera);
+  void PlayNotified();
+  void PauseNotified();
+
+ private:
+  template <class F>
+  void ForEach(F f) {
+    // A handler may add or remove views; walk a copy.
+    const std::vector<ViewerView*> views = views_;
+    for (ViewerView* v : views) f(*v);
+  }
+  std::vector<ViewerView*> views_;
+};
+
+}  // namespace orvel

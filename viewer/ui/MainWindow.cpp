@@ -1,0 +1,623 @@
+#include "viewer/ui/MainWindow.h"
+
+#include "shared/MultiLangInfo.h"
+#include "shared/OEMInfo.h"
+#include "shared/WarningForm.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/core/MainInfo.h"
+#include "viewer/engine/graph/VideoWindow.h"
+#include "viewer/ui/AspectRules.h"
+#include "viewer/ui/KeyMapping.h"
+#include "viewer/ui/OSDText.h"
+#include "viewer/ui/SkinArt.h"
+#include "viewer/ui/SmallDialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QUrl>
+#include <QWindow>
+
+namespace orvel {
+
+TFormMainWindow::TFormMainWindow(TMainInfo& main, const TUIInfo& items, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), main_(main), items_(items) {
+  setObjectName(QString::fromLatin1(kClassName));
+  setWindowTitle(main.Title);
+  setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  resize(480, 360);
+  if (QScreen* screen = QApplication::primaryScreen())
+    move(screen->geometry().center() - QPoint(240, 180));
+  setMinimumSize(MinimumWindowSize(0));
+
+  for (int i = 0; i < 4; ++i) {
+    borders_[std::size_t(i)] = new QLabel(this);
+    borders_[std::size_t(i)]->setScaledContents(true);
+    borders_[std::size_t(i)]->setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  borders_[0]->setObjectName(QStringLiteral("ImageBoarderTop"));
+  borders_[1]->setObjectName(QStringLiteral("ImageBoarderBottom"));
+  borders_[2]->setObjectName(QStringLiteral("ImageBoarderLeft"));
+  borders_[3]->setObjectName(QStringLiteral("ImageBoarderRight"));
+  borders_[0]->setPixmap(BorderPicture(64, kTopBorder, true));
+  borders_[1]->setPixmap(BorderPicture(64, kBottomBorder, true));
+  borders_[2]->setPixmap(BorderPicture(kSideBorder, 64, false));
+  borders_[3]->setPixmap(BorderPicture(kSideBorder, 64, false));
+
+  menuLooks_ = {MenuImage(MenuLook::Normal), MenuImage(MenuLook::Pressed), MenuImage(MenuLook::Hot)};
+  menuCanvas_ = menuLooks_[0];
+  menuImage_ = new QLabel(this);
+  menuImage_->setObjectName(QStringLiteral("ImageMenu"));
+  menuImage_->setGeometry(11, 0, 28, 14);
+  menuImage_->setPixmap(menuCanvas_);
+  menuImage_->setMouseTracking(true);
+  menuImage_->installEventFilter(this);
+  setMouseTracking(true);
+
+  sleepTimer_.setSingleShot(true);
+  connect(&sleepTimer_, &QTimer::timeout, [this] {
+    if (OnSleepExpired) OnSleepExpired();
+  });
+
+  BuildMenu();
+  LayoutBorders();
+}
+
+TFormMainWindow::~TFormMainWindow() = default;
+
+// ---------------------------------------------------------------- menu
+
+void TFormMainWindow::BuildMenu() {
+  QMenu* aspectMenu = nullptr;
+  QMenu* sourceMenu = nullptr;
+  for (int i = 0; i < kMenuItemCount; ++i) {
+    const auto item = MenuItem(i);
+    const MenuItemInfo& info = InfoOf(item);
+    QMenu* into = &popup_;
+    if (info.parent == MenuItem::ViewingOption) into = aspectMenu;
+    if (info.parent == MenuItem::SwitchSource) into = sourceMenu;
+    QAction* action = nullptr;
+    if (item == MenuItem::ViewingOption) {
+      aspectMenu = popup_.addMenu(QString::fromLatin1(info.caption));
+      action = aspectMenu->menuAction();
+    } else if (item == MenuItem::SwitchSource) {
+      sourceMenu = popup_.addMenu(QString::fromLatin1(info.caption));
+      action = sourceMenu->menuAction();
+    } else {
+      action = into->addAction(QString::fromLatin1(info.caption));
+      connect(action, &QAction::triggered, [this, item] { MenuItemTriggered(item); });
+    }
+    action->setObjectName(QString::fromLatin1(info.name));
+    actions_[std::size_t(i)] = action;
+    if (info.separatorAfter) into->addSeparator();
+  }
+  for (MenuItem i : {MenuItem::AlwaysOnTop, MenuItem::NoScale, MenuItem::Aspect4_3, MenuItem::Aspect16_9,
+                     MenuItem::FullScreen, MenuItem::TunerAntennaMode, MenuItem::TunerCableMode,
+                     MenuItem::TunerMemoryMode, MenuItem::CompositeMode, MenuItem::SVideoMode, MenuItem::AuxMode,
+                     MenuItem::RealScreen, MenuItem::Mute})
+    ActionOf(i)->setCheckable(true);
+  connect(&popup_, &QMenu::aboutToShow, [this] { RefreshMenu(); });
+  RefreshMenu();
+}
+
+void TFormMainWindow::RefreshMenu() {
+  for (int i = 0; i < kMenuItemCount; ++i) {
+    const MenuItemState& s = menu_.State(MenuItem(i));
+    QAction* a = actions_[std::size_t(i)];
+    a->setVisible(s.visible);
+    a->setEnabled(s.enabled);
+    if (a->isCheckable()) a->setChecked(s.checked);
+  }
+}
+
+void TFormMainWindow::ApplyLanguage() {
+  for (int i = 0; i < kMenuItemCount; ++i) actions_[std::size_t(i)]->setText(ItemCaption(MenuItem(i)));
+  if (language_) {
+    QFont f = font();
+    f.setPointSize(std::max(language_->LanguageFontSize(), 6));
+    popup_.setFont(f);
+  }
+}
+
+void TFormMainWindow::MenuItemTriggered(MenuItem item) {
+  switch (item) {
+    case MenuItem::AlwaysOnTop: SetAlwaysOnTop(!main_.AlwaysOnTop); return;
+    case MenuItem::NoScale: SetAspectMode(0); return;
+    case MenuItem::Aspect4_3: SetAspectMode(1); return;
+    case MenuItem::Aspect16_9: SetAspectMode(2); return;
+    case MenuItem::AuxMode:
+      if (OnSelectCamera) OnSelectCamera();
+      return;
+    case MenuItem::RealScreen:
+      if (OnCommand) OnCommand(2001);
+      menu_.ToggleRealScreen();
+      RefreshMenu();
+      return;
+    default: break;
+  }
+  const int command = InfoOf(item).command;
+  if (command != 0 && OnCommand) OnCommand(command);
+  RefreshMenu();
+}
+
+MenuContext TFormMainWindow::Context() const {
+  MenuContext c = OnQueryContext ? OnQueryContext() : MenuContext{};
+  c.fullScreen = fullScreen_;
+  c.hasTuner = hasTuner_;
+  if (channels_) c.group = channels_->Group;
+  return c;
+}
+
+// ---------------------------------------------------------------- layout and aspect
+
+void TFormMainWindow::LayoutBorders() {
+  const int w = width(), h = height();
+  borders_[0]->setGeometry(0, 0, w, kTopBorder);
+  borders_[1]->setGeometry(0, h - kBottomBorder, w, kBottomBorder);
+  borders_[2]->setGeometry(0, 0, kSideBorder, h);
+  borders_[3]->setGeometry(w - kSideBorder, 0, kSideBorder, h);
+  for (QLabel* b : borders_) b->raise();
+  menuImage_->raise();
+}
+
+void TFormMainWindow::SetBordersVisible(bool on) {
+  for (QLabel* b : borders_) b->setVisible(on);
+  menuImage_->setVisible(on);
+}
+
+void TFormMainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!fullScreen_ && aspect_ != 0 && !adjusting_) {
+    const int wanted = ConstrainedHeight(width(), height(), aspect_);
+    if (wanted != height()) {
+      adjusting_ = true;
+      resize(width(), std::max(wanted, MinimumWindowSize(aspect_).height()));
+      adjusting_ = false;
+    }
+  }
+  if (video_) video_->setGeometry(rect());
+  LayoutBorders();
+}
+
+void TFormMainWindow::SetAspectMode(int32_t mode) {
+  aspect_ = (mode < 0 || mode > 2) ? 0 : mode;
+  if (!fullScreen_) {
+    setMinimumSize(MinimumWindowSize(aspect_));
+    // Apply the constraint as a resize to the current width would.
+    resize(width(), ConstrainedHeight(width(), height(), aspect_));
+  }
+  menu_.AspectChanged(aspect_);
+  RefreshMenu();
+}
+
+void TFormMainWindow::SetFullScreen(bool on) {
+  if (on == fullScreen_) return;
+  if (on) {
+    savedBounds_ = geometry();
+    savedAspect_ = aspect_;
+    aspect_ = 0;
+    savedAlwaysOnTop_ = main_.AlwaysOnTop;
+    SetBordersVisible(false);
+    setMinimumSize(0, 0);
+    QSize screen(1024, 768);
+    if (QScreen* s = this->screen()) screen = s->size();
+    fullScreen_ = true;
+    setGeometry(FullScreenBounds(screen));
+    main_.AlwaysOnTop = false;
+  } else {
+    aspect_ = savedAspect_;
+    SetBordersVisible(true);
+    fullScreen_ = false;
+    setMinimumSize(MinimumWindowSize(aspect_));
+    setGeometry(savedBounds_);
+    SetAlwaysOnTop(savedAlwaysOnTop_);
+  }
+  if (video_) video_->setGeometry(rect());
+  LayoutBorders();
+  menu_.DisplayChanged(fullScreen_);
+  RefreshMenu();
+}
+
+void TFormMainWindow::SetAlwaysOnTop(bool on) {
+  main_.AlwaysOnTop = on;
+  const bool visible = isVisible();
+  if (bool(windowFlags() & Qt::WindowStaysOnTopHint) != on) {
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible) show();
+  }
+  menu_.AlwaysOnTopChanged(on);
+  RefreshMenu();
+}
+
+void TFormMainWindow::ReapplyAlwaysOnTop() { SetAlwaysOnTop(main_.AlwaysOnTop); }
+
+// ---------------------------------------------------------------- video window
+
+void TFormMainWindow::AttachVideoWindow(VideoWindow* window, bool released) {
+  if (released) {
+    if (video_ == window) video_ = nullptr;
+    return;
+  }
+  video_ = window;
+  if (!window) return;
+  window->setGeometry(rect());
+  window->SetPopupMenu(&popup_);
+  window->OnMouseDown = [this](QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) DragPress(e->globalPosition().toPoint());
+  };
+  window->OnMouseMove = [this](QMouseEvent* e) {
+    if (e->buttons() == Qt::LeftButton) DragMove(e->globalPosition().toPoint());
+  };
+  window->OnDoubleClick = [this] { DoubleClick(); };
+  window->lower();
+  LayoutBorders();
+}
+
+// ---------------------------------------------------------------- mouse
+
+void TFormMainWindow::DragPress(QPoint globalPos) {
+  dragging_ = !fullScreen_ && main_.State != vsChannelPreview;
+  dragStart_ = globalPos - pos();
+}
+
+void TFormMainWindow::DragMove(QPoint globalPos) {
+  if (!dragging_ || fullScreen_ || main_.State == vsChannelPreview) return;
+  move(globalPos - dragStart_);
+}
+
+void TFormMainWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) DragPress(event->globalPosition().toPoint());
+  QWidget::mousePressEvent(event);
+}
+
+void TFormMainWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::LeftButton) DragMove(event->globalPosition().toPoint());
+  if (overImage_) {
+    // Leaving the image restores its normal look once.
+    overImage_ = false;
+    menuCanvas_ = menuLooks_[0];
+    menuImage_->setPixmap(menuCanvas_);
+    hot_ = 2;
+  }
+  QWidget::mouseMoveEvent(event);
+}
+
+void TFormMainWindow::mouseDoubleClickEvent(QMouseEvent*) { DoubleClick(); }
+
+void TFormMainWindow::DoubleClick() {
+  const uint8_t s = main_.State;
+  if (s == vsChannelPreview) {
+    if (OnCommand) OnCommand(8);
+    return;
+  }
+  // Swapping the pictures of picture-in-picture needs the file player; until
+  // it exists a double-click toggles full screen in every state.
+  SetFullScreen(!fullScreen_);
+}
+
+void TFormMainWindow::contextMenuEvent(QContextMenuEvent* event) { popup_.popup(event->globalPos()); }
+
+void TFormMainWindow::PaintMenuButton(int button, MenuLook look) {
+  if (button < 0 || button > 1) return;
+  const QRect r(button * 14, 0, 14, 14);
+  QPainter p(&menuCanvas_);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawPixmap(r, menuLooks_[std::size_t(int(look))], r);
+  p.end();
+  menuImage_->setPixmap(menuCanvas_);
+}
+
+QImage TFormMainWindow::MenuImagePicture() const { return menuCanvas_.toImage(); }
+
+void TFormMainWindow::MenuImagePress(QPoint p) {
+  pressed_ = true;
+  hot_ = items_.HitTestWindowButtons(p.x(), p.y());
+  if (hot_ < 2 && items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Enabled) PaintMenuButton(hot_, MenuLook::Pressed);
+}
+
+void TFormMainWindow::MenuImageMove(QPoint p) {
+  overImage_ = true;
+  if (pressed_) return;
+  const int hit = items_.HitTestWindowButtons(p.x(), p.y());
+  if (hit == hot_) return;
+  PaintMenuButton(hot_, MenuLook::Normal);
+  PaintMenuButton(hit, MenuLook::Hot);
+  hot_ = hit;
+}
+
+void TFormMainWindow::MenuImageRelease(QPoint p) {
+  if (pressed_ && hot_ < 2 && items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Enabled &&
+      items_.HitTestWindowButtons(p.x(), p.y()) == hot_) {
+    const int command = items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Command;
+    if (OnCommand) OnCommand(command);
+  }
+  menuCanvas_ = menuLooks_[0];
+  menuImage_->setPixmap(menuCanvas_);
+  pressed_ = false;
+}
+
+bool TFormMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == menuImage_) {
+    auto* m = dynamic_cast<QMouseEvent*>(event);
+    if (m) {
+      const QPoint p = m->position().toPoint();
+      if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+        MenuImagePress(p);
+        return true;
+      }
+      if (event->type() == QEvent::MouseMove) {
+        MenuImageMove(p);
+        return true;
+      }
+      if (event->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
+        MenuImageRelease(p);
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- keys
+
+void TFormMainWindow::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].isPrint() && main_.State != vsChannelPreview && OnCharacter) OnCharacter(text[0]);
+  else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && OnCharacter) OnCharacter(QChar(13));
+  QWidget::keyPressEvent(event);
+}
+
+void TFormMainWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat()) return;
+  if (main_.State == vsChannelPreview) {
+    // The mosaic has its own keys.
+    return;
+  }
+  const Qt::KeyboardModifiers m = event->modifiers();
+  const int key = VirtualKeyOf(event->key(), m & Qt::KeypadModifier);
+  RunKeyAction(KeyReleased(key, {bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier), bool(m & Qt::AltModifier)}));
+}
+
+void TFormMainWindow::RunKeyAction(const KeyAction& a) {
+  switch (a.kind) {
+    case KeyAction::Command:
+      if (OnCommand) OnCommand(a.command);
+      break;
+    case KeyAction::LeaveFullScreen:
+      if (fullScreen_) SetFullScreen(false);
+      break;
+    case KeyAction::EnterFullScreen:
+      if (!fullScreen_) SetFullScreen(true);
+      break;
+    case KeyAction::TogglePictureInPicture:
+      if (OnTogglePictureInPicture) OnTogglePictureInPicture();
+      break;
+    case KeyAction::ShowVersion: {
+      const QStringList parts = QApplication::applicationVersion().split(QLatin1Char('.'));
+      QStringList four;
+      for (int i = 0; i < 4; ++i) four << (i < parts.size() ? parts[i] : QStringLiteral("0"));
+      ShowMessage(QStringLiteral("Version = ") + four.join(QLatin1Char('.')));
+      break;
+    }
+    case KeyAction::ShowPopupMenu: ShowPopupMenu(); break;
+    case KeyAction::AddPreset:
+      if (OnCommand) OnCommand(fmWindows_ ? 6005 : 4005);
+      break;
+    case KeyAction::None: break;
+  }
+}
+
+// ---------------------------------------------------------------- showing and closing
+
+void TFormMainWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  SetAlwaysOnTop(main_.AlwaysOnTop);
+  if (volume_) menu_.MuteChanged(volume_->Available(), volume_->Muted());
+  StateChanged(main_.State);
+  if (channels_) InputChanged(channels_->InputSource);
+  LayoutBorders();
+}
+
+void TFormMainWindow::closeEvent(QCloseEvent* event) {
+  if (OnClosing) OnClosing();
+  event->accept();
+}
+
+void TFormMainWindow::Activate() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void TFormMainWindow::DeviceRemoved() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------- view handlers
+
+QString TFormMainWindow::Caption(const char* key, const char* english) const {
+  const QString t = language_ ? language_->LookupText(QString::fromLatin1(key)) : QString();
+  return t.isEmpty() ? QString::fromLatin1(english) : t;
+}
+
+void TFormMainWindow::StateChanged(uint8_t s) {
+  switch (s) {
+    case vsLive: ShowOSD(QStringLiteral("Live")); break;
+    case vsChannelPreview: ShowOSD(ItemCaption(MenuItem::ChannelPreview)); break;
+    case vsCapture: ShowOSD(ItemCaption(MenuItem::Capture)); break;
+    case vsScheduledRecording:
+      ShowOSD(ItemCaption(MenuItem::Schedule) + QLatin1Char(' ') + ItemCaption(MenuItem::Capture));
+      break;
+    case vsPlayback: ShowOSD(ItemCaption(MenuItem::Play)); break;
+    case vsTimeShifting: ShowOSD(ItemCaption(MenuItem::TimeShifting)); break;
+    case vsTimeShiftPlayback:
+      ShowOSD(ItemCaption(MenuItem::TimeShifting) + QLatin1Char(' ') + ItemCaption(MenuItem::Play));
+      break;
+    default: return;  // FM radio and idle: nothing else
+  }
+  menu_.StateChanged(s, Context());
+  RefreshMenu();
+}
+
+void TFormMainWindow::VolumeChanged(int, bool muted) {
+  if (!isVisible()) return;
+  menu_.MuteChanged(volume_ ? volume_->Available() : true, muted);
+  RefreshMenu();
+}
+
+void TFormMainWindow::DigitsTyped(const QString& text) {
+  if (isVisible()) ShowOSD(text);
+}
+
+void TFormMainWindow::EntryCommitted(const QString& text, int32_t) {
+  if (isVisible()) ShowOSD(text);
+}
+
+void TFormMainWindow::GroupChanged(int group) {
+  if (!isVisible()) return;
+  if (group == 0)
+    ShowOSD(Caption("Antenna", "Antenna"));
+  else if (group == 1)
+    ShowOSD(Caption("Cable", "Cable"));
+  else if (group == 2 || group == 3)
+    ShowOSD(Caption("Memory", "Memory"));
+  menu_.GroupChanged(group);
+  RefreshMenu();
+}
+
+void TFormMainWindow::ChannelChanged(int32_t number, const QString& caption) {
+  if (isVisible()) ShowOSD(QString::number(number) + QLatin1Char(' ') + caption);
+}
+
+void TFormMainWindow::InputChanged(int input) {
+  if (!isVisible()) return;
+  const int group = channels_ ? channels_->Group : 0;
+  if (input == 0) {
+    if (group == 0)
+      ShowOSD(Caption("Antenna", "Antenna"));
+    else if (group == 1)
+      ShowOSD(Caption("Cable", "Cable"));
+    else if (group == 2 || group == 3)
+      ShowOSD(Caption("Memory", "Memory"));
+  } else if (input == 1) {
+    ShowOSD(ItemCaption(MenuItem::CompositeMode));
+  } else if (input == 2) {
+    ShowOSD(ItemCaption(MenuItem::SVideoMode));
+  } else if (input == 3) {
+    ShowOSD(ItemCaption(MenuItem::AuxMode));
+  }
+  menu_.InputChanged(input, group);
+  if (!hasTuner_) menu_.Capabilities(false, menu_.Visible(MenuItem::AuxMode));
+  RefreshMenu();
+}
+
+void TFormMainWindow::AudioModeChanged(int, const QString& name) {
+  if (isVisible()) ShowOSD(name);
+}
+
+void TFormMainWindow::StandardChanged(const QString& name) {
+  if (isVisible()) ShowOSD(name);
+}
+
+void TFormMainWindow::TimeShiftReady() {
+  menu_.TimeShiftReady();
+  RefreshMenu();
+}
+
+void TFormMainWindow::Capabilities(bool hasTuner, bool hasCamera) {
+  hasTuner_ = hasTuner;
+  menu_.Capabilities(hasTuner, hasCamera);
+  RefreshMenu();
+}
+
+void TFormMainWindow::PlayNotified() {
+  menu_.PlayNotified();
+  RefreshMenu();
+}
+
+void TFormMainWindow::PauseNotified() {
+  menu_.PauseNotified();
+  RefreshMenu();
+}
+
+// ---------------------------------------------------------------- windows
+
+void TFormMainWindow::Minimise() { showMinimized(); }
+bool TFormMainWindow::IsMinimised() const { return isMinimized(); }
+void TFormMainWindow::Restore() { showNormal(); }
+
+void TFormMainWindow::ShowOSD(const QString& text) {
+  if (isVisible() && osd_) osd_->Show(text);
+}
+
+void TFormMainWindow::SetOSDEnabled(bool on) {
+  if (!osd_) return;
+  if (on)
+    osd_->EnableOSD();
+  else
+    osd_->DisableOSD();
+}
+
+void TFormMainWindow::ShowFMWindows() {
+  // The FM panel replaces the TV windows; until it exists the main window
+  // stays on screen so that FM radio can still be operated (F2 returns).
+  fmWindows_ = true;
+}
+
+void TFormMainWindow::ShowTVWindows() {
+  fmWindows_ = false;
+  ShowMainWindow();
+}
+
+void TFormMainWindow::ShowMainWindow() {
+  if (!isVisible()) show();
+}
+
+void TFormMainWindow::CloseMainWindow() {
+  QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+bool TFormMainWindow::ShowSleepTimerDialog() {
+  int minutes = main_.SleepMinutes;
+  const bool ok = orvel::ShowSleepTimerDialog(minutes, language_, this);
+  main_.SleepMinutes = minutes;
+  return ok;
+}
+
+void TFormMainWindow::SetSleepTimer(int minutes) {
+  if (minutes > 0)
+    sleepTimer_.start(minutes * 60000);
+  else
+    sleepTimer_.stop();
+}
+
+void TFormMainWindow::ShowAbout() {
+  TDialogAbout about(OEMInfo(), language_, this);
+  about.exec();
+}
+
+void TFormMainWindow::ShowPopupMenu() {
+  popup_.popup(mapToGlobal(QPoint(width() / 4, height() / 4)));
+}
+
+void TFormMainWindow::ShowMessage(const QString& text) { QMessageBox::information(this, main_.Title, text); }
+
+void TFormMainWindow::ShowWarning(int number) { orvel::ShowWarning(number); }
+
+bool TFormMainWindow::OpenDocument(const QString& pathOrUrl) {
+  const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);
+  return QDesktopServices::openUrl(url);
+}
+
+}  // namespace orvel

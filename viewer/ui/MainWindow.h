@@ -1,0 +1,183 @@
+#pragma once
+
+#include "viewer/core/SettingsParticipants.h"
+#include "viewer/core/UIInfo.h"
+#include "viewer/core/ViewerFanOut.h"
+#include "viewer/core/ViewerPorts.h"
+#include "viewer/ui/MainMenuModel.h"
+#include "viewer/ui/SkinArt.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace orvel {
+
+class TChannelInfo;
+class TMainInfo;
+class TMultiLangInfo;
+class TOSDText;
+class VideoWindow;
+
+// The viewer's main window: borderless and black, framed by four skin
+// borders and the two-button menu image, with the popup menu. It shows the
+// live video window of the engine, turns mouse and keys into commands, keeps
+// the aspect ratio and switches full screen. Its transport name is its class
+// name "ORVEL_TERVO".
+class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows, public AspectModeAccess {
+  Q_OBJECT
+ public:
+  static constexpr const char* kClassName = "ORVEL_TERVO";
+  static constexpr int kTopBorder = 17, kBottomBorder = 10, kSideBorder = 10;
+
+  TFormMainWindow(TMainInfo& main, const TUIInfo& items, QWidget* parent = nullptr);
+  ~TFormMainWindow() override;
+
+  // Set once the objects exist (start-up order).
+  void SetChannels(const TChannelInfo* channels) { channels_ = channels; }
+  void SetOSD(TOSDText* osd) { osd_ = osd; }
+  void SetLanguage(const TMultiLangInfo* language) { language_ = language; }
+  void SetVolume(VolumeControl* volume) { volume_ = volume; }
+
+  // Slots bound by the composition root.
+  std::function<void(int command)> OnCommand;
+  std::function<void()> OnSelectCamera;
+  std::function<void(QChar c)> OnCharacter;
+  std::function<void()> OnTogglePictureInPicture;
+  std::function<MenuContext()> OnQueryContext;
+  std::function<void()> OnSleepExpired;
+  // The window is closing: the viewer shuts down.
+  std::function<void()> OnClosing;
+
+  // The engine created or released its video window.
+  void AttachVideoWindow(VideoWindow* window, bool released);
+  // A second start asks this instance to come to the front.
+  void Activate();
+  // The capture device went away: close normally.
+  void DeviceRemoved();
+
+  void SetAlwaysOnTop(bool on);
+  void ApplyLanguage();
+  MainMenuModel& Menu() { return menu_; }
+  QMenu* PopupMainMenu() { return &popup_; }
+  QAction* ActionOf(MenuItem item) const { return actions_[std::size_t(item)]; }
+  QTimer& TimerSleeping() { return sleepTimer_; }
+  bool MenuButtonPressed() const { return pressed_; }
+  int MenuButtonHot() const { return hot_; }
+  QImage MenuImagePicture() const;
+  int DisplayMode() const { return fullScreen_ ? 1 : 0; }
+  QRect SavedBounds() const { return savedBounds_; }
+
+  // AspectModeAccess.
+  int32_t AspectMode() const override { return aspect_; }
+  void SetAspectMode(int32_t mode) override;
+
+  // ViewerView.
+  void StateChanged(uint8_t state) override;
+  void VolumeChanged(int level, bool muted) override;
+  void DigitsTyped(const QString& text) override;
+  void EntryCommitted(const QString& text, int32_t number) override;
+  void GroupChanged(int group) override;
+  void ChannelChanged(int32_t number, const QString& caption) override;
+  void InputChanged(int input) override;
+  void AudioModeChanged(int mode, const QString& name) override;
+  void StandardChanged(const QString& name) override;
+  void TimeShiftReady() override;
+  void Capabilities(bool hasTuner, bool hasCamera) override;
+  void PlayNotified() override;
+  void PauseNotified() override;
+
+  // ViewerWindows.
+  void Minimise() override;
+  bool IsMinimised() const override;
+  void Restore() override;
+  bool IsFullScreen() const override { return fullScreen_; }
+  void SetFullScreen(bool on) override;
+  void ShowOSD(const QString& text) override;
+  void SetOSDEnabled(bool on) override;
+  bool FMPanelVisible() const override { return fmWindows_; }
+  void ShowFMWindows() override;
+  void ShowTVWindows() override;
+  void ShowMainWindow() override;
+  void CloseMainWindow() override;
+  void ReapplyAlwaysOnTop() override;
+  bool ShowSleepTimerDialog() override;
+  void SetSleepTimer(int minutes) override;
+  void ShowAbout() override;
+  void ShowPopupMenu() override;
+  void ShowMessage(const QString& text) override;
+  void ShowWarning(int number) override;
+  bool OpenDocument(const QString& pathOrUrl) override;
+
+  // Menu-image mouse handling (positions in image pixels).
+  void MenuImagePress(QPoint p);
+  void MenuImageMove(QPoint p);
+  void MenuImageRelease(QPoint p);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenu();
+  void RefreshMenu();
+  void LayoutBorders();
+  void SetBordersVisible(bool on);
+  void PaintMenuButton(int button, MenuLook look);
+  void DoubleClick();
+  void DragPress(QPoint globalPos);
+  void DragMove(QPoint globalPos);
+  void MenuItemTriggered(MenuItem item);
+  void RunKeyAction(const KeyAction& action);
+  QString Caption(const char* key, const char* english) const;
+  QString ItemCaption(MenuItem item) const { return MainMenuModel::Caption(item, language_); }
+  MenuContext Context() const;
+
+  TMainInfo& main_;
+  const TUIInfo& items_;
+  const TChannelInfo* channels_ = nullptr;
+  TOSDText* osd_ = nullptr;
+  const TMultiLangInfo* language_ = nullptr;
+  VolumeControl* volume_ = nullptr;
+  QPointer<VideoWindow> video_;
+
+  MainMenuModel menu_;
+  QMenu popup_;
+  std::array<QAction*, kMenuItemCount> actions_{};
+  std::array<QLabel*, 4> borders_{};
+  QLabel* menuImage_ = nullptr;
+  std::array<QPixmap, 3> menuLooks_;
+  QPixmap menuCanvas_;
+  bool pressed_ = false;
+  int hot_ = 2;
+  bool overImage_ = false;
+  QTimer sleepTimer_;
+
+  int aspect_ = 0;
+  int savedAspect_ = 0;
+  bool fullScreen_ = false;
+  QRect savedBounds_;
+  bool savedAlwaysOnTop_ = false;
+  bool fmWindows_ = false;
+  bool hasTuner_ = true;
+  QPoint dragStart_;
+  bool dragging_ = false;
+  bool adjusting_ = false;
+};
+
+}  // namespace orvel
