@@ -19,7 +19,7 @@ class AudioEncoder {
   static std::unique_ptr<AudioEncoder> Create(const AudioPlan& plan, const AudioSourceFormat& source,
                                               bool globalHeader, std::string* error);
 
-  const AVCodecContext* Context() const { return context_.get(); }
+  const AVCodecContext* Context() const { return parts_.context.get(); }
   // Appends `frames` samples per channel (null: silence).
   bool Push(const std::int16_t* samples, std::int64_t frames, const PacketSink& sink, std::string* error);
   // Encodes what is left (padded to a whole frame where the encoder needs it)

@@ -7,15 +7,15 @@ namespace orvel {
 namespace {
 
 // Ordered by cost, measured by the recording benchmark: diamond size and
-// B-frames cost little, rate-distortion macroblock decision, trellis and SATD
-// comparison cost most.
+// B-frames cost little, SATD comparison some, rate-distortion macroblock
+// decision much and trellis quantisation most.
 const std::array<EncoderEffort, kCaptureQualityCount> kEfforts{{
     {"epzs", 0, 8, 0, "simple", 0, "sad", 0},   // Fastest
     {"epzs", 0, 16, 0, "simple", 0, "sad", 0},  // Faster
     {"epzs", 1, 0, 1, "simple", 0, "sad", 0},   // Fast
     {"epzs", 1, 0, 2, "bits", 0, "sad", 0},     // Normal
-    {"epzs", 2, 0, 2, "bits", 1, "sad", 1},     // High
-    {"epzs", 2, 0, 2, "rd", 1, "satd", 2},      // Higher
+    {"epzs", 2, 0, 2, "bits", 0, "satd", 1},    // High
+    {"epzs", 2, 0, 2, "rd", 0, "satd", 2},      // Higher
     {"epzs", 4, 0, 2, "rd", 1, "satd", 3},      // Highest
 }};
 

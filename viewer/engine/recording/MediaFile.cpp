@@ -28,6 +28,14 @@ bool MediaFile::WantsGlobalHeaders() const { return format_->oformat->flags & AV
 int MediaFile::AddStream(const AVCodecContext* encoder) {
   AVStream* stream = avformat_new_stream(format_.get(), nullptr);
   if (!stream || avcodec_parameters_from_context(stream->codecpar, encoder) < 0) return -1;
+  // The encoder's buffer model (peak rate, buffer size) travels as side data;
+  // the program-stream multiplexer schedules its packs by it.
+  for (int i = 0; i < encoder->nb_coded_side_data; ++i) {
+    const AVPacketSideData& data = encoder->coded_side_data[i];
+    std::uint8_t* copy = av_stream_new_side_data(stream, data.type, data.size);
+    if (!copy) return -1;
+    std::memcpy(copy, data.data, data.size);
+  }
   stream->time_base = encoder->time_base;
   if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) stream->avg_frame_rate = encoder->framerate;
   return stream->index;

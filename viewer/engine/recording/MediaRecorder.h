@@ -13,7 +13,7 @@
 #include "viewer/engine/recording/MediaQueue.h"
 #include "viewer/engine/recording/RawMedia.h"
 #include "viewer/engine/recording/RecordingPlan.h"
-#include "viewer/engine/recording/RecordingSession.h"
+#include "viewer/engine/recording/RecordingResult.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +33,8 @@ struct RecorderOptions {
   std::int64_t audioToleranceNs = 40000000;
 };
 
+class RecordingSession;
+
 class MediaRecorder {
  public:
   MediaRecorder(RecordingPlan plan, AudioSourceFormat audioSource, RecorderOptions options = {});
@@ -51,6 +53,7 @@ class MediaRecorder {
   // it again gives the same result.
   RecordingResult Stop();
 
+  // Counters so far (owner thread).
   RecordingStats Stats() const;
   bool HasFailed() const { return failed_.load(); }
   const RecordingPlan& Plan() const { return plan_; }

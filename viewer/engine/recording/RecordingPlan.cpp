@@ -12,6 +12,8 @@ constexpr int kDvdAudioBitRate = 192000;
 // The DVD multiplex carries at most 10.08 Mbit/s; the video gets what is left
 // after the sound and the pack overhead.
 constexpr int kDvdMaxVideoBitRate = 9000000;
+// Peak rate of the plain MPEG formats: MPEG-2 main profile at main level.
+constexpr int kMpegMaxRate = 15000000;
 constexpr int kStandardVbvBuffer = 1835008;  // 224 KiB, the SVCD and DVD decoder buffer
 constexpr int kVcdVbvBuffer = 327680;        // 40 KiB
 constexpr int kVcdVideoBitRate = 1150000;
@@ -56,6 +58,11 @@ VideoPlan MpegVideo(const std::string& encoder, const EncoderSettings& settings,
   video.rate = rate;
   video.bitRate = std::clamp(settings.bitRate, kMinBitRateKbps * 1000, kMaxBitRateKbps * 1000);
   video.gopSize = GopFor(rate);
+  // A decoder buffer model the program-stream multiplexer can schedule
+  // against. The buffer fills in at most 0.3 s at the peak rate, well inside the
+  // multiplexer's 0.5 s preload; a larger one makes it deliver pictures late.
+  video.maxRate = std::min<std::int64_t>(video.bitRate * 2, kMpegMaxRate);
+  video.bufferSize = static_cast<int>(std::clamp<std::int64_t>(video.maxRate * 3 / 10, kVcdVbvBuffer, kStandardVbvBuffer));
   video.options = EffortOptions(EncoderEffortOf(settings.quality), true);
   return video;
 }
@@ -166,6 +173,8 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
       VideoPlan video = MpegVideo(choice.encoder, settings, size, rate);
       video.codecTag = choice.tag;
       video.options = EffortOptions(EncoderEffortOf(settings.quality), choice.bFrames);
+      video.maxRate = 0;  // AVI has no decoder buffer model
+      video.bufferSize = 0;
       if (choice.bFrames) video.gopSize = 250;  // DivX-style: a key frame every ten seconds or so
       plan.video = video;
       plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};

@@ -1,0 +1,80 @@
+#include "viewer/engine/recording/MediaQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orvel {
+namespace {
+
+VideoFrame Picture(std::int64_t timestamp) {
+  VideoFrame frame;
+  frame.timestampNs = timestamp;
+  return frame;
+}
+
+AudioBlock Sound(std::int64_t timestamp) {
+  AudioBlock block;
+  block.timestampNs = timestamp;
+  return block;
+}
+
+TEST(MediaQueue, DropsAndCountsWhatDoesNotFitEachKindApart) {
+  MediaQueue queue({3, 2}, QueuePolicy::DropWhenFull);
+  int taken = 0;
+  for (int i = 0; i < 10; ++i) taken += queue.Push(Picture(i));
+  EXPECT_EQ(taken, 3);
+  EXPECT_EQ(queue.DroppedVideoFrames(), 7);
+  EXPECT_EQ(queue.QueuedVideoFrames(), 3);
+  // Full of pictures, sound still has its own room.
+  EXPECT_TRUE(queue.Push(Sound(0)));
+  EXPECT_TRUE(queue.Push(Sound(1)));
+  EXPECT_FALSE(queue.Push(Sound(2)));
+  EXPECT_EQ(queue.DroppedAudioBlocks(), 1);
+  // Popping makes room again, in arrival order.
+  auto first = queue.Pop();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(std::get<VideoFrame>(*first).timestampNs, 0);
+  EXPECT_TRUE(queue.Push(Picture(10)));
+  EXPECT_EQ(queue.DroppedVideoFrames(), 7);
+}
+
+TEST(MediaQueue, ClosedQueueRefusesWithoutCountingAndDrainsWhatItHas) {
+  MediaQueue queue({4, 4}, QueuePolicy::DropWhenFull);
+  queue.Push(Picture(0));
+  queue.Push(Sound(0));
+  queue.Close();
+  EXPECT_FALSE(queue.Push(Picture(1)));
+  EXPECT_EQ(queue.DroppedVideoFrames(), 0);
+  EXPECT_TRUE(queue.Pop());
+  EXPECT_TRUE(queue.Pop());
+  EXPECT_FALSE(queue.Pop());
+}
+
+TEST(MediaQueue, WaitingProducerLosesNothing) {
+  MediaQueue queue({2, 2}, QueuePolicy::WaitWhenFull);
+  constexpr int kCount = 500;
+  std::thread producer([&] {
+    for (int i = 0; i < kCount; ++i) queue.Push(Picture(i));
+    queue.Close();
+  });
+  std::int64_t expected = 0;
+  while (auto item = queue.Pop()) {
+    EXPECT_LE(queue.QueuedVideoFrames(), 2);
+    EXPECT_EQ(std::get<VideoFrame>(*item).timestampNs, expected++);
+  }
+  producer.join();
+  EXPECT_EQ(expected, kCount);
+  EXPECT_EQ(queue.DroppedVideoFrames(), 0);
+}
+
+TEST(MediaQueue, CloseReleasesAWaitingProducer) {
+  MediaQueue queue({1, 1}, QueuePolicy::WaitWhenFull);
+  queue.Push(Picture(0));
+  std::thread producer([&] { EXPECT_FALSE(queue.Push(Picture(1))); });
+  queue.Close();
+  producer.join();
+}
+
+}  // namespace
+}  // namespace orvel

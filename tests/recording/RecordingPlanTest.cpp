@@ -1,0 +1,198 @@
+#include "viewer/engine/recording/RecordingPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvel {
+namespace {
+
+std::string OptionOf(const OptionList& options, const std::string& key) {
+  const auto found = std::find_if(options.begin(), options.end(), [&](const auto& o) { return o.first == key; });
+  return found == options.end() ? std::string() : found->second;
+}
+
+EncoderSettings SettingsFor(int format) {
+  EncoderSettings settings;
+  settings.captureFormat = format;
+  settings.kind = RecordingKindOf(false, false, 0, 0, format);
+  const auto& info = CaptureFormatInfoOf(format);
+  settings.frameSize = info.presetSize;
+  settings.bitRate = info.bitRatePreset * 1000;
+  settings.quality = static_cast<int>(info.qualityPreset);
+  settings.frameRateCode = info.frameRateCodePreset;
+  settings.audioSampleRate = MpegAudioSampleRateOf(format);
+  return settings;
+}
+
+struct PlanCase {
+  int format;
+  std::string muxer;
+  std::string videoEncoder;
+  std::string tag;
+  FrameSize size;
+  FrameRate rate;
+  std::int64_t bitRate;
+  std::int64_t maxRate;
+  std::string audioEncoder;
+  int audioRate;
+  std::string packetSize;
+};
+
+TEST(RecordingPlan, EachFormatWithItsPresets) {
+  const PlanCase cases[] = {
+      {0, "mpeg", "mpeg1video", "", {320, 240}, {30, 1}, 1350000, 2700000, "mp2", 44100, ""},
+      {1, "vob", "mpeg2video", "", {640, 480}, {30, 1}, 4000000, 8000000, "mp2", 44100, ""},
+      {2, "avi", "msmpeg4v2", "MP42", {352, 240}, {30, 1}, 2000000, 0, "pcm_s16le", 32000, ""},
+      {3, "avi", "rawvideo", "YUY2", {352, 240}, {30, 1}, 0, 0, "pcm_s16le", 32000, ""},
+      {4, "vcd", "mpeg1video", "", {352, 240}, {30000, 1001}, 1150000, 1150000, "mp2", 44100, "2324"},
+      {5, "vcd", "mpeg1video", "", {352, 288}, {25, 1}, 1150000, 1150000, "mp2", 44100, "2324"},
+      {6, "dvd", "mpeg2video", "", {720, 480}, {30000, 1001}, 3950000, 9000000, "ac3", 48000, "2048"},
+      {7, "dvd", "mpeg2video", "", {720, 576}, {25, 1}, 3950000, 9000000, "ac3", 48000, "2048"},
+      {8, "svcd", "mpeg2video", "", {480, 480}, {30000, 1001}, 2300000, 2516000, "mp2", 44100, "2324"},
+      {9, "svcd", "mpeg2video", "", {480, 576}, {25, 1}, 2300000, 2516000, "mp2", 44100, "2324"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const RecordingPlan plan = PlanRecording(SettingsFor(c.format), {32000, 2});
+    EXPECT_EQ(plan.muxer, c.muxer);
+    EXPECT_FALSE(plan.elementary);
+    ASSERT_TRUE(plan.video);
+    EXPECT_EQ(plan.video->encoder, c.videoEncoder);
+    EXPECT_EQ(plan.video->codecTag, c.tag);
+    EXPECT_EQ(plan.video->size, c.size);
+    EXPECT_EQ(plan.video->rate, c.rate);
+    EXPECT_EQ(plan.video->bitRate, c.bitRate);
+    EXPECT_EQ(plan.video->maxRate, c.maxRate);
+    ASSERT_TRUE(plan.audio);
+    EXPECT_EQ(plan.audio->encoder, c.audioEncoder);
+    EXPECT_EQ(plan.audio->sampleRate, c.audioRate);
+    EXPECT_EQ(OptionOf(plan.muxerOptions, "packetsize"), c.packetSize);
+  }
+}
+
+TEST(RecordingPlan, VideoDiscsKeepTheirStandardWhateverTheSettingsSay) {
+  for (int format : {4, 5, 8, 9}) {
+    EncoderSettings settings = SettingsFor(format);
+    const RecordingPlan preset = PlanRecording(settings, {48000, 2});
+    settings.frameSize = {160, 120};
+    settings.frameRateCode = 1;
+    settings.bitRate = 9000000;
+    settings.audioSampleRate = 32000;
+    const RecordingPlan plan = PlanRecording(settings, {48000, 2});
+    EXPECT_EQ(plan.video->size, preset.video->size) << format;
+    EXPECT_EQ(plan.video->rate, preset.video->rate) << format;
+    EXPECT_EQ(plan.video->bitRate, preset.video->bitRate) << format;
+    EXPECT_EQ(plan.audio->sampleRate, 44100) << format;
+    EXPECT_EQ(plan.audio->bitRate, 224000) << format;
+  }
+  // DVD takes the bit rate setting but never more than the disc's multiplex allows.
+  EncoderSettings dvd = SettingsFor(7);
+  dvd.bitRate = 10000000;
+  EXPECT_EQ(PlanRecording(dvd, {48000, 2}).video->bitRate, 9000000);
+  dvd.bitRate = 6000000;
+  EXPECT_EQ(PlanRecording(dvd, {48000, 2}).video->bitRate, 6000000);
+}
+
+TEST(RecordingPlan, BitRateIsKeptInsideTheSettingRange) {
+  EncoderSettings settings = SettingsFor(1);
+  settings.bitRate = 100000;
+  EXPECT_EQ(PlanRecording(settings, {}).video->bitRate, 500000);
+  settings.bitRate = 20000000;
+  EXPECT_EQ(PlanRecording(settings, {}).video->bitRate, 10000000);
+}
+
+TEST(RecordingPlan, Mpeg4CodecChoices) {
+  struct Mpeg4Case {
+    Mpeg4Codec codec;
+    std::string encoder;
+    std::string tag;
+    bool note;
+  };
+  const Mpeg4Case cases[] = {{Mpeg4Codec::Divx, "mpeg4", "DX50", false},
+                             {Mpeg4Codec::MicrosoftV3, "msmpeg4", "MP43", false},
+                             {Mpeg4Codec::MicrosoftV2, "msmpeg4v2", "MP42", false},
+                             {Mpeg4Codec::MicrosoftV1, "msmpeg4v2", "MP42", true}};
+  for (const auto& c : cases) {
+    EncoderSettings settings = SettingsFor(2);
+    settings.mpeg4Codec = c.codec;
+    settings.quality = 6;
+    const RecordingPlan plan = PlanRecording(settings, {44100, 1});
+    EXPECT_EQ(plan.video->encoder, c.encoder);
+    EXPECT_EQ(plan.video->codecTag, c.tag);
+    EXPECT_EQ(plan.note.empty(), !c.note);
+    // The Microsoft codecs have no B-frames.
+    EXPECT_EQ(OptionOf(plan.video->options, "bf"), c.codec == Mpeg4Codec::Divx ? "2" : "0");
+    EXPECT_EQ(plan.audio->channels, 1);
+    EXPECT_EQ(plan.audio->sampleRate, 44100);
+  }
+}
+
+TEST(RecordingPlan, TimeShiftIsElementaryAndFlushedPerPacket) {
+  EncoderSettings settings;
+  settings.kind = RecordingKind::TimeShift;
+  settings.captureFormat = 7;  // whatever the format, time shifting is MPEG-1
+  settings.bitRate = 4000000;
+  settings.quality = 3;
+  settings.frameSize = {320, 240};
+  settings.frameRateCode = 4;
+  settings.audioSampleRate = 48000;
+  const RecordingPlan plan = PlanRecording(settings, {44100, 2});
+  EXPECT_TRUE(plan.elementary);
+  EXPECT_TRUE(plan.flushEveryPacket);
+  EXPECT_EQ(plan.muxer, "mpeg1video");
+  EXPECT_EQ(plan.audioMuxer, "mp2");
+  EXPECT_EQ(plan.video->encoder, "mpeg1video");
+  EXPECT_EQ(plan.video->size, (FrameSize{320, 240}));
+  EXPECT_EQ(plan.audio->encoder, "mp2");
+  EXPECT_EQ(plan.audio->sampleRate, 48000);
+  EXPECT_EQ(ElementaryAudioFileName("/rec/ts0.mpv"), "/rec/ts0.mpa");
+}
+
+TEST(RecordingPlan, AudioFilesAndDisabledAudio) {
+  EncoderSettings settings;
+  settings.kind = RecordingKind::Wave;
+  RecordingPlan plan = PlanRecording(settings, {22050, 1});
+  EXPECT_EQ(plan.muxer, "wav");
+  EXPECT_FALSE(plan.video);
+  EXPECT_EQ(plan.audio->encoder, "pcm_s16le");
+  EXPECT_EQ(plan.audio->sampleRate, 22050);
+  EXPECT_EQ(plan.audio->channels, 1);
+
+  settings.kind = RecordingKind::Mp3;
+  plan = PlanRecording(settings, {96000, 6});
+  EXPECT_EQ(plan.muxer, "mp3");
+  EXPECT_EQ(plan.audio->encoder, "libmp3lame");
+  EXPECT_EQ(plan.audio->sampleRate, 44100);  // LAME has no 96 kHz
+  EXPECT_EQ(plan.audio->channels, 2);
+
+  settings = SettingsFor(7);
+  settings.withAudio = false;
+  plan = PlanRecording(settings, {48000, 2});
+  EXPECT_TRUE(plan.video);
+  EXPECT_FALSE(plan.audio);
+}
+
+TEST(RecordingPlan, EffortRisesWithTheQualityCode) {
+  auto rank = [](const std::string& mbd) { return mbd == "simple" ? 0 : mbd == "bits" ? 1 : 2; };
+  for (int q = 1; q < kCaptureQualityCount; ++q) {
+    const EncoderEffort lower = EncoderEffortOf(q - 1);
+    const EncoderEffort higher = EncoderEffortOf(q);
+    SCOPED_TRACE(q);
+    EXPECT_GE(higher.diamondSize, lower.diamondSize);
+    EXPECT_GE(higher.maxBFrames, lower.maxBFrames);
+    EXPECT_GE(rank(higher.macroblockDecision), rank(lower.macroblockDecision));
+    EXPECT_GE(higher.trellis, lower.trellis);
+    EXPECT_GE(higher.lastPredictors, lower.lastPredictors);
+    const bool anyMore = higher.diamondSize > lower.diamondSize || higher.maxBFrames > lower.maxBFrames ||
+                         rank(higher.macroblockDecision) > rank(lower.macroblockDecision) ||
+                         higher.trellis > lower.trellis || higher.compare != lower.compare ||
+                         higher.motionRange != lower.motionRange;
+    EXPECT_TRUE(anyMore) << "quality " << q << " works no harder than " << q - 1;
+  }
+  EXPECT_EQ(EncoderEffortOf(-3).macroblockDecision, EncoderEffortOf(0).macroblockDecision);
+  EXPECT_EQ(EncoderEffortOf(99).diamondSize, EncoderEffortOf(6).diamondSize);
+}
+
+}  // namespace
+}  // namespace orvel

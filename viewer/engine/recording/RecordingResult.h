@@ -1,0 +1,31 @@
+#pragma once
+
+// What a recording reports: counters while it runs, the result when it stops.
+
+#include <cstdint>
+#include <string>
+
+namespace orvel {
+
+struct RecordingStats {
+  std::int64_t bytesWritten = 0;         // all files of the recording
+  std::int64_t videoFramesEncoded = 0;   // pictures taken from the graph and encoded
+  std::int64_t videoFramesRepeated = 0;  // gap slots filled with the previous picture
+  std::int64_t videoFramesSkipped = 0;   // pictures for a slot already filled (source faster than the rate)
+  std::int64_t videoFramesDropped = 0;   // pictures dropped because the encoder fell behind
+  std::int64_t audioBlocksDropped = 0;
+  int videoFramesQueued = 0;             // waiting for the encoder now
+  int audioBlocksQueued = 0;
+  std::int64_t audioSamplesWritten = 0;  // per channel, at the source's rate, silence included
+};
+
+struct RecordingResult {
+  bool ok = false;        // everything written and the file(s) closed properly
+  bool diskFull = false;  // a write failed because the file system is full
+  int systemError = 0;    // errno of the failed write; 0 when no write failed
+  std::string error;      // what went wrong, empty when ok
+  double durationSeconds = 0;
+  RecordingStats stats;
+};
+
+}  // namespace orvel
