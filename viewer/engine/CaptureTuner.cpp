@@ -283,8 +283,11 @@ void TCaptureInfo::SeekCommand(bool up) {
 // ---------------------------------------------------------------- inputs
 
 bool TCaptureInfo::SelectInput(int connectorType) {
+  // The routes counted are those the last preview build listed. Once the
+  // router has been released with the graph objects they can no longer be
+  // read, and the user is told that the connector cannot be set.
   int index = 0;
-  for (; index < router_.InputCount(); ++index) {
+  for (; index < InputCount; ++index) {
     int type = 0;
     if (!router_.InputType(index, type)) {
       Warn(1102);
@@ -292,7 +295,7 @@ bool TCaptureInfo::SelectInput(int connectorType) {
     }
     if (type == connectorType) break;
   }
-  if (index >= router_.InputCount()) return false;
+  if (index >= InputCount) return false;
   if (!router_.SelectRoute(index)) return false;
   InputType = connectorType;
   if (Card.family == 3 && vendor_ && connectorType >= 1 && connectorType <= 3) vendor_->SelectInput(connectorType - 1);

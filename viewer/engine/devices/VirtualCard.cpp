@@ -32,6 +32,7 @@ bool VirtualCard::SetFrequency(int hz) {
 
 bool VirtualCard::SetTunerMode(int mode) {
   if (mode != kTunerModeTV && mode != kTunerModeFM) return false;
+  if ((mode & config_.tunerModes) == 0 || (mode & config_.refusedTunerModes) != 0) return false;
   mode_ = mode;
   Changed();
   return true;

@@ -50,6 +50,13 @@ struct VirtualCardConfig {
   int fmMaxFrequency = 108000000;
   int tvMinFrequency = 44000000;
   int tvMaxFrequency = 958000000;
+  // The tuner modes the tuner offers (a TV-only tuner leaves out FM) and
+  // those its driver refuses to switch to although it offers them.
+  int tunerModes = kTunerModeTV | kTunerModeFM;
+  int refusedTunerModes = 0;
+  // A connector type whose route the crossbar holding the connectors lists
+  // but refuses to switch (0: every route switches).
+  int refusedRouteConnector = 0;
 };
 
 // What the card's decoder sees at the moment.

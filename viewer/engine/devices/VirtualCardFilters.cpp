@@ -347,6 +347,7 @@ std::optional<TunerStatus> VirtualTuner::Status() const {
 
 std::optional<TunerModeCaps> VirtualTuner::ModeCapabilities(int mode) const {
   const VirtualCardConfig& c = card_->Config();
+  if ((mode & c.tunerModes) == 0) return std::nullopt;  // a mode the tuner lacks has no capabilities
   if (mode == kTunerModeTV) return TunerModeCaps{kTunerModeTV, kDecoderStandards, c.tvMinFrequency, c.tvMaxFrequency};
   if (mode == kTunerModeFM) return TunerModeCaps{kTunerModeFM, 0, c.fmMinFrequency, c.fmMaxFrequency};
   return std::nullopt;
@@ -460,6 +461,8 @@ bool VirtualCrossbar::CanRoute(int output, int input) const {
 
 bool VirtualCrossbar::Route(int output, int input) {
   if (!CanRoute(output, input)) return false;
+  const bool holdsConnectors = role_ != Role::ChainToDecoder;
+  if (holdsConnectors && inputs_[std::size_t(input)].type == card_->Config().refusedRouteConnector) return false;
   routes_[std::size_t(output)] = input;
   // The crossbar that holds the connectors decides what the decoder sees.
   if (output == 0 && role_ != Role::ChainToDecoder) card_->SetVideoInput(inputs_[std::size_t(input)].type);

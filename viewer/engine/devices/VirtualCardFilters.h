@@ -92,7 +92,7 @@ class VirtualTuner : public Filter, public TunerPropertySet, public TVTunerContr
 
   int Mode() const override { return card_->TunerMode(); }
   bool SetMode(int mode) override { return card_->SetTunerMode(mode); }
-  int AvailableModes() const override { return kTunerModeTV | kTunerModeFM; }
+  int AvailableModes() const override { return card_->Config().tunerModes; }
   int Country() const override { return card_->Country(); }
   bool SetCountry(int countryCode) override;
 
