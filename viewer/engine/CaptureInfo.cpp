@@ -63,6 +63,9 @@ bool TCaptureInfo::CreateGraphObjects() {
 }
 
 void TCaptureInfo::FreeGraphObjects() {
+  // A recording still running is finished first, so its file stays whole.
+  FinishRecording(false);
+  recorderSink_.reset();
   ColorFormat = 1;
   FallbackMediaType = 0;
   ClearPinsAndInterfaces();
@@ -110,6 +113,7 @@ void TCaptureInfo::LoadDefaults() {
   InputType = 2;
   VideoStandard = 0;
   PreferredNames = Branding;
+  LoadRecordingDefaults();
 }
 
 int TCaptureInfo::DefaultVideoDeviceIndex(const QStringList& names) {
@@ -649,7 +653,7 @@ bool TCaptureInfo::RenderPreview(bool withGrabber, bool deinterlace, bool overla
     }
     if (go && withGrabber) {
       ReleaseFilter(grabber_);
-      grabber_ = std::make_shared<FrameGrabberFilter>();
+      grabber_ = std::make_shared<FrameGrabberFilter>(SnapshotGrabberKind(PinFormatCode));
       graph_->AddFilter(grabber_, QStringLiteral("Snapshot"));
       go = addInline(grabber_, 1008);
     }

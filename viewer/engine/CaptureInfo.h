@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "shared/platform/Clock.h"
@@ -20,8 +22,13 @@
 #include "viewer/engine/graph/MediaGraph.h"
 #include "viewer/engine/graph/VideoSinkFilter.h"
 #include "viewer/engine/graph/VideoWindow.h"
+#include "viewer/engine/snapshot/Bitmap.h"
+#include "viewer/engine/recording/MediaRecorder.h"
+#include "viewer/engine/recording/RecordingFormats.h"
 
 namespace orvel {
+
+class TSnapshotInfo;
 
 // The device names the engine prefers, copied from the branding record by
 // the viewer (empty: choose by the card's vendor or chip).
@@ -31,6 +38,33 @@ struct PreferredDeviceNames {
   QString tvAudio;
   QString crossbar;
   QString audioDevice;
+};
+
+class RecorderSinkFilter;
+
+// Where recordings go, from the viewer's main settings.
+struct RecordingPlaces {
+  QString videoFolder;  // TV recordings and the time-shift files
+  QString audioFolder;  // FM recordings (used while the FM panel is shown)
+  bool fmPanelShown = false;
+  int mpeg4Codec = static_cast<int>(kDefaultMpeg4Codec);
+};
+
+// The recording settings a scheduled recording or time shifting puts aside
+// while it runs with its own.
+struct SavedRecordingSettings {
+  int CaptureFormat = 1;
+  int BitRate = 4000;
+  int FrameRate = 5;
+  int CaptureWidth = 640;
+  int CaptureHeight = 480;
+  int CaptureQuality = 0;
+  bool TimeLimitEnabled = false;
+  int TimeLimit = 60;
+  bool DateTimeFileName = true;
+  QString BaseFileName = QStringLiteral("capture");
+  int AudioFileFormat = 0;
+  int AudioOption = 0;
 };
 
 // The main window's view state the aspect fit needs.
@@ -63,6 +97,23 @@ class TCaptureInfo {
   std::function<void(TCaptureInfo& engine, VideoWindow* window, bool released)> OnVideoWindow;
   // An FM tune finished: frequency and whether a station answered.
   std::function<void(TCaptureInfo& engine, int frequency, bool found)> OnFMTuned;
+  // Once a second while recording: whether the recording should stop now
+  // (time limit reached, disk space at the reserve, or the recorder failed),
+  // free bytes above the 500000-byte reserve (never above 0 after a write
+  // failed because the disk is full), bytes written and seconds elapsed.
+  std::function<void(TCaptureInfo& engine, bool stopRequested, bool timeShifting, qint64 freeBytesAboveReserve,
+                     qint64 bytesWritten, qint64 elapsedSeconds)>
+      OnProgress;
+  // Once per time-shift recording, when enough has been written to play.
+  std::function<void(TCaptureInfo& engine, bool ready)> OnTimeShiftReady;
+  // Recording folders, FM panel and MPEG-4 codec choice of the viewer;
+  // unbound, recordings go to the working folder.
+  std::function<RecordingPlaces()> OnQueryRecordingPlaces;
+  // The recording level of the mixer, 0..65535; unbound keeps RecordLevel.
+  std::function<int()> OnQueryRecordLevel;
+  // Free bytes of the file system holding a folder (-1 unknown); the
+  // platform's measure unless a test gives another.
+  std::function<qint64(const QString& folder)> OnQueryFreeBytes;
   // How many lock reads a TV tune makes (the channel store's verify count);
   // unbound, the count of the card family is used.
   std::function<int()> OnQueryVerifyCount;
@@ -120,6 +171,33 @@ class TCaptureInfo {
   // The seek buttons: a press while seeking stops the seek.
   void SeekCommand(bool up);
 
+  // Recording.
+  static constexpr qint64 kDiskReserveBytes = 500000;
+  bool StartCapture();
+  bool StopCapture();
+  virtual bool BuildRecording();
+  virtual bool BuildEncoderRecording();
+  bool RecordsAudio() const { return AudioOption != 2; }
+  bool IsAudioOnly() const { return AudioOption == 1; }
+  RecordingKind CurrentRecordingKind() const;
+  void BackupRecordingSettings();
+  void RestoreRecordingSettings();
+  void SetOutputFileName(const QString& name) { OutputFileName = name; }
+  void SetScheduledMode(bool on) { ScheduledMode = on; }
+  QString MakeOutputFileName(bool numbered, const QString& base, RecordingKind kind) const;
+  qint64 FreeDiskBytes(const QString& folder) const;
+  // The one-second supervision of a running recording. The engine's own
+  // timer calls it unless the caller drives it (ExternalTick).
+  virtual void CaptureTick();
+  // Counters of the running (or last) recording.
+  RecordingStats RecorderStats() const;
+  const RecordingResult& LastRecordingResult() const { return lastRecording_; }
+  // The running recording could not write any more (full disk, failed encoder).
+  bool RecordingFailed() const { return recorder_ && recorder_->HasFailed(); }
+  // A substitution the user should know about (an encoder that stands in).
+  const std::string& RecordingNote() const { return recordingNote_; }
+  RecorderSinkFilter* RecorderSink() const { return recorderSink_.get(); }
+
   // Input routing: connector types of the crossbar routes.
   bool SelectInput(int connectorType);
   // The channel store's input sources: 0 tuner, 1 composite, 2 S-Video,
@@ -133,6 +211,20 @@ class TCaptureInfo {
   void SetThirdSizeLayout(bool on);
   void ShowOSDText(const QString& text);
   void HideOSDText();
+
+  // Snapshots (CaptureSnapshot.cpp). TakeSnapshot puts the current picture
+  // at the front of Snapshots; GrabFrame replaces FrozenFrame with it. Both
+  // are true when a picture was taken.
+  bool TakeSnapshot();
+  bool GrabFrame();
+  // The current picture: the video window's last frame when the preview is
+  // rendered without grabber, else the "Snapshot" grabber's last frame.
+  std::optional<TBitmap> CurrentPicture() const;
+  // The "Snapshot" grabber's kind for a pin format code: YUY2 for 0, UYVY
+  // for 1, RGB24 otherwise.
+  static FrameGrabberFilter::Kind SnapshotGrabberKind(int pinFormatCode);
+  TSnapshotInfo* Snapshots = nullptr;  // the viewer's list, bound at start-up
+  TBitmap FrozenFrame;                 // copied into the preview mosaic
 
   MediaGraph& Graph() { return *graph_; }
   VideoWindow* Window() const { return window_.get(); }
@@ -200,6 +292,23 @@ class TCaptureInfo {
   bool PauseOnTune = false;
   int AudioBitRate = 224000, AudioChannels = 2, AudioSampleRate = 48000;
   qint64 ElapsedSeconds = 0, BytesWritten = 0, FreeAtStart = 0;
+  // Recording settings.
+  int CaptureFormat = 1;
+  int AudioFileFormat = 0;
+  int BitRate = 4000;  // kbit/s
+  int FrameRate = 5;   // frame-rate code 1..5
+  int CaptureQuality = 0;
+  int CaptureWidth = 640, CaptureHeight = 480;
+  bool TimeLimitEnabled = false;
+  int TimeLimit = 60;  // seconds
+  bool DateTimeFileName = true;
+  QString BaseFileName = QStringLiteral("capture");
+  bool SaveTimeShift = false;
+  bool TimeShifting = false;
+  bool TimeShiftReady = false;
+  QString OutputFileName;
+  // The caller calls CaptureTick once a second instead of the engine's timer.
+  bool ExternalTick = false;
   PreferredDeviceNames PreferredNames;  // taken by LoadDefaults from Branding
   PreferredDeviceNames Branding;
   CardIdentity Card;
@@ -226,10 +335,12 @@ class TCaptureInfo {
   Pin* RecordedAudioPin = nullptr;
   Pin* VBIPin = nullptr;
 
- protected:
-  virtual void CaptureTick() {}
-
  private:
+  void LoadRecordingDefaults();
+  QString OutputNameFor(RecordingKind kind) const;
+  QString WithRecordingFolder(const QString& name) const;
+  RecordingPlaces Places() const;
+  void FinishRecording(bool discard);
   void Warn(int number, int second = 0);
   void WarnText(const QString& text, bool always = false);
   void ClearPinsAndInterfaces();
@@ -260,6 +371,12 @@ class TCaptureInfo {
   TCrossbar router_;
   TVideoSignalAdjust signalAdjust_;
   bool thirdSize_ = false;
+  SavedRecordingSettings savedRecording_;
+  std::unique_ptr<MediaRecorder> recorder_;
+  std::shared_ptr<RecorderSinkFilter> recorderSink_;
+  std::atomic<bool> recorderDiskFull_{false};
+  RecordingResult lastRecording_;
+  std::string recordingNote_;
 };
 
 }  // namespace orvel

@@ -155,6 +155,11 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
       // "vob" writes MPEG-2 program-stream headers; MPEG-1 video goes into an
       // MPEG-1 system stream.
       plan.muxer = mpeg1 ? "mpeg" : "vob";
+      // The multiplexer derives its rate from the streams' nominal bit rates;
+      // a picture the encoder cannot hold to its rate (snow between stations)
+      // then outruns the clock references and readers misjudge the duration.
+      // A fixed peak rate, the DVD's, keeps the references ahead of the data.
+      plan.muxerOptions = {{"muxrate", std::to_string(kDvdMuxRate)}};
       plan.video = MpegVideo(mpeg1 ? "mpeg1video" : "mpeg2video", settings, size, rate);
       plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
       break;

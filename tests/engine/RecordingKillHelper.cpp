@@ -1,0 +1,44 @@
+// A viewer-like process for the kill test: records MPEG 2 from the virtual
+// card into the folder given as argument, says so on standard output and
+// goes on until it is killed.
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+
+#include "shared/platform/Clock.h"
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/devices/VirtualCardProvider.h"
+#include "viewer/engine/graph/BuiltinFilterProvider.h"
+
+int main(int argc, char** argv) {
+  qputenv("ORVEL_TERVO_AUDIO", "fake");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) return 2;
+  orvel::EnsureGstInit();
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  auto catalog = std::make_shared<orvel::FilterCatalog>();
+  catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(
+      orvel::VirtualCardConfig{},
+      orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_TEST_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
+  catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
+  orvel::SystemClock clock;
+  orvel::TCaptureInfo engine(nullptr, catalog, clock);
+  engine.HighQualityPreview = false;
+  engine.OnQueryRecordingPlaces = [folder] {
+    orvel::RecordingPlaces places;
+    places.videoFolder = places.audioFolder = folder;
+    return places;
+  };
+  if (!engine.SelectDevices() || !engine.StartPreview()) return 3;
+  engine.CaptureFormat = 1;
+  engine.CaptureWidth = 320;
+  engine.CaptureHeight = 240;
+  engine.DateTimeFileName = false;
+  engine.BaseFileName = QStringLiteral("killed");
+  if (!engine.StartCapture()) return 4;
+  std::printf("recording %s\n", engine.OutputFileName.toLocal8Bit().constData());
+  std::fflush(stdout);
+  return app.exec();
+}

@@ -1,0 +1,45 @@
+// The engine's grab operations: the snapshot command's picture and the
+// frozen frame of the preview mosaic.
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/snapshot/SampleGrabberEx.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
+
+namespace orvel {
+
+FrameGrabberFilter::Kind TCaptureInfo::SnapshotGrabberKind(int pinFormatCode) {
+  switch (pinFormatCode) {
+    case 0: return FrameGrabberFilter::Kind::YUY2;
+    case 1: return FrameGrabberFilter::Kind::UYVY;
+    default: return FrameGrabberFilter::Kind::RGB24;
+  }
+}
+
+std::optional<TBitmap> TCaptureInfo::CurrentPicture() const {
+  // With the windowless renderer the preview has no grabber: the picture is
+  // the renderer's current image, the video window's last frame. Cards with
+  // a hardware encoder show their decoded preview in the same window.
+  if (UseVMR) {
+    if (!windowFilter_ || !windowFilter_->Slot()) return std::nullopt;
+    const QImage image = windowFilter_->Slot()->Latest();
+    if (image.isNull()) return std::nullopt;
+    return TBitmap::FromImage(image);
+  }
+  if (!grabber_) return std::nullopt;
+  return BitmapFromFrame(grabber_->LastFrame());
+}
+
+bool TCaptureInfo::TakeSnapshot() {
+  if (!Snapshots) return false;
+  std::optional<TBitmap> picture = CurrentPicture();
+  if (!picture || picture->IsEmpty()) return false;
+  Snapshots->Insert(std::move(*picture));
+  return true;
+}
+
+bool TCaptureInfo::GrabFrame() {
+  FrozenFrame = TBitmap();
+  if (std::optional<TBitmap> picture = CurrentPicture()) FrozenFrame = std::move(*picture);
+  return !FrozenFrame.IsEmpty();
+}
+
+}  // namespace orvel
