@@ -1,8 +1,12 @@
 #include "apps/viewer/EngineAdapters.h"
 
 #include "shared/MultiLangInfo.h"
-#include "viewer/channels/ChannelInfo.h"
+#include "viewer/core/FMRadioSwitch.h"
+#include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/mixer/AlsaMixer.h"
+#include "viewer/engine/mixer/LibasoundMixerCalls.h"
+#include "viewer/engine/mixer/SoftwareMixer.h"
 
 #include <algorithm>
 
@@ -15,22 +19,8 @@ bool EngineLiveControl::ResumePreview() { return engine_.ResumePreview(); }
 bool EngineLiveControl::StopGraph() { return engine_.StopGraph(); }
 bool EngineLiveControl::RunGraph() { return engine_.RunGraph(); }
 
-bool EngineLiveControl::FMOn() {
-  if (!engine_.TVTunerCtl || !engine_.TVTunerCtl->SetMode(kTunerModeFM)) return false;
-  engine_.FMMode = true;
-  channels_.SaveState();
-  channels_.SetGroup(kGroupFM);
-  channels_.SetChannel(channels_.FMChannel);
-  return true;
-}
-
-bool EngineLiveControl::FMOff() {
-  if (engine_.TVTunerCtl && !engine_.TVTunerCtl->SetMode(kTunerModeTV)) return false;
-  engine_.FMMode = false;
-  channels_.RestoreState();
-  // Leaving FM radio stopped the graph: the picture comes back with it.
-  return engine_.ResumePreview();
-}
+bool EngineLiveControl::FMOn() { return fm_.FMOn(); }
+bool EngineLiveControl::FMOff() { return fm_.FMOff(); }
 
 bool EngineLiveControl::HasTuner() const { return engine_.HasTuner; }
 bool EngineLiveControl::HasAuxInput() const { return engine_.HasAuxInput; }
@@ -39,113 +29,111 @@ void EngineLiveControl::SelectVendorInput(int input) {
   if (engine_.Vendor()) engine_.Vendor()->SelectInput(input);
 }
 
-// ---------------------------------------------------------------- tuner link
-
-bool EngineTunerLink::HasTuner() const { return engine_.HasTuner && engine_.TunerProperties; }
-
-bool EngineTunerLink::SetVideoStandard(uint32_t bit) {
-  bool ok = false;
-  if (engine_.VideoDecoder) ok = engine_.VideoDecoder->SetStandard(long(bit));
-  if (engine_.TunerProperties) ok = engine_.TunerProperties->SetStandard(long(bit)) || ok;
-  if (ok) engine_.VideoStandard = long(bit);
-  return ok;
-}
-
-QString EngineTunerLink::VideoStandardName() const {
-  return StandardListName(StandardIndexOfBit(uint32_t(engine_.VideoStandard)));
-}
-
-bool EngineTunerLink::SetTunerCountry(int32_t code) {
-  return engine_.TVTunerCtl && engine_.TVTunerCtl->SetCountry(code);
-}
-
-bool EngineTunerLink::SetTVAudioMode(int index) {
-  static const int kModes[] = {0x1, 0x2, 0x10, 0x20, 0x40};
-  if (!engine_.TVAudioCtl || index < 0 || index > 4) return false;
-  const auto available = engine_.TVAudioCtl->AvailableModes();
-  if (available && !(*available & kModes[index])) return false;
-  return engine_.TVAudioCtl->SetMode(kModes[index]);
-}
-
-bool EngineTunerLink::TuneChannelFrequency(int32_t frequency) {
-  if (!engine_.TunerProperties) return false;
-  return engine_.TunerProperties->SetFrequency(frequency == 0 ? 100000000 : frequency, kTuneExact);
-}
-
-bool EngineTunerLink::TuneFMFrequency(int32_t frequency) {
-  return engine_.TunerProperties && engine_.TunerProperties->SetFrequency(frequency, kTuneExact);
-}
-
-void EngineTunerLink::SetLiveMute(bool) {}
-
-bool EngineTunerLink::RouteInput(int source) {
-  static const int kConnector[] = {kVideoTuner, kVideoComposite, kVideoSVideo, kVideoAux};
-  if (source < 0 || source > 3 || !engine_.CrossbarFilter()) return false;
-  auto* crossbar =
-      dynamic_cast<CrossbarControl*>(engine_.CrossbarFilter()->Interface(InterfaceKind::Crossbar, PinCategory::Any));
-  if (!crossbar) return false;
-  for (int in = 0; in < crossbar->InputCount(); ++in) {
-    const auto info = crossbar->PinInfo(PinDirection::Input, in);
-    if (!info || info->connectorType != kConnector[source]) continue;
-    for (int out = 0; out < crossbar->OutputCount(); ++out) {
-      const auto outInfo = crossbar->PinInfo(PinDirection::Output, out);
-      if (!outInfo || outInfo->connectorType != kVideoDecoder || !crossbar->CanRoute(out, in)) continue;
-      if (!crossbar->Route(out, in)) return false;
-      if (info->relatedPin >= 0 && outInfo->relatedPin >= 0) crossbar->Route(outInfo->relatedPin, info->relatedPin);
-      engine_.InputType = kConnector[source];
-      return true;
-    }
-  }
-  return false;
-}
-
-bool EngineTunerLink::RestartPreview() { return engine_.StopGraph() && engine_.ResumePreview(); }
-
-void EngineTunerLink::SetVendorStandardClass(int) {}
-
-bool EngineTunerLink::Locked() const {
-  if (!engine_.TunerProperties) return false;
-  const auto status = engine_.TunerProperties->Status();
-  return status && status->signalStrength > 0 && std::abs(status->pllOffset) <= 1;
-}
-
 // ---------------------------------------------------------------- settings
 
 StoredCaptureSettings EngineCaptureSettings::CaptureSettings() const {
-  StoredCaptureSettings s = held_;
+  StoredCaptureSettings s;
   s.VideoDeviceIndex = engine_.VideoDeviceIndex;
   s.ColorFormat = engine_.ColorFormat;
   s.AudioDeviceIndex = engine_.AudioDeviceIndex;
   s.AudioFormatIndex = engine_.AudioFormatIndex;
   s.AudioInputIndex = engine_.AudioInputIndex;
   s.AudioOption = uint8_t(engine_.AudioOption);
+  s.CaptureFormat = uint8_t(engine_.CaptureFormat);
+  s.AudioFileFormat = uint8_t(engine_.AudioFileFormat);
+  s.CaptureWidth = engine_.CaptureWidth;
+  s.CaptureHeight = engine_.CaptureHeight;
+  s.BitRate = engine_.BitRate;
+  s.FrameRate = engine_.FrameRate;
+  s.CaptureQuality = uint8_t(engine_.CaptureQuality);
+  s.DateTimeFileName = engine_.DateTimeFileName;
+  s.BaseFileName = engine_.BaseFileName;
+  s.TimeLimitEnabled = engine_.TimeLimitEnabled;
+  s.TimeLimit = engine_.TimeLimit;
+  s.SaveTimeShift = engine_.SaveTimeShift;
   s.HighQualityPreview = engine_.HighQualityPreview;
   return s;
 }
 
 void EngineCaptureSettings::SetCaptureSettings(const StoredCaptureSettings& s) {
-  held_ = s;
   engine_.VideoDeviceIndex = s.VideoDeviceIndex;
   engine_.ColorFormat = s.ColorFormat;
   engine_.AudioDeviceIndex = s.AudioDeviceIndex;
   engine_.AudioFormatIndex = s.AudioFormatIndex;
   engine_.AudioInputIndex = s.AudioInputIndex;
   engine_.AudioOption = s.AudioOption;
+  engine_.CaptureFormat = s.CaptureFormat;
+  engine_.AudioFileFormat = s.AudioFileFormat;
+  engine_.CaptureWidth = s.CaptureWidth;
+  engine_.CaptureHeight = s.CaptureHeight;
+  engine_.BitRate = s.BitRate;
+  engine_.FrameRate = s.FrameRate;
+  engine_.CaptureQuality = s.CaptureQuality;
+  engine_.DateTimeFileName = s.DateTimeFileName;
+  engine_.BaseFileName = s.BaseFileName;
+  engine_.TimeLimitEnabled = s.TimeLimitEnabled;
+  engine_.TimeLimit = s.TimeLimit;
+  engine_.SaveTimeShift = s.SaveTimeShift;
   engine_.HighQualityPreview = s.HighQualityPreview;
 }
 
-void EngineCaptureSettings::LoadDefaults() {
-  engine_.LoadDefaults();
-  held_ = StoredCaptureSettings{};
-  SetCaptureSettings(CaptureSettings());
-}
+void EngineCaptureSettings::LoadDefaults() { engine_.LoadDefaults(); }
 
 void EngineCaptureSettings::SetUseVMR(bool on) { engine_.UseVMR = on; }
 
+// ---------------------------------------------------------------- recording
+
+bool EngineRecording::StartCapture() {
+  // A recording started here is never the time-shift one.
+  engine_.TimeShifting = false;
+  return engine_.StartCapture();
+}
+
+bool EngineRecording::StopCapture() { return engine_.StopCapture(); }
+QString EngineRecording::OutputFile() const { return engine_.OutputFileName; }
+void EngineRecording::SetScheduledMode(bool on) { engine_.SetScheduledMode(on); }
+bool EngineRecording::ScheduledMode() const { return engine_.ScheduledMode; }
+
 // ---------------------------------------------------------------- volume, language
 
-void HeldVolume::SetVolume(int level) { level_ = std::clamp(level, 0, 65536); }
-void HeldVolume::SetRecordLevel(int32_t level) { recordLevel_ = std::clamp(level, 0, 65536); }
+std::unique_ptr<AudioMixer> OpenMixer(const std::shared_ptr<SoundLevel>& liveLevel, bool softwareOnly) {
+  if (!softwareOnly) {
+    auto alsa = std::make_unique<AlsaMixer>(std::make_unique<LibasoundMixerCalls>());
+    if (alsa->MixerCount() > 0) return alsa;
+  }
+  return std::make_unique<SoftwareMixer>(liveLevel);
+}
+
+bool MixerVolume::Available() const { return audio_.MixerAvailable; }
+int MixerVolume::Volume() const { return std::max(audio_.Volume, 0); }
+
+void MixerVolume::SetVolume(int level) {
+  audio_.SetVolume(level);
+  // A sound card mixer reports the change only when the event loop runs
+  // again; until then the level asked for is the level.
+  if (audio_.MixerAvailable) audio_.Volume = TAudioAdjustInfo::ClampLevel(level);
+}
+
+bool MixerVolume::Muted() const { return audio_.Muted; }
+void MixerVolume::SetMute(bool on) { audio_.SetMute(on); }
+int32_t MixerVolume::PlaybackLineIndex() const { return audio_.PlaybackLineIndex; }
+int32_t MixerVolume::RecordLineIndex() const { return audio_.RecordLineIndex; }
+int32_t MixerVolume::RecordLevel() const { return std::max(audio_.RecordLevel, 0); }
+
+// A stored line index that this machine's mixer does not have keeps the
+// line found by name.
+void MixerVolume::SetPlaybackLineIndex(int32_t index) {
+  if (index >= 0 && index < audio_.PlaybackSources.size()) audio_.PlaybackLineIndex = index;
+}
+
+void MixerVolume::SetRecordLineIndex(int32_t index) {
+  if (index >= 0 && index < audio_.RecordSources.size()) audio_.RecordLineIndex = index;
+}
+
+void MixerVolume::SetRecordLevel(int32_t level) {
+  audio_.SetRecordLevel(level);
+  if (audio_.RecordMixer >= 0 && audio_.RecordLineIndex >= 0) audio_.RecordLevel = TAudioAdjustInfo::ClampLevel(level);
+}
 
 QString ViewerLanguage::CurrentLanguageName() const { return language_.CurrentName(); }
 void ViewerLanguage::SelectLanguage(const QString& name) { language_.SelectLanguage(name); }

@@ -1,22 +1,25 @@
 #pragma once
 
-#include "viewer/channels/TunerControl.h"
 #include "viewer/core/SettingsParticipants.h"
 #include "viewer/core/ViewerPorts.h"
 
+#include <memory>
+
 namespace orvel {
 
+class AudioMixer;
+class FMRadioSwitch;
+class SoundLevel;
+class TAudioAdjustInfo;
 class TCaptureInfo;
-class TChannelInfo;
 class TCountryInfo;
 class TMultiLangInfo;
 
-// The capture engine's live graph as the state machine sees it. FM on and
-// off switch the tuner's mode and the channel store's group; the engine's
-// own FM operations replace these when they exist.
+// The capture engine's live graph as the state machine sees it; FM on and
+// off go through the FM radio switch, which takes the channel store along.
 class EngineLiveControl : public LiveControl {
  public:
-  EngineLiveControl(TCaptureInfo& engine, TChannelInfo& channels) : engine_(engine), channels_(channels) {}
+  EngineLiveControl(TCaptureInfo& engine, FMRadioSwitch& fm) : engine_(engine), fm_(fm) {}
   bool StartPreview() override;
   bool ResumePreview() override;
   bool StopGraph() override;
@@ -29,36 +32,11 @@ class EngineLiveControl : public LiveControl {
 
  private:
   TCaptureInfo& engine_;
-  TChannelInfo& channels_;
+  FMRadioSwitch& fm_;
 };
 
-// The channel store's view of the engine: tuning, standards, sound modes
-// and input routing through the control interfaces the live graph found.
-// It stands in until the engine brings its own tuner adapter.
-class EngineTunerLink : public TunerControl, public CaptureDeviceControl {
- public:
-  explicit EngineTunerLink(TCaptureInfo& engine) : engine_(engine) {}
-  bool HasTuner() const override;
-  bool SetVideoStandard(uint32_t standardBit) override;
-  QString VideoStandardName() const override;
-  bool SetTunerCountry(int32_t countryCode) override;
-  bool SetTVAudioMode(int modeIndex) override;
-  bool TuneChannelFrequency(int32_t frequency) override;
-  bool TuneFMFrequency(int32_t frequency) override;
-  void SetLiveMute(bool mute) override;
-  bool RouteInput(int source) override;
-  bool RestartPreview() override;
-  void SetVendorStandardClass(int standardClass) override;
-  // Whether the tuner reports a signal at the tuned frequency.
-  bool Locked() const;
-
- private:
-  TCaptureInfo& engine_;
-};
-
-// The recording settings "QelMIRA.cfg" stores: the device choices live in
-// the engine, the recording choices are held here until the recording
-// engine takes them.
+// The recording and device settings "QelMIRA.cfg" stores, which the engine
+// holds.
 class EngineCaptureSettings : public CaptureSettingsAccess {
  public:
   explicit EngineCaptureSettings(TCaptureInfo& engine) : engine_(engine) {}
@@ -69,29 +47,47 @@ class EngineCaptureSettings : public CaptureSettingsAccess {
 
  private:
   TCaptureInfo& engine_;
-  StoredCaptureSettings held_;
 };
 
-// Volume and mute kept by the viewer, and the three mixer values of the
-// settings file, until the mixer layer exists.
-class HeldVolume : public VolumeControl, public MixerSettingsAccess {
+// Recording, manual or for the agent, on the capture engine. A start that
+// fails leaves no recording branch and no file behind (the engine clears
+// them); the caller brings the picture back.
+class EngineRecording : public RecordingControl {
  public:
-  bool Available() const override { return true; }
-  int Volume() const override { return level_; }
+  explicit EngineRecording(TCaptureInfo& engine) : engine_(engine) {}
+  bool StartCapture() override;
+  bool StopCapture() override;
+  QString OutputFile() const override;
+  void SetScheduledMode(bool on) override;
+  bool ScheduledMode() const override;
+
+ private:
+  TCaptureInfo& engine_;
+};
+
+// The system mixer the viewer controls: ALSA's simple mixer when the
+// machine has a sound card mixer, otherwise (and when softwareOnly asks for
+// it) the software mixer, which sets the gain of the live sound.
+std::unique_ptr<AudioMixer> OpenMixer(const std::shared_ptr<SoundLevel>& liveLevel, bool softwareOnly);
+
+// Volume, mute and the three stored mixer values over the sound adjustment.
+class MixerVolume : public VolumeControl, public MixerSettingsAccess {
+ public:
+  explicit MixerVolume(TAudioAdjustInfo& audio) : audio_(audio) {}
+  bool Available() const override;
+  int Volume() const override;
   void SetVolume(int level) override;
-  bool Muted() const override { return muted_; }
-  void SetMute(bool on) override { muted_ = on; }
-  int32_t PlaybackLineIndex() const override { return playback_; }
-  int32_t RecordLineIndex() const override { return record_; }
-  int32_t RecordLevel() const override { return recordLevel_; }
-  void SetPlaybackLineIndex(int32_t index) override { playback_ = index; }
-  void SetRecordLineIndex(int32_t index) override { record_ = index; }
+  bool Muted() const override;
+  void SetMute(bool on) override;
+  int32_t PlaybackLineIndex() const override;
+  int32_t RecordLineIndex() const override;
+  int32_t RecordLevel() const override;
+  void SetPlaybackLineIndex(int32_t index) override;
+  void SetRecordLineIndex(int32_t index) override;
   void SetRecordLevel(int32_t level) override;
 
  private:
-  int level_ = 45000;
-  bool muted_ = false;
-  int32_t playback_ = 0, record_ = 0, recordLevel_ = 0;
+  TAudioAdjustInfo& audio_;
 };
 
 // The viewer's language choice over the language tables.
@@ -105,20 +101,6 @@ class ViewerLanguage : public LanguageSelection {
  private:
   TMultiLangInfo& language_;
   const TCountryInfo& country_;
-};
-
-// No recording engine yet: every start fails, so a recording request is
-// answered as "cannot start".
-class UnavailableRecording : public RecordingControl {
- public:
-  bool StartCapture() override { return false; }
-  bool StopCapture() override { return true; }
-  QString OutputFile() const override { return {}; }
-  void SetScheduledMode(bool on) override { scheduled_ = on; }
-  bool ScheduledMode() const override { return scheduled_; }
-
- private:
-  bool scheduled_ = false;
 };
 
 }  // namespace orvel

@@ -7,6 +7,8 @@
 #include "shared/platform/ProgramFolder.h"
 #include "viewer/channels/CountryTable.h"
 #include "viewer/core/RendererCapability.h"
+#include "viewer/engine/mixer/LineInMonitor.h"
+#include "viewer/engine/mixer/SoftwareMixer.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvel {
@@ -49,7 +52,17 @@ ViewerProgram::ViewerProgram(Environment env)
       trace_(env_.trace),
       channels_(clock_, ChannelTableFolder(env_.programFolder)),
       main_(DefaultFolder(), &channels_),
+      liveLevel_(std::make_shared<SoundLevel>()),
+      mixer_(OpenMixer(liveLevel_, env_.softwareMixer)),
+      audio_(*mixer_, std::make_unique<LineInMonitor>(env_.programFolder)),
+      volume_(audio_),
       hotkeys_(&channels_) {
+  // The graph's sound renderers follow the software mixer's level.
+  env_.catalog->SetLiveSoundLevel(liveLevel_);
+  audio_.OnVolumeChanged = [this](TAudioAdjustInfo&, int level, bool muted) {
+    fanOut_.VolumeChanged(std::max(level, 0), muted);
+  };
+  audio_.CheckSonipass();
   fanOut_.BindChannels(channels_);
   fanOut_.BindMain(main_);
   fanOut_.BindHotkeys(hotkeys_);
@@ -66,12 +79,20 @@ ViewerProgram::ViewerProgram(Environment env)
   auto stateChanged = main_.OnStateChanged;
   main_.OnStateChanged = [this, stateChanged](TMainInfo& m, uint8_t s) {
     if (stateChanged) stateChanged(m, s);
+    if (recordingTraced_) trace_.Line(QStringLiteral("recorded ") + m.GivenFile);
     trace_.Line(QStringLiteral("state %1").arg(s));
+    recordingTraced_ = (s == vsCapture || s == vsScheduledRecording) && engine_;
+    if (recordingTraced_) trace_.Line(QStringLiteral("recording ") + engine_->OutputFileName);
   };
   channels_.OnWarning = [](int number) { ShowWarning(number); };
 }
 
-ViewerProgram::~ViewerProgram() { ShutdownViewer(); }
+ViewerProgram::~ViewerProgram() {
+  ShutdownViewer();
+  // The sound stays on for whatever plays after us.
+  audio_.OnVolumeChanged = nullptr;
+  audio_.SetMute(false);
+}
 
 bool ViewerProgram::Create() {
   window_ = std::make_unique<TFormMainWindow>(main_, items_);
@@ -84,10 +105,22 @@ bool ViewerProgram::Create() {
     return false;
   }
   window_->Menu().MuteChanged(volume_.Available(), volume_.Muted());
+  WatchDeviceRemoval();
   Later([this] { DeferredStart(); });
   window_->Menu().CountryChanged(country_->CountryCode());
   window_->ActionOf(MenuItem::FMMode)->setVisible(OEMInfo().HasFM);
   return true;
+}
+
+// A card that goes away closes the viewer the normal way, settings saved.
+void ViewerProgram::WatchDeviceRemoval() {
+  if (env_.deviceNode.isEmpty()) return;
+  auto monitor = std::make_unique<DeviceNodeRemovalMonitor>(env_.deviceNode);
+  monitor->OnDeviceRemoved = [this] {
+    trace_.Line(QStringLiteral("device-removed"));
+    window_->DeviceRemoved();
+  };
+  removal_ = std::move(monitor);
 }
 
 void ViewerProgram::BindTransport() {
@@ -144,12 +177,15 @@ bool ViewerProgram::InitViewer() {
 
 void ViewerProgram::BindEngine() {
   TCaptureInfo& e = *engine_;
-  live_ = std::make_unique<EngineLiveControl>(e, channels_);
-  tuner_ = std::make_unique<EngineTunerLink>(e);
+  tuner_ = std::make_unique<EngineTunerAdapter>(e, &audio_);
+  fm_ = std::make_unique<FMRadioSwitch>(e, channels_, &audio_, clock_);
+  live_ = std::make_unique<EngineLiveControl>(e, *fm_);
   captureSettings_ = std::make_unique<EngineCaptureSettings>(e);
+  recording_ = std::make_unique<EngineRecording>(e);
   e.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
                                     OEMInfo().CrossbarName, QString()};
   e.LoadDefaults();
+  e.PauseOnTune = OEMInfo().PauseOnTune;
   e.PopupMenu = window_->PopupMainMenu();
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
@@ -162,10 +198,34 @@ void ViewerProgram::BindEngine() {
     window_->AttachVideoWindow(w, released);
     if (!released) WatchFrames(w);
   };
+  e.OnRecordingMixerName = [this] { return audio_.RecordMixerName(); };
+  e.OnQueryVerifyCount = [this] { return int(channels_.VerifyCount); };
+  e.OnFMTuned = [this](TCaptureInfo&, int frequency, bool found) {
+    fanOut_.FMTuned(frequency, found);
+    trace_.Line(QStringLiteral("fm-tuned %1 %2").arg(frequency).arg(found ? 1 : 0));
+  };
+  e.OnQueryRecordingPlaces = [this] {
+    RecordingPlaces p;
+    p.videoFolder = main_.VideoFolder;
+    p.audioFolder = main_.AudioFolder;
+    p.fmPanelShown = window_->FMPanelVisible();
+    p.mpeg4Codec = main_.MPEG4Codec;
+    return p;
+  };
+  e.OnQueryRecordLevel = [this] { return audio_.RecordLevel >= 0 ? audio_.RecordLevel : SoftwareMixer::kFull; };
+  e.OnProgress = [this](TCaptureInfo&, bool stop, bool, qint64 freeAboveReserve, qint64 bytes, qint64 elapsed) {
+    const RecordingProgress progress{elapsed, bytes, freeAboveReserve, stop};
+    trace_.Line(QStringLiteral("progress %1 %2%3").arg(elapsed).arg(bytes).arg(stop ? QStringLiteral(" stop") : QString()));
+    // The stop rule rebuilds the graph: not from inside the engine's tick.
+    Later([this, progress] {
+      if (commands_) commands_->HandleProgress(progress);
+    });
+  };
   channels_.BindDevice(tuner_.get(), tuner_.get());
+  channels_.BindScanner(tuner_.get());
 
   agent_ = std::make_unique<TransportAgentLink>(*env_.transport);
-  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, recording_, later_);
+  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, *recording_, later_);
   states_->OnShowMainWindow = [this] { window_->ShowMainWindow(); };
   states_->OnLeaveWindowMode = [this] { window_->SetFullScreen(false); };
 
@@ -192,7 +252,7 @@ void ViewerProgram::BindEngine() {
   s.channels = &channels_;
   s.states = states_.get();
   s.live = live_.get();
-  s.recording = &recording_;
+  s.recording = recording_.get();
   s.later = &later_;
   s.settings = captureSettings_.get();
   s.agent = agent_.get();
@@ -303,7 +363,18 @@ bool ViewerProgram::StartViewer() {
   fanOut_.VolumeChanged(volume_.Volume(), volume_.Muted());
   fanOut_.Capabilities(engine_->HasTuner, engine_->HasAuxInput);
   screenSaver_.Inhibit(QStringLiteral("OrvelTervo"), QStringLiteral("Watching TV"));
+  MatchRecordLine();
   return true;
+}
+
+// The recording level belongs to the mixer line the chosen audio input
+// comes through; sound taken from the capture chip passes no mixer line.
+void ViewerProgram::MatchRecordLine() {
+  if (engine_->AudioFromChip) return;
+  const int input = engine_->AudioInputIndex;
+  if (input < 0 || input >= engine_->AudioInputNames.size()) return;
+  const int line = int(audio_.RecordSources.indexOf(engine_->AudioInputNames[input]));
+  if (line >= 0) audio_.RecordLineIndex = line;
 }
 
 void ViewerProgram::RestoreLastInput() {
@@ -319,8 +390,8 @@ void ViewerProgram::RestoreLastInput() {
 
 // Until the channel wizard exists, a first run sets the channel tables up on
 // its own: the country of the user's locale chooses the frequency table and
-// standard, every channel of both tables is tuned, and those that lock are
-// kept; the first one found is tuned.
+// standard, the store's table scan marks the channels of both tables that
+// have a picture, and the first antenna channel found is tuned.
 void ViewerProgram::FirstRunChannels() {
   const CountryPosition where = FindCountry(country_->CountryCode());
   const TVSystemChoice choice = LookupCountry(where.letter, where.position).value_or(LookupTVSystem(0));
@@ -332,19 +403,10 @@ void ViewerProgram::FirstRunChannels() {
   channels_.TVSystem = uint8_t(choice.standard);
   if (!channels_.LoadFrequencyTable(uint8_t(choice.tableIndex))) return;
   channels_.ApplyStandard(choice.standard);
+  channels_.TableScan(2);
   int first = 0;
-  for (bool antenna : {true, false}) {
-    auto& table = antenna ? channels_.Antenna : channels_.Cable;
-    for (int n = 1; n <= kTVChannelCount; ++n) {
-      TChannelRecord& r = table[std::size_t(n)];
-      if (r.Frequency <= 0) continue;
-      tuner_->TuneChannelFrequency(r.Frequency);
-      const bool locked = tuner_->Locked();
-      r.Valid = locked ? 1 : 0;
-      r.Found = locked ? 1 : 0;
-      if (locked && antenna && first == 0) first = n;
-    }
-  }
+  for (int n = 1; n <= kTVChannelCount && first == 0; ++n)
+    if (channels_.Antenna[std::size_t(n)].Valid) first = n;
   trace_.Line(QStringLiteral("first-run country %1 table %2 first %3").arg(choice.countryCode).arg(choice.tableIndex).arg(first));
   commands_->SelectAntenna();
   if (first > 0) channels_.SetChannel(first);
@@ -358,6 +420,7 @@ void ViewerProgram::ShutdownViewer() {
   if (channelSettings_) channelSettings_->SaveChannelSettings();
   trace_.Line(QStringLiteral("settings-saved"));
   channels_.BindDevice(nullptr, nullptr);
+  channels_.BindScanner(nullptr);
   commands_.reset();
   scheduled_.reset();
   states_.reset();
@@ -365,6 +428,7 @@ void ViewerProgram::ShutdownViewer() {
   engine_.reset();
   osd_.reset();
   screenSaver_.Release();
+  removal_.reset();
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 

@@ -9,6 +9,9 @@
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/channels/PreviewInfo.h"
 #include "viewer/core/ChannelSettingsFile.h"
+#include "viewer/core/DeviceRemovalMonitor.h"
+#include "viewer/core/EngineTunerAdapter.h"
+#include "viewer/core/FMRadioSwitch.h"
 #include "viewer/core/HotkeyControlInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/MainSettingsFile.h"
@@ -17,7 +20,10 @@
 #include "viewer/core/ViewerCommands.h"
 #include "viewer/core/ViewerFanOut.h"
 #include "viewer/core/ViewerStateMachine.h"
+#include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/graph/SoundLevel.h"
+#include "viewer/engine/mixer/AudioMixer.h"
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/OSDText.h"
 #include "viewer/ui/SmallDialogs.h"
@@ -52,6 +58,10 @@ class ViewerProgram {
     MessageTransport* transport = nullptr;
     PowerControl* power = nullptr;
     bool trace = false;
+    // The software mixer even where the machine has a sound card mixer.
+    bool softwareMixer = false;
+    // The device node whose removal ends the viewer (empty: none watched).
+    QString deviceNode;
   };
 
   explicit ViewerProgram(Environment env);
@@ -69,10 +79,12 @@ class ViewerProgram {
   bool StartViewer();
   void ShutdownViewer();
   void RestoreLastInput();
+  void MatchRecordLine();
   void FirstRunChannels();
   void BindEngine();
   void BindTransport();
   void WatchFrames(VideoWindow* window);
+  void WatchDeviceRemoval();
 
   Environment env_;
   ViewerTrace trace_;
@@ -81,7 +93,10 @@ class ViewerProgram {
   TChannelInfo channels_;
   TPreviewInfo preview_;
   TMainInfo main_;
-  HeldVolume volume_;
+  std::shared_ptr<SoundLevel> liveLevel_;
+  std::unique_ptr<AudioMixer> mixer_;
+  TAudioAdjustInfo audio_;
+  MixerVolume volume_;
   THotkeyControlInfo hotkeys_;
   ViewerFanOut fanOut_;
   TUIInfo items_;
@@ -92,23 +107,26 @@ class ViewerProgram {
   std::unique_ptr<TMultiLangInfo> language_;
   std::unique_ptr<ViewerLanguage> languageChoice_;
   std::unique_ptr<TCaptureInfo> engine_;
+  std::unique_ptr<EngineTunerAdapter> tuner_;
+  std::unique_ptr<FMRadioSwitch> fm_;
   std::unique_ptr<EngineLiveControl> live_;
-  std::unique_ptr<EngineTunerLink> tuner_;
   std::unique_ptr<EngineCaptureSettings> captureSettings_;
   std::unique_ptr<TOSDText> osd_;
   std::unique_ptr<MainSettingsFile> mainSettings_;
   std::unique_ptr<ChannelSettingsFile> channelSettings_;
-  UnavailableRecording recording_;
+  std::unique_ptr<EngineRecording> recording_;
   LaterActivities later_;
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;
   std::unique_ptr<TScheduledRecording> scheduled_;
   ScreenSaverInhibitor screenSaver_;
+  std::unique_ptr<DeviceRemovalMonitor> removal_;
 
   bool shutDown_ = false;
   bool sleepExpired_ = false;
   bool firstFrameSeen_ = false;
+  bool recordingTraced_ = false;
   uint64_t framesAtChannel_ = 0;
   bool waitingChannelFrame_ = false;
 };

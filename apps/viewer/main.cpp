@@ -35,7 +35,9 @@ const char* const kUsage =
     "  --help    this text\n"
     "  --version the program's version\n"
     "Environment: ORVEL_TERVO_HOME (program folder), ORVEL_TERVO_VIRTUAL_CARD\n"
-    "(comma-separated: no-tuner, camera), ORVEL_TERVO_TRACE=1 (progress lines).\n";
+    "(comma-separated: no-tuner, camera), ORVEL_TERVO_TRACE=1 (progress lines),\n"
+    "ORVEL_TERVO_MIXER=software (leave the sound card's mixer alone),\n"
+    "ORVEL_TERVO_DEVICE_NODE=<path> (the viewer closes when this device node goes away).\n";
 
 // The virtual card as the environment shapes it (tests and demonstrations).
 VirtualCardConfig VirtualCardFromEnvironment() {
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
     env.transport = &transport;
     env.power = power.get();
     env.trace = qEnvironmentVariable("ORVEL_TERVO_TRACE") == QLatin1String("1");
+    env.softwareMixer = qEnvironmentVariable("ORVEL_TERVO_MIXER") == QLatin1String("software");
+    env.deviceNode = qEnvironmentVariable("ORVEL_TERVO_DEVICE_NODE");
     ViewerProgram viewer(env);
     // The session ending (log-off, SIGTERM, Ctrl+C) closes the viewer like
     // the user would: the normal shutdown saves both settings files.

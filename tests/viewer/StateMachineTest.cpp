@@ -21,13 +21,13 @@ TEST(StateMachine, SwitchToTheSameStateDoesNothing) {
   EXPECT_TRUE(v.stateEvents.empty());
 }
 
-TEST(StateMachine, FailedEntryKeepsTheOldStateWithItsGraphStopped) {
+TEST(StateMachine, FailedRecordingStartKeepsLiveTVAndBringsThePictureBack) {
   ViewerCore v;
   v.StartLive();
   v.recording.startOk = false;
   v.states.SwitchState(vsCapture);
   EXPECT_EQ(v.main.State, vsLive);
-  EXPECT_EQ(v.live.calls, QStringList({"stop"}));
+  EXPECT_EQ(v.live.calls, QStringList({"stop", "resume"}));
   EXPECT_EQ(v.recording.calls, QStringList({"capture"}));
   EXPECT_TRUE(v.stateEvents.empty());
 }

@@ -6,6 +6,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -26,6 +30,7 @@ class ViewerProcess {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
     env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
     for (const QString& e : extraEnv) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::SeparateChannels);
@@ -67,6 +72,48 @@ class ViewerProcess {
 
 int ChannelOf(const QString& line) { return line.section(QLatin1Char(' '), 2, 2).toInt(); }
 
+// The file named at the end of a trace line ("... recorded <file>").
+QString FileOf(const QString& line) { return line.section(QLatin1Char(' '), 2); }
+
+// What ffprobe reads from a media file: the container and its streams.
+struct Probe {
+  bool decoded = false;
+  QString format;
+  double duration = 0;
+  QStringList streams;  // "video mpeg1video 352x288", "audio mp2"
+};
+
+Probe ProbeFile(const QString& file) {
+  QProcess ffprobe;
+  ffprobe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_type,codec_name,width,height:format=format_name,duration"),
+                 QStringLiteral("-of"), QStringLiteral("json"), file});
+  Probe p;
+  if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return p;
+  const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+  p.format = root[QStringLiteral("format")][QStringLiteral("format_name")].toString();
+  p.duration = root[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
+  for (const QJsonValue& v : root[QStringLiteral("streams")].toArray()) {
+    const QJsonObject st = v.toObject();
+    QString text = st[QStringLiteral("codec_type")].toString() + QLatin1Char(' ') + st[QStringLiteral("codec_name")].toString();
+    if (st.contains(QStringLiteral("width")))
+      text += QStringLiteral(" %1x%2").arg(st[QStringLiteral("width")].toInt()).arg(st[QStringLiteral("height")].toInt());
+    p.streams << text;
+  }
+  p.decoded = !p.streams.isEmpty();
+  return p;
+}
+
+// Whether ffmpeg decodes every frame of the file without an error.
+bool DecodesCleanly(const QString& file) {
+  QProcess ffmpeg;
+  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
+                                          QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return false;
+  return ffmpeg.readAllStandardError().trimmed().isEmpty();
+}
+
 struct AgentPeer {
   AgentPeer() : transport(QString::fromLatin1(kAgentWindowClass)) {
     transport.setHandler(SRM_RESULT, [this](const Message& m) {
@@ -84,8 +131,9 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
   int tuned = 0;
   {
     ViewerProcess viewer(folder);
-    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
-    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" first-frame$")).isEmpty());
+    // The first run scans both channel tables before it is ready.
+    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$"), 120000).isEmpty()) << viewer.Lines().join('\n').toStdString();
+    EXPECT_FALSE(viewer.Lines().filter(QRegularExpression(QStringLiteral(" first-frame$"))).isEmpty());
     const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
     ASSERT_FALSE(firstRun.isEmpty());
     const int first = firstRun.section(QLatin1Char(' '), -1).toInt();
@@ -121,6 +169,22 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
   EXPECT_TRUE(again.Lines().filter(QStringLiteral("first-run")).isEmpty());
   EXPECT_FALSE(again.Lines().filter(QRegularExpression(QStringLiteral(" channel %1 ").arg(tuned))).isEmpty())
       << again.Lines().join('\n').toStdString();
+}
+
+TEST(ViewerEndToEnd, CardRemovalClosesTheViewerWithSettingsSaved) {
+  TempProgramFolder folder;
+  const QString node = folder.file(QStringLiteral("video0"));
+  folder.write(QStringLiteral("video0"), QByteArray());
+  ViewerProcess viewer(folder, {QStringLiteral("ORVEL_TERVO_DEVICE_NODE=") + node});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
+  ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  ASSERT_TRUE(QFile::remove(node));
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" device-removed$")).isEmpty());
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" settings-saved$")).isEmpty());
+  ASSERT_TRUE(viewer.Finished());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA2.cfg"))));
 }
 
 TEST(ViewerEndToEnd, ScheduledRequestsAnsweredWithoutRecording) {
@@ -160,6 +224,134 @@ TEST(ViewerEndToEnd, TVEntryOnACardWithoutTunerAnswersFour) {
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.results.empty(); }, 15000));
   EXPECT_EQ(agent.results, std::vector<int64_t>({4}));
+  agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  ASSERT_TRUE(viewer.Finished());
+}
+
+// Starts a viewer on a fresh folder and waits until the first run has set
+// the channels up; returns the first channel found (0 on failure).
+int StartFirstRun(ViewerProcess& viewer) {
+  if (viewer.WaitFor(QStringLiteral(" ready$"), 120000).isEmpty()) return 0;
+  const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
+  return firstRun.section(QLatin1Char(' '), -1).toInt();
+}
+
+TEST(ViewerEndToEnd, ManualRecordingByCommandsWritesAFileThatDecodes) {
+  TempProgramFolder folder;
+  ViewerProcess viewer(folder);
+  ASSERT_GT(StartFirstRun(viewer), 0) << viewer.Lines().join('\n').toStdString();
+  MessageTransport link(QStringLiteral("E2E_PEER"));
+  link.send(kViewer, Message{SRM_COMMAND, 1001, 0});
+  const QString started = viewer.WaitFor(QStringLiteral(" recording "));
+  ASSERT_FALSE(started.isEmpty()) << viewer.Lines().join('\n').toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" progress 3 ")).isEmpty());
+  link.send(kViewer, Message{SRM_COMMAND, 1002, 0});
+  const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
+  ASSERT_FALSE(recorded.isEmpty());
+  EXPECT_EQ(FileOf(recorded), FileOf(started));
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+
+  const Probe probe = ProbeFile(FileOf(recorded));
+  ASSERT_TRUE(probe.decoded) << FileOf(recorded).toStdString();
+  // The default recording: picture and sound, about as long as it ran.
+  EXPECT_FALSE(probe.streams.filter(QRegularExpression(QStringLiteral("^video "))).isEmpty()) << probe.streams.join(',').toStdString();
+  EXPECT_FALSE(probe.streams.filter(QRegularExpression(QStringLiteral("^audio "))).isEmpty()) << probe.streams.join(',').toStdString();
+  EXPECT_GE(probe.duration, 2.0);
+  EXPECT_TRUE(DecodesCleanly(FileOf(recorded)));
+
+  link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  ASSERT_TRUE(viewer.Finished());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+}
+
+TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDuration) {
+  TempProgramFolder folder;
+  AgentPeer agent;
+  ViewerProcess viewer(folder);
+  const int first = StartFirstRun(viewer);
+  ASSERT_GT(first, 0) << viewer.Lines().join('\n').toStdString();
+  // Another station to record: the next one up; then back to the first.
+  agent.transport.send(kViewer, Message{SRM_COMMAND, 4001, 0});
+  const int other = ChannelOf(viewer.WaitFor(QStringLiteral(" channel \\d+")));
+  ASSERT_GT(other, first);
+  agent.transport.send(kViewer, Message{SRM_COMMAND, 4002, 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" channel %1 ").arg(first)).isEmpty());
+
+  TScheduledItem item;
+  item.CaptureSource = 0;  // the antenna table
+  item.Channel = other;
+  item.Duration = 4;
+  item.CaptureFormat = 0;  // MPEG-1
+  item.CaptureWidth = 352;
+  item.CaptureHeight = 288;
+  item.BitRate = 1500;
+  item.FrameRate = 5;
+  item.AudioOption = 0;
+  item.DateTimeFileName = false;
+  item.FileName = folder.file(QStringLiteral("evening"));
+  ASSERT_TRUE(WriteRelayFile(folder.file(QStringLiteral("Relay.rec")), item));
+  agent.transport.send(kViewer, Message{SRM_START_RECORDING, 0, 0});
+
+  const QString started = viewer.WaitFor(QStringLiteral(" recording "));
+  ASSERT_FALSE(started.isEmpty()) << viewer.Lines().join('\n').toStdString();
+  EXPECT_TRUE(FileOf(started).startsWith(item.FileName)) << started.toStdString();
+  // The entry's station is tuned for the recording.
+  const qsizetype at = viewer.Lines().indexOf(started);
+  const QStringList before = viewer.Lines().mid(0, at);
+  EXPECT_EQ(ChannelOf(before.filter(QRegularExpression(QStringLiteral(" channel \\d+ "))).last()), other);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.results.empty(); }, 30000));
+  EXPECT_EQ(agent.results, std::vector<int64_t>({100}));
+  const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
+  ASSERT_FALSE(recorded.isEmpty());
+  EXPECT_EQ(FileOf(recorded), FileOf(started));
+  // Afterwards the viewer is back on live TV and on the channel it showed.
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+  const QStringList untilEnd = viewer.Lines().mid(at, viewer.Lines().indexOf(recorded) - at);
+  EXPECT_EQ(ChannelOf(untilEnd.filter(QRegularExpression(QStringLiteral(" channel \\d+ "))).value(0)), first)
+      << untilEnd.join('\n').toStdString();
+
+  const Probe probe = ProbeFile(FileOf(recorded));
+  ASSERT_TRUE(probe.decoded);
+  EXPECT_TRUE(probe.format.contains(QStringLiteral("mpeg"))) << probe.format.toStdString();
+  EXPECT_TRUE(probe.streams.contains(QStringLiteral("video mpeg1video 352x288"))) << probe.streams.join(',').toStdString();
+  EXPECT_FALSE(probe.streams.filter(QRegularExpression(QStringLiteral("^audio "))).isEmpty());
+  EXPECT_NEAR(probe.duration, item.Duration, 1.5);
+  EXPECT_TRUE(DecodesCleanly(FileOf(recorded)));
+
+  agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  ASSERT_TRUE(viewer.Finished());
+}
+
+TEST(ViewerEndToEnd, RequestDuringAManualRecordingAnswersThreeAndChangesNothing) {
+  TempProgramFolder folder;
+  AgentPeer agent;
+  ViewerProcess viewer(folder);
+  ASSERT_GT(StartFirstRun(viewer), 0);
+  agent.transport.send(kViewer, Message{SRM_COMMAND, 1001, 0});
+  const QString started = viewer.WaitFor(QStringLiteral(" recording "));
+  ASSERT_FALSE(started.isEmpty());
+
+  TScheduledItem item;
+  item.CaptureSource = 0;
+  item.Channel = 5;
+  item.Duration = 2;
+  item.FileName = folder.file(QStringLiteral("never"));
+  ASSERT_TRUE(WriteRelayFile(folder.file(QStringLiteral("Relay.rec")), item));
+  const qsizetype linesBefore = viewer.Lines().size();
+  agent.transport.send(kViewer, Message{SRM_START_RECORDING, 0, 0});
+  EXPECT_EQ(agent.results, std::vector<int64_t>({3}));
+
+  // The manual recording goes on untouched: same state, same channel.
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" progress 2 ")).isEmpty());
+  const QStringList since = viewer.Lines().mid(linesBefore);
+  EXPECT_TRUE(since.filter(QRegularExpression(QStringLiteral(" (state|channel|recording) "))).isEmpty())
+      << since.join('\n').toStdString();
+  agent.transport.send(kViewer, Message{SRM_COMMAND, 1002, 0});
+  const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
+  EXPECT_EQ(FileOf(recorded), FileOf(started));
+  EXPECT_TRUE(ProbeFile(FileOf(recorded)).decoded);
+  EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("never*")}).isEmpty());
+
   agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
   ASSERT_TRUE(viewer.Finished());
 }

@@ -61,6 +61,9 @@ void ViewerFanOut::TimeShiftReady() {
 void ViewerFanOut::Capabilities(bool hasTuner, bool hasCamera) {
   ForEach([&](ViewerView& v) { v.Capabilities(hasTuner, hasCamera); });
 }
+void ViewerFanOut::FMTuned(int frequency, bool found) {
+  ForEach([&](ViewerView& v) { v.FMTuned(frequency, found); });
+}
 void ViewerFanOut::PlayNotified() {
   ForEach([&](ViewerView& v) { v.PlayNotified(); });
 }

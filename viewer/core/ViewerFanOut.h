@@ -36,6 +36,8 @@ class ViewerView {
   virtual void Progress(const RecordingProgress& /*progress*/) {}
   virtual void TimeShiftReady() {}
   virtual void Capabilities(bool /*hasTuner*/, bool /*hasCamera*/) {}
+  // An FM tune ended: the frequency in Hz and whether a station answered.
+  virtual void FMTuned(int /*frequency*/, bool /*found*/) {}
   virtual void PlayNotified() {}
   virtual void PauseNotified() {}
 };
@@ -57,6 +59,7 @@ class ViewerFanOut {
   void Progress(const RecordingProgress& progress);
   void TimeShiftReady();
   void Capabilities(bool hasTuner, bool hasCamera);
+  void FMTuned(int frequency, bool found);
   void PlayNotified();
   void PauseNotified();
 

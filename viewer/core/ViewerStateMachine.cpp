@@ -70,7 +70,11 @@ bool ViewerStateMachine::Enter(uint8_t old, uint8_t next, bool fromStartup) {
     case vsChannelPreview:
       return later_.StartChannelPreview();
     case vsCapture:
-      return recording_.StartCapture();
+      // A recording that does not start gives the picture back, as a
+      // scheduled one does.
+      if (recording_.StartCapture()) return true;
+      live_.ResumePreview();
+      return false;
     case vsScheduledRecording:
       if (OnStartScheduledRecording && OnStartScheduledRecording()) return true;
       live_.ResumePreview();

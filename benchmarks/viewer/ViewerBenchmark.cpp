@@ -1,0 +1,219 @@
+// Times the viewer as a user meets it, on the virtual card, offscreen:
+//   - process start to the first live frame (a normal start with the
+//     channels already set up, after one first run that sets them up);
+//   - resident memory after some time of live TV (default 60 s);
+//   - a channel-up command through the transport to the new station's
+//     first frame.
+// The viewer reports its steps on standard output (ORVEL_TERVO_TRACE=1) with
+// wall-clock milliseconds, which this program compares with its own clock.
+//
+//   viewer_benchmark [--seconds N] [--starts N] [--channels N] [--viewer PATH]
+
+#include "shared/ProtocolMessages.h"
+#include "shared/platform/MessageTransport.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace orvel;
+
+namespace {
+
+qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QTextStream& Out() {
+  static QTextStream out(stdout);
+  return out;
+}
+
+// One viewer process with the trace on.
+class Viewer {
+ public:
+  Viewer(const QString& program, const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), home);
+    env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
+    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    started_ = Now();
+    process_.start(program, {});
+  }
+  ~Viewer() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(15000)) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  qint64 Started() const { return started_; }
+  qint64 Pid() const { return process_.processId(); }
+
+  // From now on WaitFor looks only at lines that come later.
+  void Mark() {
+    Take();
+    from_ = lines_.size();
+  }
+
+  // The time stamp of the first trace line since the mark whose text
+  // matches; nothing on timeout or when the viewer ended.
+  std::optional<qint64> WaitFor(const QString& pattern, int timeoutMs = 60000) {
+    const QRegularExpression re(QStringLiteral("^(\\d+) ") + pattern);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+      Take();
+      for (qsizetype i = from_; i < lines_.size(); ++i) {
+        const auto m = re.match(lines_[i]);
+        if (m.hasMatch()) return m.captured(1).toLongLong();
+      }
+      if (process_.state() == QProcess::NotRunning) return std::nullopt;
+      process_.waitForReadyRead(100);
+      QCoreApplication::processEvents();
+    }
+    return std::nullopt;
+  }
+
+  // Lets the viewer run for a while, taking its output.
+  void RunFor(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && process_.state() != QProcess::NotRunning) {
+      process_.waitForReadyRead(200);
+      Take();
+      QCoreApplication::processEvents();
+    }
+  }
+
+  // A "VmRSS:"-style field of /proc/<pid>/status, in KiB.
+  qint64 StatusKiB(const char* field) const {
+    QFile f(QStringLiteral("/proc/%1/status").arg(Pid()));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+      if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+  }
+
+  bool Exit(MessageTransport& link) {
+    link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, 1, 0});
+    return process_.waitForFinished(30000) && process_.exitCode() == 0;
+  }
+
+ private:
+  void Take() {
+    while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+  }
+
+  QProcess process_;
+  qint64 started_ = 0;
+  QStringList lines_;
+  qsizetype from_ = 0;
+};
+
+struct Figures {
+  std::vector<double> values;
+  void Add(double v) { values.push_back(v); }
+  QString Summary(const char* unit) const {
+    if (values.empty()) return QStringLiteral("no samples");
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    double sum = 0;
+    for (double x : v) sum += x;
+    return QStringLiteral("n=%1 min %2 median %3 mean %4 max %5 %6")
+        .arg(v.size())
+        .arg(v.front(), 0, 'f', 0)
+        .arg(v[v.size() / 2], 0, 'f', 0)
+        .arg(sum / double(v.size()), 0, 'f', 1)
+        .arg(v.back(), 0, 'f', 0)
+        .arg(QString::fromLatin1(unit));
+  }
+};
+
+int Fail(const char* what) {
+  Out() << "viewer_benchmark: " << what << Qt::endl;
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int seconds = 60, starts = 5, channels = 20;
+  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toInt();
+    else if (args[i] == QLatin1String("--starts")) starts = args[i + 1].toInt();
+    else if (args[i] == QLatin1String("--channels")) channels = args[i + 1].toInt();
+    else if (args[i] == QLatin1String("--viewer")) program = args[i + 1];
+    else return Fail("usage: viewer_benchmark [--seconds N] [--starts N] [--channels N] [--viewer PATH]");
+  }
+  seconds = std::max(seconds, 0);
+  starts = std::max(starts, 1);
+
+  QTemporaryDir home;
+  if (!home.isValid()) return Fail("no temporary folder");
+  QDir(home.path()).mkpath(QStringLiteral("run"));
+  QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("ORVEL_TERVO_RUNTIME_DIR", QFile::encodeName(home.path() + QStringLiteral("/run")));
+  MessageTransport link(QStringLiteral("VIEWER_BENCHMARK"));
+
+  // The first run sets the channels up (table scan); it is reported apart.
+  {
+    Viewer viewer(program, home.path());
+    const auto frame = viewer.WaitFor(QStringLiteral("first-frame$"), 180000);
+    const auto ready = viewer.WaitFor(QStringLiteral("ready$"), 180000);
+    if (!frame || !ready) return Fail("the first run showed no picture");
+    Out() << "first run (channel set-up by table scan): start -> first frame " << (*frame - viewer.Started())
+          << " ms, start -> ready " << (*ready - viewer.Started()) << " ms" << Qt::endl;
+    if (!viewer.Exit(link)) return Fail("the first run did not end cleanly");
+  }
+
+  Figures startFrame, startReady;
+  for (int run = 0; run < starts; ++run) {
+    Viewer viewer(program, home.path());
+    const auto frame = viewer.WaitFor(QStringLiteral("first-frame$"));
+    const auto ready = viewer.WaitFor(QStringLiteral("ready$"));
+    if (!frame || !ready) return Fail("a start showed no picture");
+    startFrame.Add(double(*frame - viewer.Started()));
+    startReady.Add(double(*ready - viewer.Started()));
+    const bool last = run + 1 == starts;
+    if (last) {
+      // The channel commands, then the long run of live TV.
+      Figures channel;
+      for (int i = 0; i < channels; ++i) {
+        viewer.Mark();
+        const qint64 sent = Now();
+        link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, i % 2 == 0 ? 4001 : 4002, 0});
+        const auto shown = viewer.WaitFor(QStringLiteral("channel-frame$"), 10000);
+        if (!shown) return Fail("a channel command showed no new picture");
+        channel.Add(double(*shown - sent));
+        viewer.RunFor(200);
+      }
+      Out() << "channel command -> new station's first frame: " << channel.Summary("ms") << Qt::endl;
+      const qint64 before = viewer.StatusKiB("VmRSS:");
+      viewer.RunFor(seconds * 1000);
+      Out() << "resident memory: " << before / 1024.0 << " MiB after start-up, " << viewer.StatusKiB("VmRSS:") / 1024.0
+            << " MiB after " << seconds << " s of live TV (peak " << viewer.StatusKiB("VmHWM:") / 1024.0 << " MiB)"
+            << Qt::endl;
+    }
+    if (!viewer.Exit(link)) return Fail("a viewer did not end cleanly");
+  }
+  Out() << "start -> first live frame: " << startFrame.Summary("ms") << Qt::endl;
+  Out() << "start -> ready: " << startReady.Summary("ms") << Qt::endl;
+  return 0;
+}
