@@ -126,6 +126,50 @@ struct AgentPeer {
   std::vector<int64_t> results;
 };
 
+// Starts a viewer on a fresh folder and waits until the first run has set
+// the channels up; returns the first channel found (0 on failure).
+int StartFirstRun(ViewerProcess& viewer) {
+  if (viewer.WaitFor(QStringLiteral(" ready$"), 120000).isEmpty()) return 0;
+  const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
+  return firstRun.section(QLatin1Char(' '), -1).toInt();
+}
+
+// The channel set-up of one first run, made once for the whole program: the
+// tests that are not about the first run start from it like a configured
+// viewer, instead of each scanning both tables again.
+struct ConfiguredChannels {
+  QByteArray mainSettings;
+  QByteArray channelSettings;
+  int firstChannel = 0;
+};
+
+const ConfiguredChannels& Configured() {
+  static const ConfiguredChannels configured = [] {
+    ConfiguredChannels result;
+    TempProgramFolder folder;
+    ViewerProcess viewer(folder);
+    result.firstChannel = StartFirstRun(viewer);
+    MessageTransport link(QStringLiteral("E2E_SEED"));
+    link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+    if (viewer.Finished()) {
+      result.mainSettings = folder.read(QStringLiteral("QelMIRA.cfg"));
+      result.channelSettings = folder.read(QStringLiteral("QelMIRA2.cfg"));
+    }
+    return result;
+  }();
+  return configured;
+}
+
+// Puts the configured settings into a test's folder; false when the one
+// first run failed.
+bool Configure(const TempProgramFolder& folder) {
+  const ConfiguredChannels& configured = Configured();
+  if (configured.firstChannel <= 0 || configured.channelSettings.isEmpty()) return false;
+  folder.write(QStringLiteral("QelMIRA.cfg"), configured.mainSettings);
+  folder.write(QStringLiteral("QelMIRA2.cfg"), configured.channelSettings);
+  return true;
+}
+
 TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
   TempProgramFolder folder;
   int tuned = 0;
@@ -173,11 +217,14 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
 
 TEST(ViewerEndToEnd, CardRemovalClosesTheViewerWithSettingsSaved) {
   TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
   const QString node = folder.file(QStringLiteral("video0"));
   folder.write(QStringLiteral("video0"), QByteArray());
   ViewerProcess viewer(folder, {QStringLiteral("ORVEL_TERVO_DEVICE_NODE=") + node});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
-  ASSERT_FALSE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  // Read at start; whatever is there after the removal was written by it.
+  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA2.cfg"))));
   ASSERT_TRUE(QFile::remove(node));
   EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" device-removed$")).isEmpty());
   EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" settings-saved$")).isEmpty());
@@ -189,6 +236,7 @@ TEST(ViewerEndToEnd, CardRemovalClosesTheViewerWithSettingsSaved) {
 
 TEST(ViewerEndToEnd, ScheduledRequestsAnsweredWithoutRecording) {
   TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
   AgentPeer agent;
   ViewerProcess viewer(folder);
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty());
@@ -228,18 +276,11 @@ TEST(ViewerEndToEnd, TVEntryOnACardWithoutTunerAnswersFour) {
   ASSERT_TRUE(viewer.Finished());
 }
 
-// Starts a viewer on a fresh folder and waits until the first run has set
-// the channels up; returns the first channel found (0 on failure).
-int StartFirstRun(ViewerProcess& viewer) {
-  if (viewer.WaitFor(QStringLiteral(" ready$"), 120000).isEmpty()) return 0;
-  const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
-  return firstRun.section(QLatin1Char(' '), -1).toInt();
-}
-
 TEST(ViewerEndToEnd, ManualRecordingByCommandsWritesAFileThatDecodes) {
   TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
   ViewerProcess viewer(folder);
-  ASSERT_GT(StartFirstRun(viewer), 0) << viewer.Lines().join('\n').toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
   MessageTransport link(QStringLiteral("E2E_PEER"));
   link.send(kViewer, Message{SRM_COMMAND, 1001, 0});
   const QString started = viewer.WaitFor(QStringLiteral(" recording "));
@@ -266,10 +307,11 @@ TEST(ViewerEndToEnd, ManualRecordingByCommandsWritesAFileThatDecodes) {
 
 TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDuration) {
   TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
   AgentPeer agent;
   ViewerProcess viewer(folder);
-  const int first = StartFirstRun(viewer);
-  ASSERT_GT(first, 0) << viewer.Lines().join('\n').toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
+  const int first = Configured().firstChannel;
   // Another station to record: the next one up; then back to the first.
   agent.transport.send(kViewer, Message{SRM_COMMAND, 4001, 0});
   const int other = ChannelOf(viewer.WaitFor(QStringLiteral(" channel \\d+")));
@@ -324,9 +366,10 @@ TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDur
 
 TEST(ViewerEndToEnd, RequestDuringAManualRecordingAnswersThreeAndChangesNothing) {
   TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
   AgentPeer agent;
   ViewerProcess viewer(folder);
-  ASSERT_GT(StartFirstRun(viewer), 0);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty());
   agent.transport.send(kViewer, Message{SRM_COMMAND, 1001, 0});
   const QString started = viewer.WaitFor(QStringLiteral(" recording "));
   ASSERT_FALSE(started.isEmpty());
