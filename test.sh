@@ -8,9 +8,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 export ORVEL_TERVO_POWER=fake
 export QT_QPA_PLATFORM=offscreen
 
-"$here/scripts/build.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVEL_WERROR=ON
+"$here/scripts/build.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVEL_WERROR=ON -DORVEL_BUILD_BENCHMARKS=OFF
 ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)" --timeout 300
 
-"$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DORVEL_WERROR=ON -DORVEL_SANITIZE=ON -DORVEL_NO_MEDIA=ON
+"$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DORVEL_WERROR=ON -DORVEL_SANITIZE=ON -DORVEL_NO_MEDIA=ON -DORVEL_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$here/build-asan" -L sanitize --output-on-failure --parallel "$(nproc)" --timeout 300
