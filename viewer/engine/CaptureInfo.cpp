@@ -141,6 +141,14 @@ bool TCaptureInfo::MatchesCard(const QString& name) const {
          (!Card.chipModel.isEmpty() && name.contains(Card.chipModel, Qt::CaseInsensitive));
 }
 
+int TCaptureInfo::ChooseCompanion(const QStringList& names, const QString& preferred,
+                                  const std::function<bool(const QString&)>& alsoMatches) const {
+  if (!preferred.isEmpty()) return FirstContaining(names, preferred);
+  for (int i = 0; i < names.size(); ++i)
+    if (MatchesCard(names[i]) || (alsoMatches && alsoMatches(names[i]))) return i;
+  return -1;
+}
+
 bool TCaptureInfo::SelectDevices() {
   graph_->SetActive(false);
   ClearPinsAndInterfaces();
@@ -174,13 +182,7 @@ bool TCaptureInfo::SelectDevices() {
       if (chosen >= 0) vcapture_ = graph_->BindDevice(DeviceCategory::VideoCapture, chosen, QStringLiteral("VCapture"));
     }
     const QStringList crossbars = graph_->ListDevices(DeviceCategory::Crossbar);
-    int found = -1;
-    if (!PreferredNames.crossbar.isEmpty()) {
-      found = FirstContaining(crossbars, PreferredNames.crossbar);
-    } else {
-      for (int i = 0; i < crossbars.size() && found < 0; ++i)
-        if (MatchesCard(crossbars[i])) found = i;
-    }
+    int found = ChooseCompanion(crossbars, PreferredNames.crossbar);
     if (found < 0) {
       if (chosen > 0 && !retried) {
         WarnText(QStringLiteral("This is not a valid capture device for Tuner, try to load default setting..."),
@@ -223,28 +225,17 @@ bool TCaptureInfo::SelectDevices() {
   }
 
   const QStringList tuners = graph_->ListDevices(DeviceCategory::TVTuner);
-  int tuner = -1;
-  if (!PreferredNames.tuner.isEmpty()) {
-    tuner = FirstContaining(tuners, PreferredNames.tuner);
-  } else {
-    for (int i = 0; i < tuners.size() && tuner < 0; ++i)
-      if (MatchesCard(tuners[i]) ||
-          (Card.vendor == QLatin1String("Philips") && tuners[i].contains(QLatin1String("PhTVTune"), Qt::CaseInsensitive)))
-        tuner = i;
-  }
+  // Philips cards name their tuner after the driver, not the chip.
+  const int tuner = ChooseCompanion(tuners, PreferredNames.tuner, [this](const QString& name) {
+    return Card.vendor == QLatin1String("Philips") && name.contains(QLatin1String("PhTVTune"), Qt::CaseInsensitive);
+  });
   if (tuner < 0) {
     HasTuner = false;
   } else {
     HasTuner = true;
     tuner_ = graph_->BindDevice(DeviceCategory::TVTuner, tuner, QStringLiteral("TVTuner"));
     const QStringList tvAudios = graph_->ListDevices(DeviceCategory::TVAudio);
-    int tvAudio = -1;
-    if (!PreferredNames.tvAudio.isEmpty()) {
-      tvAudio = FirstContaining(tvAudios, PreferredNames.tvAudio);
-    } else {
-      for (int i = 0; i < tvAudios.size() && tvAudio < 0; ++i)
-        if (MatchesCard(tvAudios[i])) tvAudio = i;
-    }
+    const int tvAudio = ChooseCompanion(tvAudios, PreferredNames.tvAudio);
     if (tvAudio < 0)
       ReleaseFilter(tvAudio_);
     else

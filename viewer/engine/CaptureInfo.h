@@ -346,6 +346,11 @@ class TCaptureInfo {
   void ClearPinsAndInterfaces();
   void ChooseCard(const QString& name);
   bool MatchesCard(const QString& name) const;
+  // The companion device (crossbar, tuner, TV audio) of the chosen card: the
+  // one the preferred name picks, else the first whose name speaks of the
+  // card or passes `alsoMatches`; -1 when none.
+  int ChooseCompanion(const QStringList& names, const QString& preferred,
+                      const std::function<bool(const QString&)>& alsoMatches = {}) const;
   void ReleaseFilter(std::shared_ptr<Filter>& filter);
   template <class T>
   void ReleaseFilter(std::shared_ptr<T>& filter) {
