@@ -1,12 +1,14 @@
 #include "apps/viewer/EngineAdapters.h"
 
 #include "shared/MultiLangInfo.h"
+#include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/FMRadioSwitch.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/mixer/AlsaMixer.h"
 #include "viewer/engine/mixer/LibasoundMixerCalls.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
 
 #include <algorithm>
 
@@ -93,6 +95,34 @@ bool EngineRecording::StopCapture() { return engine_.StopCapture(); }
 QString EngineRecording::OutputFile() const { return engine_.OutputFileName; }
 void EngineRecording::SetScheduledMode(bool on) { engine_.SetScheduledMode(on); }
 bool EngineRecording::ScheduledMode() const { return engine_.ScheduledMode; }
+
+// ---------------------------------------------------------------- activities
+
+EngineActivities::EngineActivities(TCaptureInfo& engine, TChannelInfo& channels, TSnapshotInfo& snapshots)
+    : engine_(engine), channels_(channels), snapshots_(snapshots) {
+  engine_.Snapshots = &snapshots_;
+}
+
+// No player exists yet, so the picture is always the live one.
+bool EngineActivities::Snapshot() {
+  const bool taken = engine_.TakeSnapshot();
+  if (OnSnapshot) OnSnapshot(taken, snapshots_.Count());
+  return taken;
+}
+
+void EngineActivities::SeekFM(bool up) {
+  if (engine_.FMMode) engine_.SeekCommand(up);
+}
+
+void EngineActivities::StepFM(bool up) {
+  if (!engine_.FMMode) return;
+  if (up)
+    engine_.FMStepUp();
+  else
+    engine_.FMStepDown();
+}
+
+void EngineActivities::ScanTable(bool antenna) { channels_.TableScan(antenna ? 0 : 1); }
 
 // ---------------------------------------------------------------- volume, language
 

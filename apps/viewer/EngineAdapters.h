@@ -3,6 +3,7 @@
 #include "viewer/core/SettingsParticipants.h"
 #include "viewer/core/ViewerPorts.h"
 
+#include <functional>
 #include <memory>
 
 namespace orvel {
@@ -12,8 +13,10 @@ class FMRadioSwitch;
 class SoundLevel;
 class TAudioAdjustInfo;
 class TCaptureInfo;
+class TChannelInfo;
 class TCountryInfo;
 class TMultiLangInfo;
+class TSnapshotInfo;
 
 // The capture engine's live graph as the state machine sees it; FM on and
 // off go through the FM radio switch, which takes the channel store along.
@@ -63,6 +66,26 @@ class EngineRecording : public RecordingControl {
 
  private:
   TCaptureInfo& engine_;
+};
+
+// The activities whose engines exist: snapshots of the live picture into
+// the run's snapshot list, FM seek and step on the tuner, and the channel
+// store's table scan. The rest still fail.
+class EngineActivities : public LaterActivities {
+ public:
+  EngineActivities(TCaptureInfo& engine, TChannelInfo& channels, TSnapshotInfo& snapshots);
+  bool Snapshot() override;
+  void SeekFM(bool up) override;
+  void StepFM(bool up) override;
+  void ScanTable(bool antenna) override;
+
+  // After every snapshot attempt: whether it was taken, the list's count.
+  std::function<void(bool taken, int count)> OnSnapshot;
+
+ private:
+  TCaptureInfo& engine_;
+  TChannelInfo& channels_;
+  TSnapshotInfo& snapshots_;
 };
 
 // The system mixer the viewer controls: ALSA's simple mixer when the

@@ -182,6 +182,10 @@ void ViewerProgram::BindEngine() {
   live_ = std::make_unique<EngineLiveControl>(e, *fm_);
   captureSettings_ = std::make_unique<EngineCaptureSettings>(e);
   recording_ = std::make_unique<EngineRecording>(e);
+  later_ = std::make_unique<EngineActivities>(e, channels_, snapshots_);
+  later_->OnSnapshot = [this](bool taken, int count) {
+    trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
+  };
   e.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
                                     OEMInfo().CrossbarName, QString()};
   e.LoadDefaults();
@@ -225,7 +229,7 @@ void ViewerProgram::BindEngine() {
   channels_.BindScanner(tuner_.get());
 
   agent_ = std::make_unique<TransportAgentLink>(*env_.transport);
-  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, *recording_, later_);
+  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, *recording_, *later_);
   states_->OnShowMainWindow = [this] { window_->ShowMainWindow(); };
   states_->OnLeaveWindowMode = [this] { window_->SetFullScreen(false); };
 
@@ -234,7 +238,7 @@ void ViewerProgram::BindEngine() {
   d.channels = &channels_;
   d.states = states_.get();
   d.live = live_.get();
-  d.later = &later_;
+  d.later = later_.get();
   d.volume = &volume_;
   d.windows = window_.get();
   d.agent = agent_.get();
@@ -253,7 +257,7 @@ void ViewerProgram::BindEngine() {
   s.states = states_.get();
   s.live = live_.get();
   s.recording = recording_.get();
-  s.later = &later_;
+  s.later = later_.get();
   s.settings = captureSettings_.get();
   s.agent = agent_.get();
   s.windows = window_.get();
@@ -275,8 +279,8 @@ void ViewerProgram::BindEngine() {
     MenuContext c;
     c.hasTuner = engine_->HasTuner;
     c.hasCamera = engine_->HasAuxInput;
-    c.pipPlayer = main_.PictureInPicture && later_.FilePlayerExists();
-    c.timeShiftReady = later_.TimeShiftReady();
+    c.pipPlayer = main_.PictureInPicture && later_->FilePlayerExists();
+    c.timeShiftReady = later_->TimeShiftReady();
     c.oemFM = OEMInfo().HasFM;
     c.fmAllowed = main_.FMAllowed;
     return c;
@@ -425,6 +429,7 @@ void ViewerProgram::ShutdownViewer() {
   scheduled_.reset();
   states_.reset();
   window_->SetOSD(nullptr);
+  later_.reset();
   engine_.reset();
   osd_.reset();
   screenSaver_.Release();

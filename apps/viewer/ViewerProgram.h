@@ -24,6 +24,7 @@
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/graph/SoundLevel.h"
 #include "viewer/engine/mixer/AudioMixer.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/OSDText.h"
 #include "viewer/ui/SmallDialogs.h"
@@ -92,6 +93,7 @@ class ViewerProgram {
   // Module-level objects, in their creation order.
   TChannelInfo channels_;
   TPreviewInfo preview_;
+  TSnapshotInfo snapshots_;
   TMainInfo main_;
   std::shared_ptr<SoundLevel> liveLevel_;
   std::unique_ptr<AudioMixer> mixer_;
@@ -115,7 +117,7 @@ class ViewerProgram {
   std::unique_ptr<MainSettingsFile> mainSettings_;
   std::unique_ptr<ChannelSettingsFile> channelSettings_;
   std::unique_ptr<EngineRecording> recording_;
-  LaterActivities later_;
+  std::unique_ptr<EngineActivities> later_;
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;

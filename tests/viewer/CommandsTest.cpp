@@ -337,6 +337,21 @@ TEST(Commands, FullScreenIsRefusedInFM) {
   EXPECT_FALSE(v.windows.fullScreen);
 }
 
+TEST(Commands, SnapshotWarnsOnlyWhenNoPictureIsGrabbedAndNeedsLiveIdle) {
+  ViewerCore v;
+  v.StartLive();
+  v.commands->ExecuteCommand(1000);
+  EXPECT_EQ(v.later.snapshots, 1);
+  EXPECT_EQ(v.windows.warnings, std::vector<int>({1008}));
+  v.later.snapshotOk = true;
+  v.commands->ExecuteCommand(1000);
+  EXPECT_EQ(v.later.snapshots, 2);
+  EXPECT_EQ(v.windows.warnings.size(), 1u);
+  v.states.SwitchState(vsFMRadio);
+  v.commands->ExecuteCommand(1000);
+  EXPECT_EQ(v.later.snapshots, 2);
+}
+
 TEST(Commands, UnknownCodesDoNothing) {
   ViewerCore v;
   v.StartLive();

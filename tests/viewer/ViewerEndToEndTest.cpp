@@ -305,6 +305,26 @@ TEST(ViewerEndToEnd, ManualRecordingByCommandsWritesAFileThatDecodes) {
   EXPECT_EQ(viewer.ExitCode(), 0);
 }
 
+TEST(ViewerEndToEnd, SnapshotCommandsFillTheSnapshotList) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  ViewerProcess viewer(folder);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
+  // A snapshot needs a picture.
+  if (viewer.Lines().filter(QStringLiteral(" first-frame")).isEmpty()) {
+    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" first-frame$")).isEmpty());
+  }
+  MessageTransport link(QStringLiteral("E2E_PEER"));
+  for (int count = 1; count <= 2; ++count) {
+    link.send(kViewer, Message{SRM_COMMAND, 1000, 0});
+    EXPECT_TRUE(viewer.WaitFor(QStringLiteral(" snapshot ")).endsWith(QStringLiteral(" snapshot 1 %1").arg(count)))
+        << viewer.Lines().join('\n').toStdString();
+  }
+  link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  ASSERT_TRUE(viewer.Finished());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+}
+
 TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDuration) {
   TempProgramFolder folder;
   ASSERT_TRUE(Configure(folder));

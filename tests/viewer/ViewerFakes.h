@@ -56,9 +56,15 @@ class FakeLater : public LaterActivities {
   }
   bool StartTimeShift() override { return timeShiftOk; }
   void ScanTable(bool antenna) override { scans.push_back(antenna); }
+  bool Snapshot() override {
+    ++snapshots;
+    return snapshotOk;
+  }
   QStringList recorded;
   std::vector<bool> scans;
   bool timeShiftOk = false;
+  int snapshots = 0;
+  bool snapshotOk = false;
 };
 
 class FakeVolume : public VolumeControl {

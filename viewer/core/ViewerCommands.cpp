@@ -361,7 +361,11 @@ void ViewerCommands::Mute(int) {
   if (d_.fanOut) d_.fanOut->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
 }
 
-void ViewerCommands::Snapshot(int) { d_.later->Snapshot(); }
+// A picture that cannot be grabbed (no frame yet, no grabber) is the
+// "memory full or pin" warning.
+void ViewerCommands::Snapshot(int) {
+  if (!d_.later->Snapshot()) d_.windows->ShowWarning(1008);
+}
 
 void ViewerCommands::Capture(int) { d_.states->SwitchState(vsCapture); }
 

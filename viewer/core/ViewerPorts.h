@@ -48,10 +48,11 @@ class RecordingControl {
   virtual bool ScheduledMode() const = 0;
 };
 
-// Activities whose engines come later (mosaic, time shift, players, dialogs
-// of the setup and the wizard). Every operation fails until one implements
-// it, so the states they lead to are never entered and their commands do
-// nothing.
+// Activities beyond live TV and recording (snapshots, FM seek and step,
+// table scans, and those whose engines come later: mosaic, time shift,
+// players, dialogs of the setup and the wizard). Every operation fails here;
+// the program's adapter implements those whose engines exist, so the states
+// the others lead to are never entered and their commands do nothing.
 class LaterActivities {
  public:
   virtual ~LaterActivities() = default;
@@ -74,11 +75,15 @@ class LaterActivities {
   virtual void Faster() {}
   virtual void Slower() {}
   virtual void ToggleTimeShiftPicture() {}
+  // Grabs the current picture into the snapshot list; false when there is
+  // no picture to grab.
   virtual bool Snapshot() { return false; }
   virtual void ShowSetup() {}
   virtual void RunWizard() {}
   virtual void AddMemoryChannel() {}
   virtual void AddFMPreset() {}
+  // FM seek (a second press stops a running seek) and FM step; both act in
+  // FM mode only.
   virtual void SeekFM(bool /*up*/) {}
   virtual void StepFM(bool /*up*/) {}
   virtual void MosaicKey(int /*command*/) {}
