@@ -13,7 +13,7 @@ const std::array<EncoderEffort, kCaptureQualityCount> kEfforts{{
     {"epzs", 0, 8, 0, "simple", 0, "sad", 0},   // Fastest
     {"epzs", 0, 16, 0, "simple", 0, "sad", 0},  // Faster
     {"epzs", 1, 0, 1, "simple", 0, "sad", 0},   // Fast
-    {"epzs", 1, 0, 2, "bits", 0, "sad", 0},     // Normal
+    {"epzs", 1, 0, 2, "simple", 0, "sad", 0},   // Normal: bit-counting decisions start at High
     {"epzs", 2, 0, 2, "bits", 0, "satd", 1},    // High
     {"epzs", 2, 0, 2, "rd", 0, "satd", 2},      // Higher
     {"epzs", 4, 0, 2, "rd", 1, "satd", 3},      // Highest

@@ -1,0 +1,175 @@
+// Load of a live DVD (PAL) recording of the virtual card through the capture
+// engine; run by hand, never a test.
+//
+//   live_dvd_recording [seconds=60] [folder=temporary]
+//
+// The engine shows live TV on a station of the virtual card, first for a few
+// seconds without recording (the cost of the live picture alone), then records
+// DVD (PAL) with the format's presets for the given seconds of real time and
+// stops. Printed: processor use of the whole process (user + system over wall
+// time, 100% = one core busy), the recorder's counters (pictures encoded,
+// repeated to fill gaps, skipped, dropped because the encoder fell behind) and
+// the recorded file as ffprobe decodes it.
+
+#include "benchmarks/recording/ProcessFigures.h"
+#include "shared/platform/Clock.h"
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/devices/VirtualCardProvider.h"
+#include "viewer/engine/graph/BuiltinFilterProvider.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr int kStation = 48250000;   // a moving test pattern with its sound
+constexpr int kPreviewSeconds = 5;
+
+struct Interval {
+  double wall = 0;
+  double cpu = 0;
+  double Percent() const { return wall > 0 ? 100 * cpu / wall : 0; }
+};
+
+// Lets the event loop run for `ms` of real time, measuring the process.
+Interval RunFor(int ms) {
+  QElapsedTimer timer;
+  const double cpuBefore = orvel::bench::CpuSeconds(RUSAGE_SELF);
+  timer.start();
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+  return {static_cast<double>(timer.nsecsElapsed()) / 1e9, orvel::bench::CpuSeconds(RUSAGE_SELF) - cpuBefore};
+}
+
+std::string Quoted(const QString& path) { return "'" + path.toStdString() + "'"; }
+
+// The number after "key=" in ffprobe's output; -1 when absent.
+long long Field(const std::string& text, const std::string& key) {
+  const auto at = text.find(key + "=");
+  if (at == std::string::npos) return -1;
+  return std::atoll(text.c_str() + at + key.size() + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("ORVEL_TERVO_AUDIO", "fake");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds=60] [folder]\n", argv[0]);
+    return 2;
+  }
+  QTemporaryDir temporary;
+  const QString folder = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : temporary.path();
+  orvel::EnsureGstInit();
+
+  auto catalog = std::make_shared<orvel::FilterCatalog>();
+  catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(
+      orvel::VirtualCardConfig{},
+      orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
+  catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
+  orvel::SystemClock clock;
+  orvel::TCaptureInfo engine(nullptr, catalog, clock);
+  engine.HighQualityPreview = false;
+  engine.OnQueryRecordingPlaces = [folder] {
+    orvel::RecordingPlaces places;
+    places.videoFolder = places.audioFolder = folder;
+    return places;
+  };
+  bool stopAsked = false;
+  engine.OnProgress = [&stopAsked](orvel::TCaptureInfo&, bool stop, bool, qint64, qint64, qint64) {
+    stopAsked = stopAsked || stop;
+  };
+  if (!engine.SelectDevices() || !engine.StartPreview() || !engine.TuneChannelFrequency(kStation)) {
+    std::fprintf(stderr, "the virtual card does not show live TV\n");
+    return 3;
+  }
+
+  std::printf("live DVD (PAL) recording of the virtual card, %d s; %u cores\n", seconds,
+              std::thread::hardware_concurrency());
+  std::printf("load average before: %s\n", orvel::bench::LoadAverage().c_str());
+  const Interval preview = RunFor(kPreviewSeconds * 1000);
+
+  // The setup dialog's presets of DVD (PAL).
+  constexpr int kDvdPal = static_cast<int>(orvel::CaptureFormatIndex::DvdPal);
+  const orvel::CaptureFormatInfo& info = orvel::CaptureFormatInfoOf(kDvdPal);
+  engine.CaptureFormat = kDvdPal;
+  engine.CaptureWidth = info.presetSize.width;
+  engine.CaptureHeight = info.presetSize.height;
+  engine.BitRate = info.bitRatePreset;
+  engine.CaptureQuality = static_cast<int>(info.qualityPreset);
+  engine.FrameRate = info.frameRateCodePreset;
+  engine.DateTimeFileName = false;
+  engine.BaseFileName = QStringLiteral("live-dvd");
+
+  QElapsedTimer timer;
+  const double cpuBefore = orvel::bench::CpuSeconds(RUSAGE_SELF);
+  timer.start();
+  if (!engine.StartCapture()) {
+    std::fprintf(stderr, "the recording did not start\n");
+    return 4;
+  }
+  {
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+      if (stopAsked) loop.quit();
+    });
+    check.start(200);
+    loop.exec();
+  }
+  const orvel::RecordingStats running = engine.RecorderStats();
+  engine.StopCapture();
+  const Interval recording{static_cast<double>(timer.nsecsElapsed()) / 1e9,
+                           orvel::bench::CpuSeconds(RUSAGE_SELF) - cpuBefore};
+  const orvel::RecordingResult& result = engine.LastRecordingResult();
+  const orvel::RecordingStats& stats = result.stats;
+
+  std::printf("load average after: %s\n\n", orvel::bench::LoadAverage().c_str());
+  std::printf("live picture only:  %5.1f s wall, %6.2f s CPU, %5.1f%% of one core\n", preview.wall, preview.cpu,
+              preview.Percent());
+  std::printf("recording DVD PAL:  %5.1f s wall, %6.2f s CPU, %5.1f%% of one core (start to stop, drain included)\n",
+              recording.wall, recording.cpu, recording.Percent());
+  if (stopAsked) std::printf("the engine asked to stop early (disk or recorder failure)\n");
+  std::printf("result: %s%s\n", result.ok ? "ok" : "FAILED ", result.error.c_str());
+  std::printf("pictures: %lld encoded, %lld repeated (gaps), %lld skipped (source ahead), %lld dropped (encoder "
+              "behind); %.0f expected at 25 fps\n",
+              static_cast<long long>(stats.videoFramesEncoded), static_cast<long long>(stats.videoFramesRepeated),
+              static_cast<long long>(stats.videoFramesSkipped), static_cast<long long>(stats.videoFramesDropped),
+              25.0 * result.durationSeconds);
+  std::printf("sound: %lld blocks dropped, %lld samples per channel written\n",
+              static_cast<long long>(stats.audioBlocksDropped), static_cast<long long>(stats.audioSamplesWritten));
+  std::printf("queued just before the stop: %d pictures, %d sound blocks\n", running.videoFramesQueued,
+              running.audioBlocksQueued);
+  std::printf("recorder's duration %.2f s, %lld bytes (%.0f kbit/s)\n", result.durationSeconds,
+              static_cast<long long>(stats.bytesWritten),
+              recording.wall > 0 ? static_cast<double>(stats.bytesWritten) * 8 / seconds / 1000 : 0.0);
+
+  const std::string file = Quoted(engine.OutputFileName);
+  const std::string format = orvel::bench::CommandOutput(
+      "ffprobe -v error -show_entries format=format_name,duration -of default=nw=1 " + file + " 2>&1");
+  const std::string frames = orvel::bench::CommandOutput(
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,r_frame_rate,"
+      "nb_read_frames -of default=nw=1 " + file + " 2>&1");
+  const std::string sound = orvel::bench::CommandOutput(
+      "ffprobe -v error -count_frames -select_streams a:0 -show_entries stream=codec_name,sample_rate,nb_read_frames "
+      "-of default=nw=1 " + file + " 2>&1");
+  std::printf("\nffprobe %s:\n%s%s%s", engine.OutputFileName.toLocal8Bit().constData(), format.c_str(),
+              frames.c_str(), sound.c_str());
+  // Decoded: pictures at 25 per second, AC-3 frames of 1536 samples at 48 kHz.
+  const long long pictures = Field(frames, "nb_read_frames");
+  const long long blocks = Field(sound, "nb_read_frames");
+  std::printf("decoded duration: picture %.2f s, sound %.2f s\n", pictures / 25.0, blocks * 1536 / 48000.0);
+  return result.ok ? 0 : 1;
+}
