@@ -6,10 +6,7 @@
 
 #include <cstdio>
 
-#include "shared/platform/Clock.h"
-#include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/devices/VirtualCardProvider.h"
-#include "viewer/engine/graph/BuiltinFilterProvider.h"
+#include "tests/engine/EngineFixture.h"
 
 int main(int argc, char** argv) {
   qputenv("ORVEL_TERVO_AUDIO", "fake");
@@ -18,11 +15,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   orvel::EnsureGstInit();
   const QString folder = QString::fromLocal8Bit(argv[1]);
-  auto catalog = std::make_shared<orvel::FilterCatalog>();
-  catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(
-      orvel::VirtualCardConfig{},
-      orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_TEST_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
-  catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
+  auto catalog = orvel::test::MakeCatalog(orvel::VirtualCardConfig{});
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(nullptr, catalog, clock);
   engine.HighQualityPreview = false;
