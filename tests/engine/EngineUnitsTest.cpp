@@ -7,6 +7,7 @@
 #include "viewer/engine/VideoFit.h"
 #include "viewer/engine/devices/BroadcastLandscape.h"
 #include "viewer/engine/devices/VirtualCard.h"
+#include "viewer/engine/graph/FilterNameRules.h"
 
 namespace orvel {
 namespace {
@@ -43,6 +44,22 @@ TEST(CardIdentityTest, DefaultDeviceIsTheFirstKnownCardElseZero) {
   EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({"Webcam", "USB 2820 Grabber", "Philips 7134"}), 1);
   EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({"Webcam", "Other"}), 0);
   EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({}), 0);
+}
+
+TEST(FilterNameRulesTest, DeinterlacerIsTheFirstDeviceNamingEitherComponent) {
+  const FilterNameRule& rule = RuleFor(FilterRole::Deinterlacer);
+  struct Case {
+    QStringList names;
+    int index;
+  };
+  const Case cases[] = {
+      {{"Smart Tee", "Halvard Deinterlacer"}, 1},
+      {{"halvard deinterlacer v2", "NORVIKDeinterlace Filter"}, 0},  // letter case ignored, first wins
+      {{"Infinite Pin Tee Filter", "NORVIKDeinterlace Filter"}, 1},
+      {{"Smart Tee", "Deinterlacer"}, -1},
+      {{}, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchRule(rule, c.names), c.index) << c.names.join(", ").toStdString();
 }
 
 TEST(VideoFitTest, FullScreenScaleModesCentreTheAspectOnTheScreen) {

@@ -12,7 +12,7 @@ const std::vector<FilterNameRule>& Table() {
       {FilterRole::AudioSplit, DeviceCategory::LegacyFilters, {QStringLiteral("Infinite Pin Tee Filter")}, false},
       {FilterRole::Deinterlacer,
        DeviceCategory::LegacyFilters,
-       {QStringLiteral("honestech Deinterlacer"), QStringLiteral("NORVIKDeinterlace Filter")},
+       {QStringLiteral("Halvard Deinterlacer"), QStringLiteral("NORVIKDeinterlace Filter")},
        false},
   };
   return table;
