@@ -24,8 +24,8 @@ bool EngineLiveControl::RunGraph() { return engine_.RunGraph(); }
 bool EngineLiveControl::FMOn() { return fm_.FMOn(); }
 bool EngineLiveControl::FMOff() { return fm_.FMOff(); }
 
-bool EngineLiveControl::HasTuner() const { return engine_.HasTuner; }
-bool EngineLiveControl::HasAuxInput() const { return engine_.HasAuxInput; }
+bool EngineLiveControl::HasTuner() const { return engine_.Found().HasTuner; }
+bool EngineLiveControl::HasAuxInput() const { return engine_.Found().HasAuxInput; }
 
 void EngineLiveControl::SelectVendorInput(int input) {
   if (engine_.Vendor()) engine_.Vendor()->SelectInput(input);
@@ -35,53 +35,53 @@ void EngineLiveControl::SelectVendorInput(int input) {
 
 StoredCaptureSettings EngineCaptureSettings::CaptureSettings() const {
   StoredCaptureSettings s;
-  s.VideoDeviceIndex = engine_.VideoDeviceIndex;
-  s.ColorFormat = engine_.ColorFormat;
-  s.AudioDeviceIndex = engine_.AudioDeviceIndex;
-  s.AudioFormatIndex = engine_.AudioFormatIndex;
-  s.AudioInputIndex = engine_.AudioInputIndex;
-  s.AudioOption = uint8_t(engine_.AudioOption);
-  s.CaptureFormat = uint8_t(engine_.CaptureFormat);
-  s.AudioFileFormat = uint8_t(engine_.AudioFileFormat);
-  s.CaptureWidth = engine_.CaptureWidth;
-  s.CaptureHeight = engine_.CaptureHeight;
-  s.BitRate = engine_.BitRate;
-  s.FrameRate = engine_.FrameRate;
-  s.CaptureQuality = uint8_t(engine_.CaptureQuality);
-  s.DateTimeFileName = engine_.DateTimeFileName;
-  s.BaseFileName = engine_.BaseFileName;
-  s.TimeLimitEnabled = engine_.TimeLimitEnabled;
-  s.TimeLimit = engine_.TimeLimit;
-  s.SaveTimeShift = engine_.SaveTimeShift;
-  s.HighQualityPreview = engine_.HighQualityPreview;
+  s.VideoDeviceIndex = engine_.Devices.VideoDeviceIndex;
+  s.ColorFormat = engine_.Devices.ColorFormat;
+  s.AudioDeviceIndex = engine_.Devices.AudioDeviceIndex;
+  s.AudioFormatIndex = engine_.Devices.AudioFormatIndex;
+  s.AudioInputIndex = engine_.Devices.AudioInputIndex;
+  s.AudioOption = uint8_t(engine_.Recording.AudioOption);
+  s.CaptureFormat = uint8_t(engine_.Recording.CaptureFormat);
+  s.AudioFileFormat = uint8_t(engine_.Recording.AudioFileFormat);
+  s.CaptureWidth = engine_.Recording.CaptureWidth;
+  s.CaptureHeight = engine_.Recording.CaptureHeight;
+  s.BitRate = engine_.Recording.BitRate;
+  s.FrameRate = engine_.Recording.FrameRate;
+  s.CaptureQuality = uint8_t(engine_.Recording.CaptureQuality);
+  s.DateTimeFileName = engine_.Recording.DateTimeFileName;
+  s.BaseFileName = engine_.Recording.BaseFileName;
+  s.TimeLimitEnabled = engine_.Recording.TimeLimitEnabled;
+  s.TimeLimit = engine_.Recording.TimeLimit;
+  s.SaveTimeShift = engine_.Recording.SaveTimeShift;
+  s.HighQualityPreview = engine_.Preview.HighQualityPreview;
   return s;
 }
 
 void EngineCaptureSettings::SetCaptureSettings(const StoredCaptureSettings& s) {
-  engine_.VideoDeviceIndex = s.VideoDeviceIndex;
-  engine_.ColorFormat = s.ColorFormat;
-  engine_.AudioDeviceIndex = s.AudioDeviceIndex;
-  engine_.AudioFormatIndex = s.AudioFormatIndex;
-  engine_.AudioInputIndex = s.AudioInputIndex;
-  engine_.AudioOption = s.AudioOption;
-  engine_.CaptureFormat = s.CaptureFormat;
-  engine_.AudioFileFormat = s.AudioFileFormat;
-  engine_.CaptureWidth = s.CaptureWidth;
-  engine_.CaptureHeight = s.CaptureHeight;
-  engine_.BitRate = s.BitRate;
-  engine_.FrameRate = s.FrameRate;
-  engine_.CaptureQuality = s.CaptureQuality;
-  engine_.DateTimeFileName = s.DateTimeFileName;
-  engine_.BaseFileName = s.BaseFileName;
-  engine_.TimeLimitEnabled = s.TimeLimitEnabled;
-  engine_.TimeLimit = s.TimeLimit;
-  engine_.SaveTimeShift = s.SaveTimeShift;
-  engine_.HighQualityPreview = s.HighQualityPreview;
+  engine_.Devices.VideoDeviceIndex = s.VideoDeviceIndex;
+  engine_.Devices.ColorFormat = s.ColorFormat;
+  engine_.Devices.AudioDeviceIndex = s.AudioDeviceIndex;
+  engine_.Devices.AudioFormatIndex = s.AudioFormatIndex;
+  engine_.Devices.AudioInputIndex = s.AudioInputIndex;
+  engine_.Recording.AudioOption = s.AudioOption;
+  engine_.Recording.CaptureFormat = s.CaptureFormat;
+  engine_.Recording.AudioFileFormat = s.AudioFileFormat;
+  engine_.Recording.CaptureWidth = s.CaptureWidth;
+  engine_.Recording.CaptureHeight = s.CaptureHeight;
+  engine_.Recording.BitRate = s.BitRate;
+  engine_.Recording.FrameRate = s.FrameRate;
+  engine_.Recording.CaptureQuality = s.CaptureQuality;
+  engine_.Recording.DateTimeFileName = s.DateTimeFileName;
+  engine_.Recording.BaseFileName = s.BaseFileName;
+  engine_.Recording.TimeLimitEnabled = s.TimeLimitEnabled;
+  engine_.Recording.TimeLimit = s.TimeLimit;
+  engine_.Recording.SaveTimeShift = s.SaveTimeShift;
+  engine_.Preview.HighQualityPreview = s.HighQualityPreview;
 }
 
 void EngineCaptureSettings::LoadDefaults() { engine_.LoadDefaults(); }
 
-void EngineCaptureSettings::SetUseVMR(bool on) { engine_.UseVMR = on; }
+void EngineCaptureSettings::SetUseVMR(bool on) { engine_.Preview.UseVMR = on; }
 
 // ---------------------------------------------------------------- recording
 

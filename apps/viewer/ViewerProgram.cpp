@@ -186,10 +186,10 @@ void ViewerProgram::BindEngine() {
   later_->OnSnapshot = [this](bool taken, int count) {
     trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
   };
-  e.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
+  e.Devices.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
                                     OEMInfo().CrossbarName, QString()};
   e.LoadDefaults();
-  e.PauseOnTune = OEMInfo().PauseOnTune;
+  e.Preview.PauseOnTune = OEMInfo().PauseOnTune;
   e.PopupMenu = window_->PopupMainMenu();
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
@@ -277,8 +277,8 @@ void ViewerProgram::BindEngine() {
   window_->OnTogglePictureInPicture = [this] { main_.PictureInPicture = !main_.PictureInPicture; };
   window_->OnQueryContext = [this] {
     MenuContext c;
-    c.hasTuner = engine_->HasTuner;
-    c.hasCamera = engine_->HasAuxInput;
+    c.hasTuner = engine_->Found().HasTuner;
+    c.hasCamera = engine_->Found().HasAuxInput;
     c.pipPlayer = main_.PictureInPicture && later_->FilePlayerExists();
     c.timeShiftReady = later_->TimeShiftReady();
     c.oemFM = OEMInfo().HasFM;
@@ -311,7 +311,7 @@ void ViewerProgram::WatchFrames(VideoWindow* w) {
 void ViewerProgram::DeferredStart() {
   logo_->RefreshLogo();
   if (!StartViewer()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-  if (engine_->StartInFM) {
+  if (engine_->Preview.StartInFM) {
     commands_->ExecuteCommand(6000);
     if (main_.State != vsFMRadio) {
       main_.ResumeFM = false;
@@ -327,7 +327,7 @@ void ViewerProgram::DeferredStart() {
 
 bool ViewerProgram::StartViewer() {
   const QString& arg = env_.firstArgument;
-  engine_->StartInFM = main_.FMAllowed && (arg == QLatin1String("srec_fm") || arg == QLatin1String("fm") || main_.ResumeFM);
+  engine_->Preview.StartInFM = main_.FMAllowed && (arg == QLatin1String("srec_fm") || arg == QLatin1String("fm") || main_.ResumeFM);
   volume_.SetMute(true);
   states_->SwitchState(vsLive);
   if (main_.State == vsIdle) {
@@ -336,19 +336,19 @@ bool ViewerProgram::StartViewer() {
     return false;
   }
   channelSettings_ = std::make_unique<ChannelSettingsFile>(env_.programFolder, channels_, preview_, [this] {
-    return std::make_pair(int32_t(engine_->FMMinFrequency), int32_t(engine_->FMMaxFrequency));
+    return std::make_pair(int32_t(engine_->Found().FMMinFrequency), int32_t(engine_->Found().FMMaxFrequency));
   });
   channelSettings_->OnWarning = [](int number) { ShowWarning(number); };
   channelSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
   channelSettings_->LoadChannelSettings();
-  if (engine_->HasTuner) {
+  if (engine_->Found().HasTuner) {
     channels_.ApplyStandard(channels_.DefaultStandard);
     if (channels_.NeedsSetup()) {
       logo_->HideLogo();
       window_->show();
       FirstRunChannels();
     } else {
-      if (!engine_->StartInFM) RestoreLastInput();
+      if (!engine_->Preview.StartInFM) RestoreLastInput();
       logo_->HideLogo();
     }
   } else {
@@ -360,12 +360,12 @@ bool ViewerProgram::StartViewer() {
       commands_->SelectComposite();
     main_.FMAllowed = false;
     main_.ResumeFM = false;
-    engine_->StartInFM = false;
+    engine_->Preview.StartInFM = false;
     logo_->HideLogo();
   }
   volume_.SetMute(false);
   fanOut_.VolumeChanged(volume_.Volume(), volume_.Muted());
-  fanOut_.Capabilities(engine_->HasTuner, engine_->HasAuxInput);
+  fanOut_.Capabilities(engine_->Found().HasTuner, engine_->Found().HasAuxInput);
   screenSaver_.Inhibit(QStringLiteral("OrvelTervo"), QStringLiteral("Watching TV"));
   MatchRecordLine();
   return true;
@@ -374,10 +374,10 @@ bool ViewerProgram::StartViewer() {
 // The recording level belongs to the mixer line the chosen audio input
 // comes through; sound taken from the capture chip passes no mixer line.
 void ViewerProgram::MatchRecordLine() {
-  if (engine_->AudioFromChip) return;
-  const int input = engine_->AudioInputIndex;
-  if (input < 0 || input >= engine_->AudioInputNames.size()) return;
-  const int line = int(audio_.RecordSources.indexOf(engine_->AudioInputNames[input]));
+  if (engine_->Found().AudioFromChip) return;
+  const int input = engine_->Devices.AudioInputIndex;
+  if (input < 0 || input >= engine_->Found().AudioInputNames.size()) return;
+  const int line = int(audio_.RecordSources.indexOf(engine_->Found().AudioInputNames[input]));
   if (line >= 0) audio_.RecordLineIndex = line;
 }
 

@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(nullptr, catalog, clock);
-  engine.HighQualityPreview = false;
+  engine.Preview.HighQualityPreview = false;
   engine.OnQueryRecordingPlaces = [folder] {
     orvel::RecordingPlaces places;
     places.videoFolder = places.audioFolder = folder;
@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
   // The setup dialog's presets of DVD (PAL).
   constexpr int kDvdPal = static_cast<int>(orvel::CaptureFormatIndex::DvdPal);
   const orvel::CaptureFormatInfo& info = orvel::CaptureFormatInfoOf(kDvdPal);
-  engine.CaptureFormat = kDvdPal;
-  engine.CaptureWidth = info.presetSize.width;
-  engine.CaptureHeight = info.presetSize.height;
-  engine.BitRate = info.bitRatePreset;
-  engine.CaptureQuality = static_cast<int>(info.qualityPreset);
-  engine.FrameRate = info.frameRateCodePreset;
-  engine.DateTimeFileName = false;
-  engine.BaseFileName = QStringLiteral("live-dvd");
+  engine.Recording.CaptureFormat = kDvdPal;
+  engine.Recording.CaptureWidth = info.presetSize.width;
+  engine.Recording.CaptureHeight = info.presetSize.height;
+  engine.Recording.BitRate = info.bitRatePreset;
+  engine.Recording.CaptureQuality = static_cast<int>(info.qualityPreset);
+  engine.Recording.FrameRate = info.frameRateCodePreset;
+  engine.Recording.DateTimeFileName = false;
+  engine.Recording.BaseFileName = QStringLiteral("live-dvd");
 
   QElapsedTimer timer;
   const double cpuBefore = orvel::bench::CpuSeconds(RUSAGE_SELF);

@@ -282,20 +282,20 @@ TEST_F(ChannelInfoTest, StandardChangesReportAndWarnOnlyWhereTheyShould) {
   tuner.acceptStandard = true;
   tuner.calls.clear();
   warnings.clear();
-  store.CardFamily = 2;
+  store.CardFamily = CardFamilyCode::Conexant;
   tuner.restartResult = false;
   EXPECT_FALSE(store.ApplyStandard(3));
   EXPECT_EQ(warnings, std::vector<int>{2009});
   EXPECT_EQ(tuner.calls, QStringList({"standard 0x20", "restart"}));
 
   tuner.calls.clear();
-  store.CardFamily = 1;
+  store.CardFamily = CardFamilyCode::Philips713x;
   EXPECT_TRUE(store.ApplyStandard(3));
   EXPECT_EQ(tuner.calls, QStringList({"standard 0x20"}));
 }
 
 TEST_F(ChannelInfoTest, DefaultStandardGoesIntoEveryTVRecord) {
-  store.CardFamily = 3;
+  store.CardFamily = CardFamilyCode::Empia2800;
   store.SetDefaultStandard(1);
   EXPECT_EQ(store.Antenna[1].Standard, 1);
   EXPECT_EQ(store.Cable[160].Standard, 1);

@@ -20,7 +20,7 @@ TEST(MainInfo, CreationAndResetGiveTheDefaults) {
   EXPECT_EQ(info.CardModels.size(), 12);
 
   info.ResumeFM = info.AlwaysOnTop = info.PlayGivenFile = true;
-  info.CardFamily = cfConexant;
+  info.CardFamily = CardFamilyCode::Conexant;
   info.SleepMinutes = 90;
   info.MPEG4Codec = 0;
   info.VideoFolder = QStringLiteral("/tmp");
@@ -29,7 +29,7 @@ TEST(MainInfo, CreationAndResetGiveTheDefaults) {
   info.State = vsLive;
   info.Reset();
   EXPECT_FALSE(info.ResumeFM || info.AlwaysOnTop || info.PlayGivenFile);
-  EXPECT_EQ(info.CardFamily, cfOther);
+  EXPECT_EQ(info.CardFamily, CardFamilyCode::Other);
   EXPECT_EQ(info.SleepMinutes, 30);
   EXPECT_EQ(info.MPEG4Codec, 2);
   EXPECT_EQ(info.VideoFolder, kDocuments);
@@ -45,18 +45,18 @@ TEST(MainInfo, IdentifyCardFindsVendorModelAndFamily) {
     const char* name;
     const char* vendor;
     const char* model;
-    int family;
+    CardFamilyCode family;
     int verifyCount;
   };
   const Case cases[] = {
-      {"Philips SAA7134, Analog Capture", "Philips", "7134", 1, 1},
-      {"SAA713X BDA Analog Capture", "Philips", "713x", 1, 1},
-      {"Conexant 2388x Video Capture", "Conexant", "88X", 2, 3},
-      {"BT878 Video Capture", "Conexant", "878", 2, 3},
-      {"USB 2800 Device", "Empia", "2800", 3, 10},
-      {"EMPIA 2821 Capture", "Empia", "2821", 4, 3},
-      {"WIS GO7007 Capture", "Wis", "", 5, 1},
-      {"Virtual TV Card", "", "", 0, 1},
+      {"Philips SAA7134, Analog Capture", "Philips", "7134", CardFamilyCode::Philips713x, 1},
+      {"SAA713X BDA Analog Capture", "Philips", "713x", CardFamilyCode::Philips713x, 1},
+      {"Conexant 2388x Video Capture", "Conexant", "88X", CardFamilyCode::Conexant, 3},
+      {"BT878 Video Capture", "Conexant", "878", CardFamilyCode::Conexant, 3},
+      {"USB 2800 Device", "Empia", "2800", CardFamilyCode::Empia2800, 10},
+      {"EMPIA 2821 Capture", "Empia", "2821", CardFamilyCode::Empia28xx, 3},
+      {"WIS GO7007 Capture", "Wis", "", CardFamilyCode::WisEncoder, 1},
+      {"Virtual TV Card", "", "", CardFamilyCode::Other, 1},
   };
   ManualClock clock;
   TChannelInfo channels(clock, QString());
@@ -69,11 +69,13 @@ TEST(MainInfo, IdentifyCardFindsVendorModelAndFamily) {
     EXPECT_EQ(info.CardVendor, QString::fromLatin1(c.vendor));
     EXPECT_EQ(info.CardModel, QString::fromLatin1(c.model));
     EXPECT_EQ(info.CardFamily, c.family);
-    EXPECT_EQ(info.IsWisCard, c.family == 5);
-    EXPECT_EQ(info.RestartAfterStandardChange(), c.family >= 2 && c.family <= 4);
+    EXPECT_EQ(info.IsWisCard, c.family == CardFamilyCode::WisEncoder);
+    EXPECT_EQ(info.RestartAfterStandardChange(), c.family == CardFamilyCode::Conexant ||
+                                                   c.family == CardFamilyCode::Empia2800 ||
+                                                   c.family == CardFamilyCode::Empia28xx);
     EXPECT_EQ(channels.VerifyCount, c.verifyCount);
     EXPECT_EQ(channels.CardFamily, c.family);
-    const std::vector<bool> expected = c.family == 3 ? std::vector<bool>{false, true} : std::vector<bool>{false};
+    const std::vector<bool> expected = c.family == CardFamilyCode::Empia2800 ? std::vector<bool>{false, true} : std::vector<bool>{false};
     EXPECT_EQ(vendorControl, expected);
   }
 }

@@ -54,6 +54,37 @@ inline bool WaitForFrames(FrameSlot& slot, std::uint64_t count, int timeoutMs = 
   return QTest::qWaitFor([&] { return slot.Stats().frames >= start + count; }, timeoutMs);
 }
 
+// A virtual card whose devices are named after a chip, so that the card
+// identification sees that card family.
+inline VirtualCardConfig CardNamed(const QString& chip) {
+  VirtualCardConfig c;
+  c.videoName = chip + " Virtual Video Capture";
+  c.audioName = chip + " Virtual Audio Capture";
+  c.tunerName = chip + " Virtual TV Tuner";
+  c.tvAudioName = chip + " Virtual TV Audio";
+  c.crossbarName = chip + " Virtual Crossbar";
+  return c;
+}
+
+// Device selection and the live preview, as the viewer starts them.
+inline bool Start(TCaptureInfo& engine) { return engine.SelectDevices() && engine.StartPreview(); }
+
+// An engine on its own landscape.
+struct EngineOn {
+  EngineOn(VirtualCardConfig config, const QString& landscapeText) {
+    catalog = std::make_shared<FilterCatalog>();
+    provider = std::make_shared<VirtualCardProvider>(config, BroadcastLandscape::Parse(landscapeText));
+    catalog->AddProvider(provider);
+    catalog->AddProvider(std::make_shared<BuiltinFilterProvider>());
+    engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
+    engine->Preview.HighQualityPreview = false;
+  }
+  ManualClock clock;
+  std::shared_ptr<VirtualCardProvider> provider;
+  std::shared_ptr<FilterCatalog> catalog;
+  std::unique_ptr<TCaptureInfo> engine;
+};
+
 // An engine on the virtual card with the warnings it raised.
 struct EngineUnderTest {
   explicit EngineUnderTest(VirtualCardConfig config = {}) {
@@ -61,7 +92,7 @@ struct EngineUnderTest {
     engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
     engine->OnWarning = [this](int number, int) { warnings.push_back(number); };
     engine->OnWarningText = [this](const QString& text) { texts.push_back(text); };
-    engine->HighQualityPreview = false;  // small pictures keep the tests quick
+    engine->Preview.HighQualityPreview = false;  // small pictures keep the tests quick
   }
   ~EngineUnderTest() { engine.reset(); }
   FrameSlot& Slot() { return *engine->WindowFilter()->Slot(); }

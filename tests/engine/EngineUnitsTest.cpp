@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/CardIdentity.h"
+#include "viewer/engine/card/CardIdentity.h"
 #include "viewer/engine/VideoFit.h"
 #include "viewer/engine/devices/BroadcastLandscape.h"
 #include "viewer/engine/devices/VirtualCard.h"
@@ -17,17 +17,17 @@ TEST(CardIdentityTest, FamilyVendorAndChipFromTheFriendlyName) {
     const char* name;
     const char* vendor;
     const char* chip;
-    int family;
+    CardFamilyCode family;
   };
   const Case cases[] = {
-      {"Philips 7134 Virtual Video Capture", "Philips", "7134", 1},
-      {"SAA713x TV Card", "Philips", "713x", 1},  // "713" gives family 1, vendor from the family
-      {"Conexant 2388x Video", "Conexant", "88X", 2},
-      {"Hauppauge WinTV 878 Capture", "Conexant", "878", 2},
-      {"Empia 2800 USB Grabber", "Empia", "2800", 3},
-      {"Wis GO7007 Encoder", "Wis", "", 5},
-      {"USB 2821 Device", "Empia", "2821", 4},
-      {"Generic Webcam", "", "", 0},
+      {"Philips 7134 Virtual Video Capture", "Philips", "7134", CardFamilyCode::Philips713x},
+      {"SAA713x TV Card", "Philips", "713x", CardFamilyCode::Philips713x},  // "713" gives family 1, vendor from the family
+      {"Conexant 2388x Video", "Conexant", "88X", CardFamilyCode::Conexant},
+      {"Hauppauge WinTV 878 Capture", "Conexant", "878", CardFamilyCode::Conexant},
+      {"Empia 2800 USB Grabber", "Empia", "2800", CardFamilyCode::Empia2800},
+      {"Wis GO7007 Encoder", "Wis", "", CardFamilyCode::WisEncoder},
+      {"USB 2821 Device", "Empia", "2821", CardFamilyCode::Empia28xx},
+      {"Generic Webcam", "", "", CardFamilyCode::Other},
   };
   for (const Case& c : cases) {
     const CardIdentity id = IdentifyCard(QString::fromLatin1(c.name));
@@ -35,15 +35,15 @@ TEST(CardIdentityTest, FamilyVendorAndChipFromTheFriendlyName) {
     EXPECT_EQ(id.vendor, QLatin1String(c.vendor)) << c.name;
     EXPECT_EQ(id.chipModel, QLatin1String(c.chip)) << c.name;
   }
-  EXPECT_EQ(VerifyCountFor(2), 3);
-  EXPECT_EQ(VerifyCountFor(3), 10);
-  EXPECT_EQ(VerifyCountFor(1), 1);
+  EXPECT_EQ(VerifyCountFor(CardFamilyCode::Conexant), 3);
+  EXPECT_EQ(VerifyCountFor(CardFamilyCode::Empia2800), 10);
+  EXPECT_EQ(VerifyCountFor(CardFamilyCode::Philips713x), 1);
 }
 
 TEST(CardIdentityTest, DefaultDeviceIsTheFirstKnownCardElseZero) {
-  EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({"Webcam", "USB 2820 Grabber", "Philips 7134"}), 1);
-  EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({"Webcam", "Other"}), 0);
-  EXPECT_EQ(TCaptureInfo::DefaultVideoDeviceIndex({}), 0);
+  EXPECT_EQ(DeviceSelector::DefaultVideoDeviceIndex({"Webcam", "USB 2820 Grabber", "Philips 7134"}), 1);
+  EXPECT_EQ(DeviceSelector::DefaultVideoDeviceIndex({"Webcam", "Other"}), 0);
+  EXPECT_EQ(DeviceSelector::DefaultVideoDeviceIndex({}), 0);
 }
 
 TEST(FilterNameRulesTest, DeinterlacerIsTheFirstDeviceNamingEitherComponent) {

@@ -20,7 +20,7 @@ TEST(LiveGraphTest, PreviewDeliversFramesOfTheRequestedSizeAndColourFormatAtTheS
   };
   for (const Case c : {Case{0, "UYVY"}, Case{1, "YUY2"}, Case{2, "RGB24"}}) {
     EngineUnderTest t;
-    t.engine->ColorFormat = c.colourFormat;
+    t.engine->Devices.ColorFormat = c.colourFormat;
     ASSERT_TRUE(t.engine->SelectDevices());
     ASSERT_TRUE(t.engine->StartPreview()) << c.subtype;
     ASSERT_TRUE(WaitForFrames(t.Slot(), 10)) << c.subtype;
@@ -33,11 +33,11 @@ TEST(LiveGraphTest, PreviewDeliversFramesOfTheRequestedSizeAndColourFormatAtTheS
     EXPECT_NEAR(double(stats.meanIntervalNs) / 1e6, 40.0, 1.0);
     EXPECT_EQ(t.engine->Window()->CurrentImage().size(), QSize(320, 240));
     EXPECT_TRUE(t.warnings.empty());
-    EXPECT_TRUE(t.engine->HasPreviewPin);
-    EXPECT_TRUE(t.engine->HasCapturePin);
+    EXPECT_TRUE(t.engine->Found().HasPreviewPin);
+    EXPECT_TRUE(t.engine->Found().HasCapturePin);
     EXPECT_TRUE(t.engine->VideoSplit());
-    EXPECT_EQ(t.engine->InputNames, (QStringList{"Video Tuner", "Video Composite", "Video SVideo"}));
-    EXPECT_FALSE(t.engine->HasAuxInput);
+    EXPECT_EQ(t.engine->Found().InputNames, (QStringList{"Video Tuner", "Video Composite", "Video SVideo"}));
+    EXPECT_FALSE(t.engine->Found().HasAuxInput);
   }
 }
 
@@ -45,7 +45,7 @@ TEST(LiveGraphTest, TuningToAnotherStationChangesThePicture) {
   EngineUnderTest t;
   ASSERT_TRUE(t.engine->SelectDevices());
   ASSERT_TRUE(t.engine->StartPreview());
-  TunerPropertySet* tuner = t.engine->TunerProperties;
+  TunerPropertySet* tuner = t.engine->Found().TunerProperties;
   ASSERT_TRUE(tuner);
   auto pictureAt = [&](int frequency) {
     EXPECT_TRUE(tuner->SetFrequency(frequency, kTuneExact));
@@ -65,17 +65,17 @@ TEST(LiveGraphTest, TuningToAnotherStationChangesThePicture) {
   const auto status = tuner->Status();
   ASSERT_TRUE(status);
   EXPECT_EQ(status->signalStrength, 0);
-  EXPECT_FALSE(t.engine->VideoDecoder->HorizontalLocked());
+  EXPECT_FALSE(t.engine->Found().VideoDecoder->HorizontalLocked());
 }
 
 TEST(LiveGraphTest, PictureControlsChangeThePicture) {
   EngineUnderTest t;
   ASSERT_TRUE(t.engine->SelectDevices());
   ASSERT_TRUE(t.engine->StartPreview());
-  ASSERT_TRUE(t.engine->TunerProperties->SetFrequency(62250000, kTuneExact));
+  ASSERT_TRUE(t.engine->Found().TunerProperties->SetFrequency(62250000, kTuneExact));
   ASSERT_TRUE(WaitForFrames(t.Slot(), 8));
   const QColor before = test::MeanColour(t.Slot().Latest());
-  PictureControls* controls = t.engine->VideoSignalAdjust;
+  PictureControls* controls = t.engine->Found().VideoSignalAdjust;
   ASSERT_TRUE(controls);
   EXPECT_FALSE(controls->SetValue(PictureProperty::Brightness, 300));  // out of range
   ASSERT_TRUE(controls->SetValue(PictureProperty::Brightness, 230));
@@ -88,23 +88,23 @@ TEST(LiveGraphTest, MissingCrossbarFailsOnDeviceZeroAndFallsBackFromAnotherDevic
   VirtualCardConfig noCrossbar;
   noCrossbar.hasCrossbar = false;
   EngineUnderTest none(noCrossbar);
-  none.engine->VideoDeviceIndex = 0;
+  none.engine->Devices.VideoDeviceIndex = 0;
   EXPECT_FALSE(none.engine->SelectDevices());
-  EXPECT_FALSE(none.engine->HasTuner);
+  EXPECT_FALSE(none.engine->Found().HasTuner);
   EXPECT_TRUE(none.texts.empty());
 
   VirtualCardConfig twoDevices;
   twoDevices.otherVideoDevices = {"USB Video Grabber"};
   EngineUnderTest fallback(twoDevices);
-  fallback.engine->VideoDeviceIndex = 1;
-  fallback.engine->ColorFormat = 2;
+  fallback.engine->Devices.VideoDeviceIndex = 1;
+  fallback.engine->Devices.ColorFormat = 2;
   fallback.engine->ScheduledMode = true;  // this text is shown even then
   EXPECT_TRUE(fallback.engine->SelectDevices());
   ASSERT_EQ(fallback.texts.size(), 1u);
   EXPECT_EQ(fallback.texts[0], "This is not a valid capture device for Tuner, try to load default setting...");
-  EXPECT_EQ(fallback.engine->VideoDeviceIndex, 0);
-  EXPECT_EQ(fallback.engine->ColorFormat, 1);
-  EXPECT_EQ(fallback.engine->Card.family, 1);
+  EXPECT_EQ(fallback.engine->Devices.VideoDeviceIndex, 0);
+  EXPECT_EQ(fallback.engine->Devices.ColorFormat, 1);
+  EXPECT_EQ(fallback.engine->Card().family, CardFamilyCode::Philips713x);
   EXPECT_EQ(fallback.engine->VideoCapture()->FriendlyName(), "Philips 7134 Virtual Video Capture");
 }
 
@@ -112,11 +112,11 @@ TEST(LiveGraphTest, DeviceIndexOutOfRangeFallsBackToZero) {
   VirtualCardConfig config;
   config.otherVideoDevices = {"USB Video Grabber"};
   EngineUnderTest t(config);
-  t.engine->VideoDeviceIndex = 2;  // equal to the device count
+  t.engine->Devices.VideoDeviceIndex = 2;  // equal to the device count
   QString chosen;
   t.engine->OnCardChosen = [&](const QString& name) { chosen = name; };
   EXPECT_TRUE(t.engine->SelectDevices());
-  EXPECT_EQ(t.engine->VideoDeviceIndex, 0);
+  EXPECT_EQ(t.engine->Devices.VideoDeviceIndex, 0);
   EXPECT_EQ(chosen, "Philips 7134 Virtual Video Capture");
 }
 
@@ -158,19 +158,19 @@ TEST(LiveGraphTest, AudioPathFollowsTheNumberOfInputLines) {
     ASSERT_TRUE(t.engine->SelectDevices());
     ASSERT_TRUE(t.engine->StartPreview());
     const bool fromChip = lines < 2;
-    EXPECT_EQ(t.engine->AudioFromChip, fromChip);
+    EXPECT_EQ(t.engine->Found().AudioFromChip, fromChip);
     EXPECT_EQ(t.engine->AudioCapture() != nullptr, !fromChip);
     EXPECT_EQ(t.engine->AudioSplit() != nullptr, fromChip);
     if (fromChip) {
-      ASSERT_TRUE(t.engine->LiveAudioPin);
-      EXPECT_TRUE(t.engine->LiveAudioPin->IsConnected());
-      EXPECT_TRUE(t.engine->RecordedAudioPin);
+      ASSERT_TRUE(t.engine->Found().LiveAudioPin);
+      EXPECT_TRUE(t.engine->Found().LiveAudioPin->IsConnected());
+      EXPECT_TRUE(t.engine->Found().RecordedAudioPin);
       EXPECT_TRUE(t.engine->SelectAudioInput(5));  // chip audio: nothing to choose
     } else {
-      EXPECT_EQ(t.engine->AudioInputNames, (QStringList{"Line", "Microphone"}));
-      EXPECT_EQ(t.engine->AudioInputIndex, 0);
+      EXPECT_EQ(t.engine->Found().AudioInputNames, (QStringList{"Line", "Microphone"}));
+      EXPECT_EQ(t.engine->Devices.AudioInputIndex, 0);
       EXPECT_TRUE(t.engine->SelectAudioInput(1));
-      EXPECT_EQ(t.engine->AudioInputIndex, 1);
+      EXPECT_EQ(t.engine->Devices.AudioInputIndex, 1);
       EXPECT_FALSE(t.engine->SelectAudioInput(2));
     }
   }
@@ -178,7 +178,7 @@ TEST(LiveGraphTest, AudioPathFollowsTheNumberOfInputLines) {
 
 TEST(LiveGraphTest, RestartDevicesRebuildsEverythingAndRunsAgain) {
   EngineUnderTest t;
-  t.engine->ColorFormat = 0;
+  t.engine->Devices.ColorFormat = 0;
   ASSERT_TRUE(t.engine->SelectDevices());
   ASSERT_TRUE(t.engine->StartPreview());
   ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
@@ -195,7 +195,7 @@ TEST(LiveGraphTest, RestartDevicesRebuildsEverythingAndRunsAgain) {
   EXPECT_TRUE(oldCaptureGone);
   ASSERT_NE(t.engine->WindowFilter(), nullptr);
   ASSERT_NE(t.engine->VideoCapture(), nullptr);
-  EXPECT_EQ(t.engine->ColorFormat, 1);
+  EXPECT_EQ(t.engine->Devices.ColorFormat, 1);
   EXPECT_FALSE(t.engine->OSDShown);
   ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
   EXPECT_EQ(t.Slot().Stats().inputSubtype, "YUY2");
@@ -225,7 +225,7 @@ TEST(LiveGraphTest, HighQualityPreviewAndOSDText) {
 
   t.engine->Capturing = true;
   EXPECT_FALSE(t.engine->SetHighQualityPreview(false));
-  EXPECT_FALSE(t.engine->HighQualityPreview);
+  EXPECT_FALSE(t.engine->Preview.HighQualityPreview);
   t.engine->Capturing = false;
   t.engine->StopGraph();
   t.engine->Owner = nullptr;

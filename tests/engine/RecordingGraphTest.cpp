@@ -18,7 +18,7 @@
 
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/RecordingProbe.h"
-#include "viewer/engine/graph/RecorderSinkFilter.h"
+#include "viewer/engine/RecorderSinkFilter.h"
 
 namespace orvel::test {
 namespace {
@@ -155,18 +155,18 @@ TEST_P(RecordingFormatTest, RecordsWhatTheFormatTableSays) {
 
   // The setup dialog's presets of the format.
   const CaptureFormatInfo& info = CaptureFormatInfoOf(c.captureFormat);
-  e.CaptureFormat = c.captureFormat;
-  e.CaptureWidth = info.presetSize.width;
-  e.CaptureHeight = info.presetSize.height;
-  e.BitRate = info.bitRatePreset;
-  e.CaptureQuality = int(info.qualityPreset);
-  e.FrameRate = info.frameRateCodePreset;
-  e.AudioOption = c.audioOption;
-  e.AudioFileFormat = c.audioFileFormat;
-  e.DateTimeFileName = false;
-  e.BaseFileName = QString::fromLatin1(c.name);
-  e.TimeLimitEnabled = true;
-  e.TimeLimit = kSeconds;
+  e.Recording.CaptureFormat = c.captureFormat;
+  e.Recording.CaptureWidth = info.presetSize.width;
+  e.Recording.CaptureHeight = info.presetSize.height;
+  e.Recording.BitRate = info.bitRatePreset;
+  e.Recording.CaptureQuality = int(info.qualityPreset);
+  e.Recording.FrameRate = info.frameRateCodePreset;
+  e.Recording.AudioOption = c.audioOption;
+  e.Recording.AudioFileFormat = c.audioFileFormat;
+  e.Recording.DateTimeFileName = false;
+  e.Recording.BaseFileName = QString::fromLatin1(c.name);
+  e.Recording.TimeLimitEnabled = true;
+  e.Recording.TimeLimit = kSeconds;
   if (c.fmMode) {
     e.FMMode = true;
     t.places.fmPanelShown = true;
@@ -240,8 +240,8 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
   e.TimeShifting = true;
-  e.TimeLimitEnabled = true;
-  e.TimeLimit = 1;
+  e.Recording.TimeLimitEnabled = true;
+  e.Recording.TimeLimit = 1;
   ASSERT_TRUE(e.StartCapture());
   EXPECT_EQ(e.OutputFileName, dir.path() + QStringLiteral("/ts0.mpv"));
   // No stop comes from the limit: the test stops after its seconds.
@@ -250,7 +250,7 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
     EXPECT_FALSE(p.stop);
     EXPECT_TRUE(p.timeShifting);
   }
-  const FrameRate rate = FrameRateOfCode(e.FrameRate);
+  const FrameRate rate = FrameRateOfCode(e.Recording.FrameRate);
   const auto video = Discover(dir.path() + QStringLiteral("/ts0.mpv"));
   ASSERT_TRUE(video);
   ASSERT_TRUE(video->video);
@@ -264,7 +264,7 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   ASSERT_TRUE(sound);
   ASSERT_TRUE(sound->audio);
   EXPECT_TRUE(StartsWith(sound->audio->caps, "audio/mpeg, mpegversion=(int)1")) << sound->audio->caps;
-  EXPECT_EQ(sound->audio->sampleRate, MpegAudioSampleRateOf(e.CaptureFormat));
+  EXPECT_EQ(sound->audio->sampleRate, MpegAudioSampleRateOf(e.Recording.CaptureFormat));
   EXPECT_NEAR(sound->durationSeconds, kSeconds, 0.5);
 
   const auto probedVideo = Probe(dir.path() + QStringLiteral("/ts0.mpv"), true);
@@ -303,52 +303,52 @@ TEST(RecordingSettings, KindFollowsFMThenTimeShiftThenAudioOnlyThenFormat) {
   for (const Case& c : cases) {
     e.FMMode = c.fm;
     e.TimeShifting = c.timeShift;
-    e.AudioOption = c.audioOption;
-    e.AudioFileFormat = c.audioFileFormat;
-    e.CaptureFormat = c.captureFormat;
+    e.Recording.AudioOption = c.audioOption;
+    e.Recording.AudioFileFormat = c.audioFileFormat;
+    e.Recording.CaptureFormat = c.captureFormat;
     EXPECT_EQ(e.CurrentRecordingKind(), c.kind) << c.fm << c.timeShift << c.audioOption << c.captureFormat;
   }
-  e.AudioOption = 2;
-  EXPECT_FALSE(e.RecordsAudio());
-  EXPECT_FALSE(e.IsAudioOnly());
-  e.AudioOption = 1;
-  EXPECT_TRUE(e.RecordsAudio());
-  EXPECT_TRUE(e.IsAudioOnly());
+  e.Recording.AudioOption = 2;
+  EXPECT_FALSE(e.Recording.RecordsAudio());
+  EXPECT_FALSE(e.Recording.IsAudioOnly());
+  e.Recording.AudioOption = 1;
+  EXPECT_TRUE(e.Recording.RecordsAudio());
+  EXPECT_TRUE(e.Recording.IsAudioOnly());
 }
 
 TEST(RecordingSettings, BackupAndRestoreBringEverySettingBack) {
   QTemporaryDir dir;
   RecordingEngine t(dir.path());
   TCaptureInfo& e = *t.engine;
-  e.CaptureFormat = 7;
-  e.BitRate = 3950;
-  e.FrameRate = 3;
-  e.CaptureWidth = 720;
-  e.CaptureHeight = 576;
-  e.CaptureQuality = 4;
-  e.TimeLimitEnabled = true;
-  e.TimeLimit = 77;
-  e.DateTimeFileName = false;
-  e.BaseFileName = QStringLiteral("mine");
-  e.AudioFileFormat = 1;
-  e.AudioOption = 2;
+  e.Recording.CaptureFormat = 7;
+  e.Recording.BitRate = 3950;
+  e.Recording.FrameRate = 3;
+  e.Recording.CaptureWidth = 720;
+  e.Recording.CaptureHeight = 576;
+  e.Recording.CaptureQuality = 4;
+  e.Recording.TimeLimitEnabled = true;
+  e.Recording.TimeLimit = 77;
+  e.Recording.DateTimeFileName = false;
+  e.Recording.BaseFileName = QStringLiteral("mine");
+  e.Recording.AudioFileFormat = 1;
+  e.Recording.AudioOption = 2;
   e.BackupRecordingSettings();
   e.LoadDefaults();
-  EXPECT_EQ(e.CaptureFormat, 1);
-  EXPECT_EQ(e.BaseFileName, QStringLiteral("capture"));
+  EXPECT_EQ(e.Recording.CaptureFormat, 1);
+  EXPECT_EQ(e.Recording.BaseFileName, QStringLiteral("capture"));
   e.RestoreRecordingSettings();
-  EXPECT_EQ(e.CaptureFormat, 7);
-  EXPECT_EQ(e.BitRate, 3950);
-  EXPECT_EQ(e.FrameRate, 3);
-  EXPECT_EQ(e.CaptureWidth, 720);
-  EXPECT_EQ(e.CaptureHeight, 576);
-  EXPECT_EQ(e.CaptureQuality, 4);
-  EXPECT_TRUE(e.TimeLimitEnabled);
-  EXPECT_EQ(e.TimeLimit, 77);
-  EXPECT_FALSE(e.DateTimeFileName);
-  EXPECT_EQ(e.BaseFileName, QStringLiteral("mine"));
-  EXPECT_EQ(e.AudioFileFormat, 1);
-  EXPECT_EQ(e.AudioOption, 2);
+  EXPECT_EQ(e.Recording.CaptureFormat, 7);
+  EXPECT_EQ(e.Recording.BitRate, 3950);
+  EXPECT_EQ(e.Recording.FrameRate, 3);
+  EXPECT_EQ(e.Recording.CaptureWidth, 720);
+  EXPECT_EQ(e.Recording.CaptureHeight, 576);
+  EXPECT_EQ(e.Recording.CaptureQuality, 4);
+  EXPECT_TRUE(e.Recording.TimeLimitEnabled);
+  EXPECT_EQ(e.Recording.TimeLimit, 77);
+  EXPECT_FALSE(e.Recording.DateTimeFileName);
+  EXPECT_EQ(e.Recording.BaseFileName, QStringLiteral("mine"));
+  EXPECT_EQ(e.Recording.AudioFileFormat, 1);
+  EXPECT_EQ(e.Recording.AudioOption, 2);
 }
 
 TEST(RecordingNames, NumberedNamesSkipFilesThatExist) {
@@ -405,8 +405,8 @@ TEST_P(CaptureTickTest, RequestsTheStopAtTheLimitOrTheReserve) {
   // A recording as far as the supervision sees it.
   e.Capturing = true;
   e.TimeShifting = c.timeShifting;
-  e.TimeLimitEnabled = c.limitEnabled;
-  e.TimeLimit = c.limit;
+  e.Recording.TimeLimitEnabled = c.limitEnabled;
+  e.Recording.TimeLimit = c.limit;
   e.OutputFileName = dir.path() + QStringLiteral("/x.mpg");
   e.FreeAtStart = c.free + 100000;
   for (int i = 0; i < c.ticks; ++i) e.CaptureTick();
@@ -469,7 +469,7 @@ TEST(RecordingStart, NeedsMoreThanTheReserveWhereTheFileGoes) {
   };
   e.FMMode = true;  // an FM recording goes to the FM folder
   t.places.fmPanelShown = true;
-  e.AudioFileFormat = 0;
+  e.Recording.AudioFileFormat = 0;
   EXPECT_FALSE(e.StartCapture());
   EXPECT_FALSE(e.Capturing);
   EXPECT_EQ(t.warnings, std::vector<int>{1100});
@@ -502,19 +502,19 @@ TEST(RecordingStart, AudioFilesNeedAnAudioPin) {
   t.engine = std::make_unique<TCaptureInfo>(nullptr, t.catalog, t.clock);
   t.engine->OnWarning = [&](int number, int) { t.warnings.push_back(number); };
   t.engine->OnQueryRecordingPlaces = [&] { return t.places; };
-  t.engine->HighQualityPreview = false;
+  t.engine->Preview.HighQualityPreview = false;
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.AudioOption = 1;
+  e.Recording.AudioOption = 1;
   EXPECT_FALSE(e.StartCapture());
   EXPECT_EQ(t.warnings, std::vector<int>{1026});
   EXPECT_FALSE(QFileInfo::exists(e.OutputFileName));
   // Video without an audio pin records the picture alone.
   t.warnings.clear();
-  e.AudioOption = 0;
-  e.CaptureFormat = 0;
-  e.CaptureWidth = 320;
-  e.CaptureHeight = 240;
+  e.Recording.AudioOption = 0;
+  e.Recording.CaptureFormat = 0;
+  e.Recording.CaptureWidth = 320;
+  e.Recording.CaptureHeight = 240;
   ASSERT_TRUE(e.StartCapture());
   ASSERT_NE(e.RecorderSink(), nullptr);
   EXPECT_EQ(e.RecorderSink()->PinByName(QStringLiteral("Audio")), nullptr);
@@ -531,15 +531,15 @@ TEST(RecordingStart, LargePicturesRecordAtTwentyFiveFramesWithoutSoundWhenDisabl
   RecordingEngine t(dir.path());
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.CaptureFormat = 7;
-  e.CaptureWidth = 720;
-  e.CaptureHeight = 576;
-  e.FrameRate = 5;
-  e.AudioOption = 2;
-  e.DateTimeFileName = false;
-  e.BaseFileName = QStringLiteral("dvd");
+  e.Recording.CaptureFormat = 7;
+  e.Recording.CaptureWidth = 720;
+  e.Recording.CaptureHeight = 576;
+  e.Recording.FrameRate = 5;
+  e.Recording.AudioOption = 2;
+  e.Recording.DateTimeFileName = false;
+  e.Recording.BaseFileName = QStringLiteral("dvd");
   ASSERT_TRUE(e.StartCapture());
-  EXPECT_EQ(e.FrameRate, 3);
+  EXPECT_EQ(e.Recording.FrameRate, 3);
   EXPECT_EQ(e.RecorderSink()->PinByName(QStringLiteral("Audio")), nullptr);
   EXPECT_EQ(t.RecordUntilStop(1), 1);
   const auto probed = Probe(e.OutputFileName);
@@ -590,17 +590,17 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   RecordingEngine t(dir.path());
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.CaptureFormat = 1;
-  e.CaptureWidth = 320;
-  e.CaptureHeight = 240;
-  e.BitRate = 4000;
-  e.DateTimeFileName = false;
+  e.Recording.CaptureFormat = 1;
+  e.Recording.CaptureWidth = 320;
+  e.Recording.CaptureHeight = 240;
+  e.Recording.BitRate = 4000;
+  e.Recording.DateTimeFileName = false;
   const QString filler = dir.path() + QStringLiteral("/filler");
 
   // Too little room: refused with warning 1100, nothing written.
   Fill(filler, e.FreeDiskBytes(dir.path()) - 400000);
   ASSERT_LT(e.FreeDiskBytes(dir.path()), TCaptureInfo::kDiskReserveBytes);
-  e.BaseFileName = QStringLiteral("refused");
+  e.Recording.BaseFileName = QStringLiteral("refused");
   EXPECT_FALSE(e.StartCapture());
   EXPECT_EQ(t.warnings, std::vector<int>{1100});
   EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/refused.mpg")));
@@ -610,7 +610,7 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   t.warnings.clear();
   ASSERT_TRUE(QFile::resize(filler, QFileInfo(filler).size() - 600000));
   ASSERT_GT(e.FreeDiskBytes(dir.path()), TCaptureInfo::kDiskReserveBytes);
-  e.BaseFileName = QStringLiteral("reserve");
+  e.Recording.BaseFileName = QStringLiteral("reserve");
   ASSERT_TRUE(e.StartCapture());
   const int ticks = t.RecordUntilStop(30);
   EXPECT_LT(ticks, 30);
@@ -627,7 +627,7 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   // the recording at the next tick, reported as a full disk, and what was
   // written before plays.
   t.progress.clear();
-  e.BaseFileName = QStringLiteral("full");
+  e.Recording.BaseFileName = QStringLiteral("full");
   ASSERT_TRUE(QFile::resize(filler, 0));
   ASSERT_TRUE(e.StartCapture());
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, 15000));

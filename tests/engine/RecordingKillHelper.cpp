@@ -18,18 +18,18 @@ int main(int argc, char** argv) {
   auto catalog = orvel::test::MakeCatalog(orvel::VirtualCardConfig{});
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(nullptr, catalog, clock);
-  engine.HighQualityPreview = false;
+  engine.Preview.HighQualityPreview = false;
   engine.OnQueryRecordingPlaces = [folder] {
     orvel::RecordingPlaces places;
     places.videoFolder = places.audioFolder = folder;
     return places;
   };
   if (!engine.SelectDevices() || !engine.StartPreview()) return 3;
-  engine.CaptureFormat = 1;
-  engine.CaptureWidth = 320;
-  engine.CaptureHeight = 240;
-  engine.DateTimeFileName = false;
-  engine.BaseFileName = QStringLiteral("killed");
+  engine.Recording.CaptureFormat = 1;
+  engine.Recording.CaptureWidth = 320;
+  engine.Recording.CaptureHeight = 240;
+  engine.Recording.DateTimeFileName = false;
+  engine.Recording.BaseFileName = QStringLiteral("killed");
   if (!engine.StartCapture()) return 4;
   std::printf("recording %s\n", engine.OutputFileName.toLocal8Bit().constData());
   std::fflush(stdout);

@@ -457,10 +457,10 @@ TEST(SnapshotTest, SampleGrabberJoinsAndLeavesItsGraph) {
 }
 
 TEST(SnapshotTest, SnapshotGrabberKindFollowsThePinFormat) {
-  EXPECT_EQ(TCaptureInfo::SnapshotGrabberKind(0), FrameGrabberFilter::Kind::YUY2);
-  EXPECT_EQ(TCaptureInfo::SnapshotGrabberKind(1), FrameGrabberFilter::Kind::UYVY);
-  EXPECT_EQ(TCaptureInfo::SnapshotGrabberKind(3), FrameGrabberFilter::Kind::RGB24);
-  EXPECT_EQ(TCaptureInfo::SnapshotGrabberKind(4), FrameGrabberFilter::Kind::RGB24);
+  EXPECT_EQ(SnapshotGrabberKind(0), FrameGrabberFilter::Kind::YUY2);
+  EXPECT_EQ(SnapshotGrabberKind(1), FrameGrabberFilter::Kind::UYVY);
+  EXPECT_EQ(SnapshotGrabberKind(3), FrameGrabberFilter::Kind::RGB24);
+  EXPECT_EQ(SnapshotGrabberKind(4), FrameGrabberFilter::Kind::RGB24);
 }
 
 constexpr int kOrvelEins = 48250000;   // ball on #1c3fa8
@@ -506,8 +506,8 @@ TEST(SnapshotTest, SnapshotsOfTheLiveCardShowTheStation) {
     SCOPED_TRACE(testing::Message() << "colour format " << c.colourFormat << (c.windowless ? " windowless" : ""));
     test::EngineUnderTest t;
     TSnapshotInfo list;
-    t.engine->ColorFormat = c.colourFormat;
-    t.engine->UseVMR = c.windowless;
+    t.engine->Devices.ColorFormat = c.colourFormat;
+    t.engine->Preview.UseVMR = c.windowless;
     EXPECT_FALSE(t.engine->TakeSnapshot());  // no list bound
     t.engine->Snapshots = &list;
     ASSERT_TRUE(t.engine->SelectDevices());
@@ -518,7 +518,7 @@ TEST(SnapshotTest, SnapshotsOfTheLiveCardShowTheStation) {
       ASSERT_TRUE(t.engine->Grabber());
       EXPECT_EQ(t.engine->Grabber()->GetKind(), c.kind);
     }
-    TunerPropertySet* tuner = t.engine->TunerProperties;
+    TunerPropertySet* tuner = t.engine->Found().TunerProperties;
     ASSERT_TRUE(tuner);
     const QColor eins(0x1c, 0x3f, 0xa8), tervo(0xa8, 0x20, 0x20);
     for (const int frequency : {kOrvelEins, kKanalTervo}) {
@@ -558,7 +558,7 @@ TEST(SnapshotTest, NoPictureBeforeThePreviewRuns) {
   test::EngineUnderTest t;
   TSnapshotInfo list;
   t.engine->Snapshots = &list;
-  t.engine->UseVMR = false;
+  t.engine->Preview.UseVMR = false;
   EXPECT_FALSE(t.engine->TakeSnapshot());
   EXPECT_FALSE(t.engine->GrabFrame());
   EXPECT_TRUE(t.engine->FrozenFrame.IsEmpty());

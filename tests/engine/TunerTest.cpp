@@ -17,36 +17,12 @@
 namespace orvel {
 namespace {
 
+using test::CardNamed;
+using test::EngineOn;
 using test::EngineUnderTest;
+using test::Start;
 using test::WaitForFrames;
 
-VirtualCardConfig CardNamed(const QString& chip) {
-  VirtualCardConfig c;
-  c.videoName = chip + " Virtual Video Capture";
-  c.audioName = chip + " Virtual Audio Capture";
-  c.tunerName = chip + " Virtual TV Tuner";
-  c.tvAudioName = chip + " Virtual TV Audio";
-  c.crossbarName = chip + " Virtual Crossbar";
-  return c;
-}
-
-// An engine on its own landscape.
-struct EngineOn {
-  EngineOn(VirtualCardConfig config, const QString& landscapeText) {
-    catalog = std::make_shared<FilterCatalog>();
-    provider = std::make_shared<VirtualCardProvider>(config, BroadcastLandscape::Parse(landscapeText));
-    catalog->AddProvider(provider);
-    catalog->AddProvider(std::make_shared<BuiltinFilterProvider>());
-    engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
-    engine->HighQualityPreview = false;
-  }
-  ManualClock clock;
-  std::shared_ptr<VirtualCardProvider> provider;
-  std::shared_ptr<FilterCatalog> catalog;
-  std::unique_ptr<TCaptureInfo> engine;
-};
-
-bool Start(TCaptureInfo& engine) { return engine.SelectDevices() && engine.StartPreview(); }
 
 // ---------------------------------------------------------------- TV tuning
 
@@ -114,13 +90,13 @@ TEST(TunerTest, LockTestReadsByCardFamily) {
     ASSERT_TRUE(Start(*t.engine)) << c.chip;
     t.engine->OnQueryVerifyCount = [] { return 3; };
     ScriptedDecoder decoder(c.answers);
-    t.engine->VideoDecoder = &decoder;
+    t.engine->Found().VideoDecoder = &decoder;
     const qint64 before = t.clock.totalSlept();
     ASSERT_TRUE(t.engine->TuneFrequency(48250000, false));
     EXPECT_EQ(t.engine->SignalLocked, c.locked) << c.chip << " " << c.reads;
     EXPECT_EQ(decoder.reads, c.reads) << c.chip;
     EXPECT_EQ(t.clock.totalSlept() - before, 100 + 50 * (c.reads - 1)) << c.chip;
-    t.engine->VideoDecoder = nullptr;
+    t.engine->Found().VideoDecoder = nullptr;
     // Without a decoder every tune reports a picture, even between stations.
     ASSERT_TRUE(t.engine->TuneFrequency(55250000, false));
     EXPECT_TRUE(t.engine->SignalLocked);
@@ -130,7 +106,7 @@ TEST(TunerTest, LockTestReadsByCardFamily) {
 TEST(TunerTest, ChannelTuneOfZeroTunesTheIdleFrequencyWithoutPausing) {
   EngineUnderTest t;
   ASSERT_TRUE(Start(*t.engine));
-  t.engine->PauseOnTune = true;
+  t.engine->Preview.PauseOnTune = true;
   qint64 before = t.clock.totalSlept();
   ASSERT_TRUE(t.engine->TuneChannelFrequency(0));
   EXPECT_EQ(t.engine->TVFrequency, 100000000);
@@ -149,8 +125,8 @@ TEST(TunerTest, VideoStandardNamesAndThePreviewSizeOfItsLineClass) {
   EXPECT_EQ(TCaptureInfo::StandardName(0x100), "PAL I");
   EXPECT_EQ(TCaptureInfo::StandardName(0x80000), "SECAM L1");
   EXPECT_TRUE(TCaptureInfo::StandardName(0x40).isEmpty());
-  for (long bit : {0L, 0x1L, 0x2L, 0x4L}) EXPECT_TRUE(TCaptureInfo::Is525LineStandard(bit));
-  for (long bit : {0x10L, 0x200L, 0x800L, 0x40000L}) EXPECT_FALSE(TCaptureInfo::Is525LineStandard(bit));
+  for (long bit : {0L, 0x1L, 0x2L, 0x4L}) EXPECT_TRUE(Is525LineStandard(bit));
+  for (long bit : {0x10L, 0x200L, 0x800L, 0x40000L}) EXPECT_FALSE(Is525LineStandard(bit));
 
   struct Case {
     const char* chip;
@@ -176,11 +152,11 @@ TEST(TunerTest, VideoStandardNamesAndThePreviewSizeOfItsLineClass) {
 }
 
 TEST(TunerTest, TVSoundModeIndexesMapPerFamily) {
-  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(0, 1), 0x1);
-  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(1, 1), 0x2);
-  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(4, 1), 0x40);
-  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(0, 2), 0x11);
-  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(1, 2), 0x12);
+  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(0, CardFamilyCode::Philips713x), 0x1);
+  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(1, CardFamilyCode::Philips713x), 0x2);
+  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(4, CardFamilyCode::Philips713x), 0x40);
+  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(0, CardFamilyCode::Conexant), 0x11);
+  EXPECT_EQ(TCaptureInfo::TVAudioModeBits(1, CardFamilyCode::Conexant), 0x12);
   EngineUnderTest t;
   ASSERT_TRUE(Start(*t.engine));
   ASSERT_TRUE(t.engine->TuneFrequency(175250000, false));  // mono, language A and B
@@ -199,8 +175,8 @@ TEST(TunerTest, SeekUpFromTheTopWrapsAndStopsAfterOnePassWithoutStations) {
   ASSERT_TRUE(Start(*e.engine));
   e.engine->SetFMMode(true);
   ASSERT_TRUE(e.engine->FMMode);
-  EXPECT_EQ(e.engine->FMMinFrequency, 87500000);
-  EXPECT_EQ(e.engine->FMMaxFrequency, 108000000);
+  EXPECT_EQ(e.engine->Found().FMMinFrequency, 87500000);
+  EXPECT_EQ(e.engine->Found().FMMaxFrequency, 108000000);
   ASSERT_TRUE(e.engine->TuneFMFrequency(107900000));
   std::vector<int> tuned;
   e.engine->OnFMTuned = [&](TCaptureInfo&, int f, bool) { tuned.push_back(f); };
@@ -241,8 +217,8 @@ TEST(TunerTest, CountryRulesOfTheFMBand) {
     ASSERT_TRUE(Start(*t.engine));
     ASSERT_TRUE(t.engine->SetTunerCountry(c.country));
     t.engine->SetFMMode(true);
-    EXPECT_EQ(t.engine->FMMinFrequency, c.min) << c.country;
-    EXPECT_EQ(t.engine->FMMaxFrequency, c.max) << c.country;
+    EXPECT_EQ(t.engine->Found().FMMinFrequency, c.min) << c.country;
+    EXPECT_EQ(t.engine->Found().FMMaxFrequency, c.max) << c.country;
     if (c.country != 81) continue;
     ASSERT_TRUE(t.engine->TuneFMFrequency(89500000));
     std::vector<int> tuned;
@@ -394,7 +370,7 @@ TEST(TunerTest, CrossbarRoutesOfOneAndOfTwoChainedCrossbars) {
     config.chainedCrossbars = chained;
     EngineUnderTest t(config);
     ASSERT_TRUE(Start(*t.engine)) << chained;
-    EXPECT_EQ(t.engine->InputNames, (QStringList{"Video Tuner", "Video Composite", "Video SVideo"})) << chained;
+    EXPECT_EQ(t.engine->Found().InputNames, (QStringList{"Video Tuner", "Video Composite", "Video SVideo"})) << chained;
     for (const auto& route : t.engine->CrossbarRouter().Routes()) {
       ASSERT_EQ(route.size(), chained ? 2u : 1u);
       EXPECT_EQ(route.back().depth, 0);
@@ -426,7 +402,7 @@ TEST(TunerTest, PicturePercentagesRoundTripThroughTheDevice) {
   EXPECT_EQ(TVideoSignalAdjust::ValueFromPercent(range, 50), 128);
 
   EngineUnderTest t;
-  t.engine->PictureSettings = {-1, 100, 0, 50, 50};
+  t.engine->Preview.PictureSettings = {-1, 100, 0, 50, 50};
   ASSERT_TRUE(Start(*t.engine));
   TVideoSignalAdjust& adjust = t.engine->SignalAdjust();
   EXPECT_EQ(adjust.GetBrightness(), 128);  // the default

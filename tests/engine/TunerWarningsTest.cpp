@@ -18,21 +18,12 @@
 namespace orvel {
 namespace {
 
+using test::CardNamed;
 using test::EngineUnderTest;
+using test::Start;
 using test::WaitForFrames;
 using Log = std::vector<std::string>;
 
-VirtualCardConfig CardNamed(const QString& chip) {
-  VirtualCardConfig c;
-  c.videoName = chip + " Virtual Video Capture";
-  c.audioName = chip + " Virtual Audio Capture";
-  c.tunerName = chip + " Virtual TV Tuner";
-  c.tvAudioName = chip + " Virtual TV Audio";
-  c.crossbarName = chip + " Virtual Crossbar";
-  return c;
-}
-
-bool Start(TCaptureInfo& engine) { return engine.SelectDevices() && engine.StartPreview(); }
 
 // ---------------------------------------------------------------- FM mode warnings
 
@@ -111,7 +102,7 @@ TEST(TunerWarningsTest, RoutesThatCannotBeReadWarnAndRoutesThatRefuseDoNot) {
     config.refusedRouteConnector = c.refusedConnector;
     EngineUnderTest t(config);
     ASSERT_TRUE(Start(*t.engine));
-    ASSERT_EQ(t.engine->InputCount, 3);
+    ASSERT_EQ(t.engine->Found().InputCount, 3);
     ASSERT_TRUE(t.engine->SelectInput(kVideoTuner));
     t.engine->ScheduledMode = c.scheduled;
     if (c.reselectDevices) {
@@ -211,7 +202,7 @@ struct RadioRig {
         adapter(engine, nullptr),
         device(adapter, log),
         radio(engine, store, &audio, clock) {
-    engine.HighQualityPreview = false;
+    engine.Preview.HighQualityPreview = false;
     engine.OnWarning = [this](int number, int) { warnings.push_back(number); };
     engine.OnWarningText = [this](const QString& text) { texts.push_back(text); };
     store.BindDevice(&device, &device);
@@ -222,7 +213,7 @@ struct RadioRig {
     if (!Start(engine)) return testing::AssertionFailure() << "no preview";
     if (!audio.MixerAvailable) return testing::AssertionFailure() << "no mixer";
     if (!store.LoadFrequencyTable(3)) return testing::AssertionFailure() << "no frequency table";
-    store.CardFamily = engine.Card.family;
+    store.CardFamily = engine.Card().family;
     store.SetDefaultStandard(3);
     const BroadcastLandscape landscape = test::TestLandscape();
     for (const TVStation& s : landscape.TV())
@@ -361,7 +352,7 @@ TEST(TunerWarningsTest, FMOffRestoresTheTVChannelWithTheWaitsOfTheCardFamily) {
     EXPECT_EQ(r.provider->Card()->VideoInput(), videoInput[c.input]);
     if (c.tvAudio) {
       EXPECT_EQ(r.store.AudioMode, c.audioMode);
-      EXPECT_EQ(r.provider->Card()->AudioMode(), TCaptureInfo::TVAudioModeBits(c.audioMode, r.engine.Card.family));
+      EXPECT_EQ(r.provider->Card()->AudioMode(), TCaptureInfo::TVAudioModeBits(c.audioMode, r.engine.Card().family));
     }
 
     // The line is muted first; 500 ms later the stored input is routed
@@ -418,7 +409,7 @@ TEST(TunerWarningsTest, EmpiaCardsSelectInputsAndSoundModesThroughTheVendorContr
   config.hasCamera = true;
   EngineUnderTest t(config);
   ASSERT_TRUE(Start(*t.engine));
-  ASSERT_EQ(t.engine->Card.family, 3);
+  ASSERT_EQ(t.engine->Card().family, CardFamilyCode::Empia2800);
   VendorControl* vendor = t.engine->Vendor();
   ASSERT_TRUE(vendor);
 
@@ -471,7 +462,7 @@ TEST(TunerWarningsTest, EmpiaCardsSelectInputsAndSoundModesThroughTheVendorContr
   TChannelInfo store(t.clock, test::BuiltProgramFolder());
   EngineTunerAdapter adapter(*t.engine, nullptr);
   store.BindDevice(&adapter, &adapter);
-  store.CardFamily = t.engine->Card.family;
+  store.CardFamily = t.engine->Card().family;
   struct StandardClass {
     int defaultStandard;
     int standardClass;

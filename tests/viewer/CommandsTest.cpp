@@ -36,11 +36,11 @@ TEST(Commands, TimeShiftIsRefusedOnHardwareEncoderCards) {
   ViewerCore v;
   v.StartLive();
   v.later.timeShiftOk = true;
-  v.main.CardFamily = cfWisEncoder;
+  v.main.CardFamily = CardFamilyCode::WisEncoder;
   v.commands->ExecuteCommand(2000);
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_TRUE(v.live.calls.isEmpty());
-  v.main.CardFamily = cfPhilips713x;
+  v.main.CardFamily = CardFamilyCode::Philips713x;
   v.commands->ExecuteCommand(2000);
   EXPECT_EQ(v.main.State, vsTimeShifting);
 }

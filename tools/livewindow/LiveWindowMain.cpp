@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   engine.OnWarning = [](int number, int) { std::fprintf(stderr, "warning %d\n", number); };
   engine.OnWarningText = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
   if (!engine.SelectDevices() || !engine.StartPreview()) return 1;
-  if (engine.TunerProperties) engine.TunerProperties->SetFrequency(parser.value(frequency).toInt(), orvel::kTuneExact);
+  if (engine.Found().TunerProperties) engine.Found().TunerProperties->SetFrequency(parser.value(frequency).toInt(), orvel::kTuneExact);
   if (parser.isSet(osd)) engine.ShowOSDText(parser.value(osd));
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, [&] { engine.StopGraph(); });
 

@@ -226,7 +226,7 @@ void TChannelInfo::SetDefaultStandard(uint8_t standard) {
     Antenna[i].Standard = standard;
     Cable[i].Standard = standard;
   }
-  if (CardFamily == 3 && device_) device_->SetVendorStandardClass(standard == 0 ? 1 : standard == 1 ? 2 : 3);
+  if (HasVendorControl(CardFamily) && device_) device_->SetVendorStandardClass(standard == 0 ? 1 : standard == 1 ? 2 : 3);
 }
 
 bool TChannelInfo::SetCountryCode(int32_t code) {
@@ -243,8 +243,7 @@ bool TChannelInfo::SetStandard(int standard) {
 
 bool TChannelInfo::ApplyStandard(int standard) {
   bool ok = SetStandard(standard);
-  const bool previewFollowsStandard = CardFamily == 2 || CardFamily == 3 || CardFamily == 4;
-  if (ok && previewFollowsStandard) ok = device_ && device_->RestartPreview();
+  if (ok && PreviewSizeFollowsStandard(CardFamily)) ok = device_ && device_->RestartPreview();
   if (!ok && OnWarning) OnWarning(2009);
   return ok;
 }

@@ -4,6 +4,7 @@
 #include "viewer/channels/FrequencyTable.h"
 #include "viewer/channels/TunerControl.h"
 #include "viewer/channels/VideoStandards.h"
+#include "viewer/engine/card/CardIdentity.h"
 
 #include <QString>
 
@@ -108,7 +109,7 @@ class TChannelInfo {
   // Card family of the chosen device (set by the card identification); it
   // decides the preview restart after a standard change and the vendor
   // control's standard class.
-  int CardFamily = 0;
+  CardFamilyCode CardFamily = CardFamilyCode::Other;
 
   // Event hooks, called only when set.
   std::function<void(TChannelInfo&, int32_t number, const QString& caption)> OnChannelChanged;

@@ -8,7 +8,7 @@ namespace orvel {
 EngineTunerAdapter::EngineTunerAdapter(TCaptureInfo& engine, TAudioAdjustInfo* audio)
     : engine_(engine), audio_(audio) {}
 
-bool EngineTunerAdapter::HasTuner() const { return engine_.HasTuner; }
+bool EngineTunerAdapter::HasTuner() const { return engine_.Found().HasTuner; }
 
 bool EngineTunerAdapter::SetVideoStandard(uint32_t standardBit) { return engine_.SetVideoStandard(long(standardBit)); }
 
@@ -30,9 +30,9 @@ int32_t EngineTunerAdapter::TunerStatus() const { return engine_.TunerStatus; }
 
 void EngineTunerAdapter::SetCoarseTuning(bool on) { engine_.SetCoarseTuning(on); }
 
-int32_t EngineTunerAdapter::TVMinFrequency() const { return engine_.TVMinFrequency; }
+int32_t EngineTunerAdapter::TVMinFrequency() const { return engine_.Found().TVMinFrequency; }
 
-int32_t EngineTunerAdapter::TVMaxFrequency() const { return engine_.TVMaxFrequency; }
+int32_t EngineTunerAdapter::TVMaxFrequency() const { return engine_.Found().TVMaxFrequency; }
 
 void EngineTunerAdapter::SetLiveMute(bool mute) {
   if (audio_) audio_->SetLineMute(mute);

@@ -43,12 +43,12 @@ bool FMRadioSwitch::FMOff() {
     channels_.SetInputSource(kInputNone);  // forces the restored input to be routed again
     channels_.RestoreState();
     if (channels_.Group == kGroupFM) channels_.SetGroup(kGroupAntenna);
-    const int family = engine_.Card.family;
-    if (family == 1 && channels_.AudioMode != 0) {
+    const CardFamilyCode family = engine_.Card().family;
+    if (family == CardFamilyCode::Philips713x && channels_.AudioMode != 0) {
       // These decoders lose the sound mode while the tuner is in FM mode.
       clock_.sleep(kBeforeAudioModeMs);
       channels_.SetAudioMode(channels_.AudioMode);
-    } else if (family == 2 && channels_.AudioMode == kAudioModeNotSet) {
+    } else if (family == CardFamilyCode::Conexant && channels_.AudioMode == kAudioModeNotSet) {
       channels_.SetAudioMode(0);
       clock_.sleep(kBeforeRetuneMs);
       channels_.SetChannel(channels_.CurrentChannel());

@@ -2,7 +2,7 @@
 
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/RendererCapability.h"
-#include "viewer/engine/CardIdentity.h"
+#include "viewer/engine/card/CardIdentity.h"
 
 #include <utility>
 
@@ -17,7 +17,7 @@ TMainInfo::TMainInfo(QString defaultFolder, TChannelInfo* channels)
 
 void TMainInfo::Reset() {
   ResumeFM = false;
-  CardFamily = cfOther;
+  CardFamily = CardFamilyCode::Other;
   NoOverlay = false;
   PictureInPicture = false;
   ReservedFlag = false;
@@ -36,13 +36,13 @@ void TMainInfo::IdentifyCard(const QString& deviceName) {
   const CardIdentity card = orvel::IdentifyCard(deviceName);
   CardVendor = card.vendor;
   CardModel = card.chipModel;
-  CardFamily = static_cast<uint8_t>(card.family);
+  CardFamily = card.family;
 
   if (OnVendorControl) {
     OnVendorControl(false);
-    if (CardFamily == cfEmpia2800) OnVendorControl(true);
+    if (HasVendorControl(CardFamily)) OnVendorControl(true);
   }
-  IsWisCard = CardFamily == cfWisEncoder;
+  IsWisCard = HasHardwareEncoder(CardFamily);
   if (channels_) {
     channels_->CardFamily = CardFamily;
     channels_->VerifyCount = VerifyCountFor(CardFamily);

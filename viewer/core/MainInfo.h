@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "viewer/engine/card/CardIdentity.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -24,16 +26,6 @@ enum ViewerState : uint8_t {
   vsIdle = 8,
 };
 
-// Card families the capture device is identified as.
-enum CardFamilyCode : uint8_t {
-  cfOther = 0,
-  cfPhilips713x = 1,
-  cfConexant = 2,
-  cfEmpia2800 = 3,
-  cfEmpia28xx = 4,
-  cfWisEncoder = 5,
-};
-
 // Viewer-wide settings and activity state.
 class TMainInfo {
  public:
@@ -49,7 +41,7 @@ class TMainInfo {
   void TestVMR9(const RendererCapability& renderer);
   // The live preview must be rebuilt after a video-standard change.
   bool RestartAfterStandardChange() const {
-    return CardFamily == cfConexant || CardFamily == cfEmpia2800 || CardFamily == cfEmpia28xx;
+    return PreviewSizeFollowsStandard(CardFamily);
   }
   const QString& DefaultFolder() const { return defaultFolder_; }
 
@@ -61,7 +53,7 @@ class TMainInfo {
   uint8_t State = vsIdle;
   bool VMR9Available = false;
   bool IsWisCard = false;
-  uint8_t CardFamily = cfOther;
+  CardFamilyCode CardFamily = CardFamilyCode::Other;
   bool FMAllowed = true;
   bool ResumeFM = false;
   bool NoOverlay = false;

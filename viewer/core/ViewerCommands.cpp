@@ -144,7 +144,7 @@ bool ViewerCommands::Holds(Pre pre) const {
     case Pre::LiveTunerOrMosaic: return LiveTuner() || s == vsChannelPreview;
     case Pre::LiveIdleOrPlayback: return LiveIdle() || PlaybackState();
     case Pre::Recording: return s != vsLive && s != vsChannelPreview && s != vsFMRadio;
-    case Pre::TimeShift: return LiveIdle() && d_.main->CardFamily != cfWisEncoder;
+    case Pre::TimeShift: return LiveIdle() && !HasHardwareEncoder(d_.main->CardFamily);
     case Pre::TimeShiftStates: return s == vsTimeShifting || s == vsTimeShiftPlayback;
     case Pre::Play:
       return LiveIdle() || FMState() || PlaybackState() || (s == vsTimeShifting && d_.later->TimeShiftReady());
@@ -163,7 +163,7 @@ void ViewerCommands::SelectTunerGroup(int group) {
   c.SetGroup(group);
   c.SetInputSource(kInputTuner);
   c.ApplyStandard(c.DefaultStandard);
-  if (d_.main->CardFamily == cfEmpia2800) d_.live->SelectVendorInput(0);
+  if (HasVendorControl(d_.main->CardFamily)) d_.live->SelectVendorInput(0);
   c.SetChannel(c.CurrentChannel());
 }
 
@@ -171,14 +171,14 @@ void ViewerCommands::SelectComposite() {
   TChannelInfo& c = *d_.channels;
   c.SetInputSource(kInputComposite);
   c.ApplyStandard(c.CompositeStandard);
-  if (d_.main->CardFamily == cfEmpia2800 && c.InputSource <= kInputSVideo) d_.live->SelectVendorInput(c.InputSource);
+  if (HasVendorControl(d_.main->CardFamily) && c.InputSource <= kInputSVideo) d_.live->SelectVendorInput(c.InputSource);
 }
 
 void ViewerCommands::SelectSVideo() {
   TChannelInfo& c = *d_.channels;
   c.SetInputSource(kInputSVideo);
   c.ApplyStandard(c.SVideoStandard);
-  if (d_.main->CardFamily == cfEmpia2800 && c.InputSource <= kInputSVideo) d_.live->SelectVendorInput(c.InputSource);
+  if (HasVendorControl(d_.main->CardFamily) && c.InputSource <= kInputSVideo) d_.live->SelectVendorInput(c.InputSource);
 }
 
 void ViewerCommands::SelectCamera() {

@@ -6,26 +6,19 @@
 
 namespace orvel {
 
-FrameGrabberFilter::Kind TCaptureInfo::SnapshotGrabberKind(int pinFormatCode) {
-  switch (pinFormatCode) {
-    case 0: return FrameGrabberFilter::Kind::YUY2;
-    case 1: return FrameGrabberFilter::Kind::UYVY;
-    default: return FrameGrabberFilter::Kind::RGB24;
-  }
-}
-
 std::optional<TBitmap> TCaptureInfo::CurrentPicture() const {
   // With the windowless renderer the preview has no grabber: the picture is
   // the renderer's current image, the video window's last frame. Cards with
   // a hardware encoder show their decoded preview in the same window.
-  if (UseVMR) {
-    if (!windowFilter_ || !windowFilter_->Slot()) return std::nullopt;
-    const QImage image = windowFilter_->Slot()->Latest();
+  if (Preview.UseVMR) {
+    const VideoSinkFilter* sink = parts_.videoSink.get();
+    if (!sink || !sink->Slot()) return std::nullopt;
+    const QImage image = sink->Slot()->Latest();
     if (image.isNull()) return std::nullopt;
     return TBitmap::FromImage(image);
   }
-  if (!grabber_) return std::nullopt;
-  return BitmapFromFrame(grabber_->LastFrame());
+  if (!parts_.grabber) return std::nullopt;
+  return BitmapFromFrame(parts_.grabber->LastFrame());
 }
 
 bool TCaptureInfo::TakeSnapshot() {

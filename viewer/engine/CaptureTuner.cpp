@@ -29,8 +29,6 @@ bool OutsideRange(std::int64_t frequency, int minimum, int maximum) {
 
 }  // namespace
 
-bool TCaptureInfo::Is525LineStandard(long standardBit) { return orvel::Is525LineStandard(standardBit); }
-
 QString TCaptureInfo::StandardName(long standardBit) {
   struct Entry {
     long bit;
@@ -49,8 +47,8 @@ QString TCaptureInfo::StandardName(long standardBit) {
 }
 
 int TCaptureInfo::LockReads() const {
-  const int n = OnQueryVerifyCount ? OnQueryVerifyCount() : VerifyCountFor(Card.family);
-  return std::max(n, 1);  // a count of 0 would report a lock for family 2 without reading
+  const int n = OnQueryVerifyCount ? OnQueryVerifyCount() : VerifyCountFor(parts_.card.family);
+  return std::max(n, 1);  // a count of 0 would report a lock without reading
 }
 
 // ---------------------------------------------------------------- TV
@@ -58,33 +56,33 @@ int TCaptureInfo::LockReads() const {
 bool TCaptureInfo::TuneFrequency(int frequency, bool pauseAndRun) {
   // Only a running graph is paused, and a tune that gives up runs it again:
   // a failed tune must not leave the picture frozen.
-  const bool paused = pauseAndRun && graph_ && graph_->IsRunning() && graph_->Pause();
+  const bool paused = pauseAndRun && parts_.graph && parts_.graph->IsRunning() && parts_.graph->Pause();
   auto giveUp = [&] {
-    if (paused) graph_->Run();
+    if (paused) parts_.graph->Run();
     return false;
   };
   SignalLocked = false;
   if (Capturing) return giveUp();
-  if (OutsideRange(frequency, TVMinFrequency, TVMaxFrequency)) {
+  if (OutsideRange(frequency, parts_.found.TVMinFrequency, parts_.found.TVMaxFrequency)) {
     TunerStatus = kOutOfRangeStatus;
     return giveUp();
   }
-  if (!TunerProperties) return giveUp();
-  if (!TunerProperties->SetFrequency(frequency, CoarseTuning ? kTuneCoarse : kTuneExact)) return giveUp();
+  if (!parts_.found.TunerProperties) return giveUp();
+  if (!parts_.found.TunerProperties->SetFrequency(frequency, CoarseTuning ? kTuneCoarse : kTuneExact)) return giveUp();
   if (pauseAndRun) {
     clock_.sleep(kSettleAfterPauseMs);
-    if (paused) graph_->Run();
+    if (paused) parts_.graph->Run();
   } else {
     clock_.sleep(kSettleMs);
   }
-  if (const auto status = TunerProperties->Status()) TunerStatus = status->pllOffset;
+  if (const auto status = parts_.found.TunerProperties->Status()) TunerStatus = status->pllOffset;
 
   // Conexant decoders report a lock too early; there every read must agree.
-  const bool allMustLock = Card.family == 2;
+  const bool allMustLock = parts_.card.family == CardFamilyCode::Conexant;
   const int n = LockReads();
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    const bool locked = !VideoDecoder || VideoDecoder->HorizontalLocked();
+    const bool locked = !parts_.found.VideoDecoder || parts_.found.VideoDecoder->HorizontalLocked();
     if (locked) {
       ++count;
       if (!allMustLock) break;
@@ -98,29 +96,29 @@ bool TCaptureInfo::TuneFrequency(int frequency, bool pauseAndRun) {
 
 bool TCaptureInfo::TuneChannelFrequency(int frequency) {
   if (frequency == 0) return TuneFrequency(kIdleFrequency, false);
-  return TuneFrequency(frequency, PauseOnTune && !ScheduledMode);
+  return TuneFrequency(frequency, Preview.PauseOnTune && !ScheduledMode);
 }
 
 void TCaptureInfo::ReadTVRange() {
-  if (!TunerProperties) return;
-  if (const auto caps = TunerProperties->ModeCapabilities(kTunerModeTV)) {
-    TVMinFrequency = caps->minFrequency;
-    TVMaxFrequency = caps->maxFrequency;
+  if (!parts_.found.TunerProperties) return;
+  if (const auto caps = parts_.found.TunerProperties->ModeCapabilities(kTunerModeTV)) {
+    parts_.found.TVMinFrequency = caps->minFrequency;
+    parts_.found.TVMaxFrequency = caps->maxFrequency;
   }
 }
 
 void TCaptureInfo::ReadFMRange() {
-  if (!TunerProperties) return;
-  const auto caps = TunerProperties->ModeCapabilities(kTunerModeFM);
+  if (!parts_.found.TunerProperties) return;
+  const auto caps = parts_.found.TunerProperties->ModeCapabilities(kTunerModeFM);
   if (!caps) return;
-  FMMinFrequency = caps->minFrequency;
-  FMMaxFrequency = caps->maxFrequency;
-  const int country = TVTunerCtl ? TVTunerCtl->Country() : 0;
+  parts_.found.FMMinFrequency = caps->minFrequency;
+  parts_.found.FMMaxFrequency = caps->maxFrequency;
+  const int country = parts_.found.TVTunerCtl ? parts_.found.TVTunerCtl->Country() : 0;
   if (country == 7) {
-    FMMinFrequency = 65000000;  // the OIRT band below the CCIR one
+    parts_.found.FMMinFrequency = 65000000;  // the OIRT band below the CCIR one
   } else if (country == 81) {
-    FMMinFrequency = 76000000;  // the Japanese band
-    FMMaxFrequency = 90000000;
+    parts_.found.FMMinFrequency = 76000000;  // the Japanese band
+    parts_.found.FMMaxFrequency = 90000000;
   }
 }
 
@@ -128,14 +126,14 @@ bool TCaptureInfo::SetVideoStandard(long standardBit) {
   if (standardBit == VideoStandard) return true;
   const QString name = StandardName(standardBit);
   if (name.isEmpty()) return false;
-  const bool wasRunning = graph_ && graph_->IsRunning();
+  const bool wasRunning = parts_.graph && parts_.graph->IsRunning();
   StopGraph();
   bool ok = true;
-  if (VideoDecoder)
-    ok = (VideoDecoder->AvailableStandards() & standardBit) != 0 && VideoDecoder->SetStandard(standardBit);
-  else if (TunerProperties)
-    ok = TunerProperties->SetStandard(standardBit);
-  if (wasRunning && !graph_->Run()) ok = false;
+  if (parts_.found.VideoDecoder)
+    ok = (parts_.found.VideoDecoder->AvailableStandards() & standardBit) != 0 && parts_.found.VideoDecoder->SetStandard(standardBit);
+  else if (parts_.found.TunerProperties)
+    ok = parts_.found.TunerProperties->SetStandard(standardBit);
+  if (wasRunning && !parts_.graph->Run()) ok = false;
   if (!ok) return false;
 
   const bool lineClassChanged = Is525LineStandard(standardBit) != Is525LineStandard(VideoStandard);
@@ -143,63 +141,63 @@ bool TCaptureInfo::SetVideoStandard(long standardBit) {
   // follows it.
   VideoStandard = standardBit;
   VideoStandardName = name;
-  const bool sizeFollowsStandard = Card.family == 2 || Card.family == 3 || Card.family == 4;
-  if (sizeFollowsStandard && lineClassChanged && wasRunning) SetHighQualityPreview(HighQualityPreview);
-  if (Card.family == 3 && vendor_ && InputType >= 1 && InputType <= 3) vendor_->SelectInput(InputType - 1);
+  if (PreviewSizeFollowsStandard(parts_.card.family) && lineClassChanged && wasRunning)
+    SetHighQualityPreview(Preview.HighQualityPreview);
+  parts_.SelectVendorInput(InputType);
   return true;
 }
 
 bool TCaptureInfo::SetTunerCountry(int countryCode) {
-  const bool wasRunning = graph_ && graph_->IsRunning();
+  const bool wasRunning = parts_.graph && parts_.graph->IsRunning();
   StopGraph();
-  const bool ok = TVTunerCtl && TVTunerCtl->SetCountry(countryCode);
-  if (wasRunning) graph_->Run();
+  const bool ok = parts_.found.TVTunerCtl && parts_.found.TVTunerCtl->SetCountry(countryCode);
+  if (wasRunning) parts_.graph->Run();
   return ok;
 }
 
-int TCaptureInfo::TVAudioModeBits(int index, int family) {
+int TCaptureInfo::TVAudioModeBits(int index, CardFamilyCode family) {
   static const int kBits[] = {0x1, 0x2, 0x10, 0x20, 0x40};
   if (index < 0 || index > 4) return 0;
   // Conexant decoders want language A along with mono and stereo.
-  if (family == 2 && index == 0) return 0x11;
-  if (family == 2 && index == 1) return 0x12;
+  if (family == CardFamilyCode::Conexant && index == 0) return 0x11;
+  if (family == CardFamilyCode::Conexant && index == 1) return 0x12;
   return kBits[index];
 }
 
 bool TCaptureInfo::SetTVAudioModeIndex(int index) {
-  const int bits = TVAudioModeBits(index, Card.family);
+  const int bits = TVAudioModeBits(index, parts_.card.family);
   return bits != 0 && SetTVAudioMode(bits);
 }
 
 bool TCaptureInfo::SetTVAudioMode(int modes) {
-  if (!TVAudioCtl) return false;
-  if (Card.family == 3) return vendor_ && vendor_->SetTVAudioMode(modes);
-  TVAudioModes = TVAudioCtl->AvailableModes().value_or(0);
+  if (!parts_.found.TVAudioCtl) return false;
+  if (HasVendorControl(parts_.card.family)) return parts_.vendor && parts_.vendor->SetTVAudioMode(modes);
+  TVAudioModes = parts_.found.TVAudioCtl->AvailableModes().value_or(0);
   if ((modes & TVAudioModes) == 0) return false;
-  return TVAudioCtl->SetMode(modes);
+  return parts_.found.TVAudioCtl->SetMode(modes);
 }
 
 // ---------------------------------------------------------------- FM
 
 void TCaptureInfo::SetFMMode(bool on) {
   if (on == FMMode) return;
-  if (!TVTunerCtl) {
+  if (!parts_.found.TVTunerCtl) {
     FMMode = false;
     return;
   }
   if (on) {
-    if ((TVTunerCtl->AvailableModes() & kTunerModeFM) == 0) {
+    if ((parts_.found.TVTunerCtl->AvailableModes() & kTunerModeFM) == 0) {
       Warn(1014);
       FMMode = false;
       return;
     }
-    if (!TVTunerCtl->SetMode(kTunerModeFM)) {
+    if (!parts_.found.TVTunerCtl->SetMode(kTunerModeFM)) {
       Warn(1015);
       FMMode = false;
       return;
     }
     ReadFMRange();
-  } else if (!TVTunerCtl->SetMode(kTunerModeTV)) {
+  } else if (!parts_.found.TVTunerCtl->SetMode(kTunerModeTV)) {
     WarnText(QStringLiteral("Cannot set to TV mode"));
     return;
   }
@@ -210,20 +208,20 @@ void TCaptureInfo::SetFMMode(bool on) {
 
 bool TCaptureInfo::TuneFMFrequency(int frequency) {
   if (Capturing) return false;
-  if (OutsideRange(frequency, FMMinFrequency, FMMaxFrequency)) {
+  if (OutsideRange(frequency, parts_.found.FMMinFrequency, parts_.found.FMMaxFrequency)) {
     SignalLocked = false;
     return false;
   }
-  if (!TunerProperties) return false;
+  if (!parts_.found.TunerProperties) return false;
   // Tuners of these cards take an FM frequency only when it is set twice.
-  if (!TunerProperties->SetFrequency(frequency, kTuneExact)) return false;
+  if (!parts_.found.TunerProperties->SetFrequency(frequency, kTuneExact)) return false;
   clock_.sleep(kFMSettleMs);
   int strength = 0;
-  if (const auto status = TunerProperties->Status()) strength = status->signalStrength;
+  if (const auto status = parts_.found.TunerProperties->Status()) strength = status->signalStrength;
   clock_.sleep(kFMSettleMs);
-  if (!TunerProperties->SetFrequency(frequency, kTuneExact)) return false;
+  if (!parts_.found.TunerProperties->SetFrequency(frequency, kTuneExact)) return false;
   clock_.sleep(kFMSettleMs);
-  if (const auto status = TunerProperties->Status()) strength = status->signalStrength;
+  if (const auto status = parts_.found.TunerProperties->Status()) strength = status->signalStrength;
   SignalLocked = strength > 0;
   FMFrequency = frequency;
   if (OnFMTuned) OnFMTuned(*this, frequency, SignalLocked);
@@ -248,11 +246,11 @@ bool TCaptureInfo::SeekFM(int start, int step, bool up) {
   while (Seeking && !found) {
     d += up ? step : -step;
     bool wrapped = false;
-    if (up && FMMaxFrequency >= 0 && d > FMMaxFrequency) {
-      d = FMMinFrequency;
+    if (up && parts_.found.FMMaxFrequency >= 0 && d > parts_.found.FMMaxFrequency) {
+      d = parts_.found.FMMinFrequency;
       wrapped = true;
-    } else if (!up && FMMinFrequency >= 0 && d < FMMinFrequency) {
-      d = FMMaxFrequency;
+    } else if (!up && parts_.found.FMMinFrequency >= 0 && d < parts_.found.FMMinFrequency) {
+      d = parts_.found.FMMaxFrequency;
       wrapped = true;
     }
     if (wrapped && (up ? d < start : d > start)) wrappedPastStart = true;
@@ -268,6 +266,9 @@ bool TCaptureInfo::SeekFM(int start, int step, bool up) {
   Seeking = false;
   return found;
 }
+
+bool TCaptureInfo::SeekFMUp() { return SeekFM(FMFrequency, kSeekStep, true); }
+bool TCaptureInfo::SeekFMDown() { return SeekFM(FMFrequency, kSeekStep, false); }
 
 void TCaptureInfo::SeekCommand(bool up) {
   if (Seeking) {
@@ -287,18 +288,18 @@ bool TCaptureInfo::SelectInput(int connectorType) {
   // router has been released with the graph objects they can no longer be
   // read, and the user is told that the connector cannot be set.
   int index = 0;
-  for (; index < InputCount; ++index) {
+  for (; index < parts_.found.InputCount; ++index) {
     int type = 0;
-    if (!router_.InputType(index, type)) {
+    if (!parts_.router.InputType(index, type)) {
       Warn(1102);
       return false;
     }
     if (type == connectorType) break;
   }
-  if (index >= InputCount) return false;
-  if (!router_.SelectRoute(index)) return false;
+  if (index >= parts_.found.InputCount) return false;
+  if (!parts_.router.SelectRoute(index)) return false;
   InputType = connectorType;
-  if (Card.family == 3 && vendor_ && connectorType >= 1 && connectorType <= 3) vendor_->SelectInput(connectorType - 1);
+  parts_.SelectVendorInput(connectorType);
   return true;
 }
 

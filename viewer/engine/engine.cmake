@@ -1,15 +1,13 @@
-target_sources(ot_engine PRIVATE VendorControl.cpp VideoFit.cpp Crossbar.cpp CaptureInfo.cpp
-  CaptureTuner.cpp VideoSignalAdjust.cpp AudioAdjustInfo.cpp
-  mixer/SoftwareMixer.cpp mixer/AlsaMixer.cpp mixer/LibasoundMixerCalls.cpp mixer/LineInMonitor.cpp
-  CaptureRecording.cpp)
-# The system mixer is ALSA's simple mixer.
-pkg_check_modules(ORVEL_ALSA REQUIRED IMPORTED_TARGET alsa)
-target_link_libraries(ot_engine PUBLIC PkgConfig::ORVEL_ALSA)
+target_sources(ot_engine PRIVATE
+  CaptureParts.cpp DeviceSelector.cpp PreviewGraphBuilder.cpp RecordingGraphBuilder.cpp
+  CaptureInfo.cpp CaptureTuner.cpp CaptureRecording.cpp CaptureSnapshot.cpp
+  VendorControl.cpp VideoFit.cpp Crossbar.cpp VideoSignalAdjust.cpp AudioAdjustInfo.cpp)
+# The sound adjustment drives the system mixer.
+target_link_libraries(ot_engine PUBLIC ot_mixer)
 # Recording: the graph's recording branch ends in appsinks that feed the
-# recording back-end. The branch's filter joins the graph's GStreamer side to
-# the FFmpeg side, so it is built with the engine, above both.
-target_sources(ot_engine PRIVATE graph/RecorderSinkFilter.cpp)
+# recording back-end. The branch's end (RecorderSinkFilter) joins the graph's
+# GStreamer side to the FFmpeg side, so it lives in the engine, above both.
+target_sources(ot_engine PRIVATE RecorderSinkFilter.cpp)
 target_link_libraries(ot_engine PUBLIC ot_recording)
 # Grabbed pictures and snapshots.
-target_sources(ot_engine PRIVATE CaptureSnapshot.cpp)
 target_link_libraries(ot_engine PUBLIC ot_snapshot)

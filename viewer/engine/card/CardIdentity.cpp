@@ -1,4 +1,4 @@
-#include "viewer/engine/CardIdentity.h"
+#include "viewer/engine/card/CardIdentity.h"
 
 #include <initializer_list>
 
@@ -35,22 +35,35 @@ CardIdentity IdentifyCard(const QString& name) {
   CardIdentity id;
   id.vendor = FirstContained(name, KnownCardVendors());
   id.chipModel = FirstContained(name, KnownChipModels());
-  if (ContainsAny(name, {"Philips", "713"})) id.family = 1;
-  else if (ContainsAny(name, {"Conexant", "88X", "878"})) id.family = 2;
-  else if (ContainsAny(name, {"2800"})) id.family = 3;
-  else if (ContainsAny(name, {"Wis"})) id.family = 5;
-  else if (ContainsAny(name, {"2821", "2820", "2840"})) id.family = 4;
+  if (ContainsAny(name, {"Philips", "713"})) id.family = CardFamilyCode::Philips713x;
+  else if (ContainsAny(name, {"Conexant", "88X", "878"})) id.family = CardFamilyCode::Conexant;
+  else if (ContainsAny(name, {"2800"})) id.family = CardFamilyCode::Empia2800;
+  else if (ContainsAny(name, {"Wis"})) id.family = CardFamilyCode::WisEncoder;
+  else if (ContainsAny(name, {"2821", "2820", "2840"})) id.family = CardFamilyCode::Empia28xx;
   if (id.vendor.isEmpty()) {
     static const char* const kVendorOfFamily[] = {"", "Philips", "Conexant", "Empia", "Empia", "Wis"};
-    id.vendor = QString::fromLatin1(kVendorOfFamily[id.family]);
+    id.vendor = QString::fromLatin1(kVendorOfFamily[static_cast<int>(id.family)]);
   }
   return id;
 }
 
-int VerifyCountFor(int family) {
-  if (family == 2 || family == 4) return 3;
-  if (family == 3) return 10;
-  return 1;
+int VerifyCountFor(CardFamilyCode family) {
+  switch (family) {
+    case CardFamilyCode::Conexant:
+    case CardFamilyCode::Empia28xx: return 3;
+    case CardFamilyCode::Empia2800: return 10;
+    default: return 1;
+  }
+}
+
+bool PreviewSizeFollowsStandard(CardFamilyCode family) {
+  return family == CardFamilyCode::Conexant || family == CardFamilyCode::Empia2800 ||
+         family == CardFamilyCode::Empia28xx;
+}
+
+CardFamilyCode CardFamilyFromCode(int code) {
+  if (code < 0 || code > static_cast<int>(CardFamilyCode::WisEncoder)) return CardFamilyCode::Other;
+  return static_cast<CardFamilyCode>(code);
 }
 
 }  // namespace orvel

@@ -1,4 +1,4 @@
-#include "viewer/engine/graph/RecorderSinkFilter.h"
+#include "viewer/engine/RecorderSinkFilter.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>

@@ -1,0 +1,236 @@
+#include "viewer/engine/RecordingGraphBuilder.h"
+
+#include <algorithm>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "viewer/engine/RecorderSinkFilter.h"
+#include "viewer/engine/devices/BroadcastLandscape.h"
+
+namespace orvel {
+
+namespace {
+
+// Time shifting records small MPEG-1 pictures at a fixed rate and quality.
+constexpr int kTimeShiftBitRate = 4000000;
+constexpr FrameSize kTimeShiftSmall{320, 240};
+constexpr FrameSize kTimeShiftLarge{352, 288};
+
+bool EncoderExists(const std::string& name) { return avcodec_find_encoder_by_name(name.c_str()) != nullptr; }
+
+bool PlanEncodersExist(const RecordingPlan& plan) {
+  return (!plan.video || EncoderExists(plan.video->encoder)) && (!plan.audio || EncoderExists(plan.audio->encoder));
+}
+
+QString InGraphName(RecordingKind kind) {
+  switch (kind) {
+    case RecordingKind::Mpeg4Avi: return QStringLiteral("MPEG4");
+    case RecordingKind::UncompressedAvi: return QStringLiteral("AVI");
+    case RecordingKind::Wave: return QStringLiteral("WaveDest");
+    case RecordingKind::Mp3: return QStringLiteral("MP3");
+    default: return QStringLiteral("MPEG");
+  }
+}
+
+bool IsMpegKind(RecordingKind kind) {
+  return kind == RecordingKind::Mpeg1 || kind == RecordingKind::Mpeg2 || kind == RecordingKind::TimeShift;
+}
+
+bool IsAudioKind(RecordingKind kind) { return kind == RecordingKind::Wave || kind == RecordingKind::Mp3; }
+
+// The warning for a recording kind whose encoder this machine lacks.
+int MissingEncoderWarning(RecordingKind kind) {
+  if (kind == RecordingKind::Mpeg4Avi) return 1019;
+  if (kind == RecordingKind::Mp3) return 1027;
+  if (IsMpegKind(kind)) return 1018;
+  return 1020;
+}
+
+}  // namespace
+
+bool RecordingGraphBuilder::Build(const RecordingRequest& request, RecordingSettings& settings,
+                                  RecordingBranch& branch) {
+  parts_.graph->SetActive(true);
+  if (!request.fmMode) PrepareVideoFormat(request, settings);
+  PrepareAudioDevice(request);
+  // The live picture goes on beside the recording, without grabber.
+  if (parts_.found.PreviewPin && !request.fmMode)
+    preview_.RenderPreview({.deinterlace = !request.timeShifting && settings.CaptureHeight > 300});
+  const RecordingKind kind = request.kind;
+  if (IsAudioKind(kind) && !AudioSource()) {
+    warnings_.Warn(1026);
+    return false;
+  }
+  const EncoderSettings encoder =
+      EncoderSettingsFor(request, settings, parts_.card.family, AudioSource() != nullptr);
+  AudioSourceFormat source = AudioSourceFor(encoder);
+  // MPEG formats resample the sound to the rate their audio encoder takes.
+  if (IsMpegKind(kind)) {
+    const RecordingPlan probe = PlanRecording(encoder, source);
+    if (probe.audio) source.sampleRate = probe.audio->sampleRate;
+  }
+  const RecordingPlan plan = PlanRecording(encoder, source);
+  branch.note = plan.note;
+  // The encoders must exist before anything is written.
+  if (!CheckEncoders(plan, kind)) return false;
+  if (!AddRecorderSink(plan, source, kind)) return false;
+  if (!StartRecorder(plan, source, request.outputFile, branch)) return false;
+  return ConnectInputs(plan, request);
+}
+
+void RecordingGraphBuilder::PrepareVideoFormat(const RecordingRequest& request, const RecordingSettings& settings) {
+  preview_.RemoveBranches();
+  const int code = parts_.found.PinFormatCode;
+  if (!request.timeShifting) {
+    preview_.SetCaptureFormat(code, settings.CaptureWidth, settings.CaptureHeight, request.inputType);
+    return;
+  }
+  const FrameSize size = Is525LineStandard(request.videoStandard) ? kTimeShiftSmall : kTimeShiftLarge;
+  preview_.SetCaptureFormat(code, size.width, size.height, request.inputType);
+}
+
+// The stored format of the audio device, its recording line and level.
+void RecordingGraphBuilder::PrepareAudioDevice(const RecordingRequest& request) {
+  const GraphFindings& f = parts_.found;
+  if (!f.AudioCapturePin || f.AudioFromChip || !parts_.acapture) return;
+  const int format = choice_.AudioFormatIndex;
+  if (format >= 0 && format < int(f.AudioMediaTypes.size()))
+    for (const auto& pin : parts_.acapture->Pins())
+      if (pin->Direction() == PinDirection::Output)
+        parts_.graph->SetFormat(pin.get(), f.AudioMediaTypes[std::size_t(format)]);
+  if (choice_.AudioInputIndex < 0) return;
+  Pin* line = parts_.graph->FindPin(parts_.acapture.get(), PinDirection::Input, PinCategory::Any,
+                                    choice_.AudioInputIndex);
+  auto* mixer = line ? dynamic_cast<AudioInputMixer*>(line->Interface()) : nullptr;
+  if (!mixer) return;
+  mixer->SetEnabled(true);
+  if (request.queryRecordLevel) choice_.RecordLevel = request.queryRecordLevel() / 65536.0;
+  mixer->SetMixLevel(choice_.RecordLevel);
+}
+
+EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingRequest& request,
+                                                          RecordingSettings& settings, CardFamilyCode family,
+                                                          bool withAudioSource) {
+  const RecordingKind kind = request.kind;
+  EncoderSettings encoder;
+  encoder.kind = kind;
+  encoder.captureFormat = settings.CaptureFormat;
+  encoder.audioSampleRate = 0;
+  if (IsMpegKind(kind)) {
+    // Pictures of 720 x 576 and more are recorded at 25 frames per second
+    // at most; the setting itself changes.
+    if (settings.CaptureWidth > 700 && settings.CaptureHeight > 575 && settings.FrameRate > 3) settings.FrameRate = 3;
+    encoder.audioSampleRate = MpegAudioSampleRateOf(settings.CaptureFormat);
+  }
+  if (request.timeShifting) {
+    encoder.bitRate = kTimeShiftBitRate;
+    encoder.quality = static_cast<int>(CaptureQuality::Normal);
+    const bool small = family == CardFamilyCode::Other || family == CardFamilyCode::Philips713x ||
+                       family == CardFamilyCode::WisEncoder || Is525LineStandard(request.videoStandard);
+    encoder.frameSize = small ? kTimeShiftSmall : kTimeShiftLarge;
+  } else {
+    encoder.bitRate = settings.BitRate * 1000;
+    encoder.quality = settings.CaptureQuality;
+    encoder.frameSize = {settings.CaptureWidth, settings.CaptureHeight};
+  }
+  encoder.frameRateCode = settings.FrameRate;
+  encoder.withAudio = IsAudioKind(kind) || (settings.RecordsAudio() && withAudioSource);
+  encoder.mpeg4Codec = static_cast<Mpeg4Codec>(std::clamp(request.mpeg4Codec, 0, int(Mpeg4Codec::MicrosoftV1)));
+  return encoder;
+}
+
+// The sound leaves the graph at the rate the encoder wants when the format
+// fixes one, else at the rate of the capture device.
+AudioSourceFormat RecordingGraphBuilder::AudioSourceFor(const EncoderSettings& encoder) const {
+  const GraphFindings& f = parts_.found;
+  AudioSourceFormat source;
+  source.channels = 2;
+  source.sampleRate = 48000;
+  const int format = choice_.AudioFormatIndex;
+  if (!f.AudioFromChip && format >= 0 && format < int(f.AudioMediaTypes.size()) &&
+      f.AudioMediaTypes[std::size_t(format)].sampleRate > 0)
+    source.sampleRate = f.AudioMediaTypes[std::size_t(format)].sampleRate;
+  if (encoder.audioSampleRate > 0) source.sampleRate = encoder.audioSampleRate;
+  return source;
+}
+
+bool RecordingGraphBuilder::CheckEncoders(const RecordingPlan& plan, RecordingKind kind) {
+  if (PlanEncodersExist(plan)) return true;
+  warnings_.Warn(MissingEncoderWarning(kind));
+  return false;
+}
+
+bool RecordingGraphBuilder::AddRecorderSink(const RecordingPlan& plan, const AudioSourceFormat& source,
+                                            RecordingKind kind) {
+  std::optional<RecorderSinkFilter::VideoInput> videoInput;
+  if (plan.video) {
+    RecorderSinkFilter::VideoInput v;
+    v.format = plan.video->pixelFormat == "yuyv422" ? RawVideoFormat::YUY2 : RawVideoFormat::I420;
+    v.width = plan.video->size.width;
+    v.height = plan.video->size.height;
+    v.rate = plan.video->rate;
+    videoInput = v;
+  }
+  std::optional<AudioSourceFormat> audioInput;
+  if (plan.audio) audioInput = source;
+  parts_.recorderSink = std::make_shared<RecorderSinkFilter>(QStringLiteral("Recorder"), videoInput, audioInput);
+  if (!parts_.graph->AddFilter(parts_.recorderSink, InGraphName(kind))) {
+    parts_.recorderSink.reset();
+    warnings_.Warn(1020);
+    return false;
+  }
+  return true;
+}
+
+bool RecordingGraphBuilder::StartRecorder(const RecordingPlan& plan, const AudioSourceFormat& source,
+                                          const QString& file, RecordingBranch& branch) {
+  branch.diskFull = false;
+  branch.recorder = std::make_unique<MediaRecorder>(plan, source);
+  std::atomic<bool>* diskFull = &branch.diskFull;
+  branch.recorder->OnFailed = [diskFull](const std::string&, bool full) {
+    if (full) *diskFull = true;
+  };
+  std::string error;
+  if (!branch.recorder->Start(file.toStdString(), &error)) {
+    branch.recorder.reset();
+    warnings_.Warn(1022);
+    return false;
+  }
+  parts_.recorderSink->Attach(branch.recorder.get());
+  return true;
+}
+
+bool RecordingGraphBuilder::ConnectInputs(const RecordingPlan& plan, const RecordingRequest& request) {
+  MediaGraph& graph = *parts_.graph;
+  const RecordingKind kind = request.kind;
+  if (plan.video) {
+    Pin* in = graph.FindPinByName(parts_.recorderSink.get(), QStringLiteral("Video"));
+    Pin* capture = parts_.found.CapturePin;
+    if (!in || !capture || !graph.Connect(capture, in)) {
+      warnings_.WarnText(IsMpegKind(kind) ? QStringLiteral("Cannot render video capture...")
+                                          : QStringLiteral("Cannot render capture stream..."));
+      return false;
+    }
+  }
+  if (plan.audio) {
+    Pin* in = graph.FindPinByName(parts_.recorderSink.get(), QStringLiteral("Audio"));
+    Pin* audio = AudioSource();
+    if (!in || !audio || !graph.Connect(audio, in)) {
+      warnings_.WarnText(kind == RecordingKind::Mpeg4Avi || kind == RecordingKind::UncompressedAvi
+                             ? QStringLiteral("Cannot render capture audio stream...")
+                             : QStringLiteral("Cannot render audio capture..."));
+      return false;
+    }
+    // The live sound stops while time shifting.
+    if (parts_.found.AudioFromChip && request.timeShifting) graph.RemoveDownstream(parts_.found.LiveAudioPin);
+  }
+  return true;
+}
+
+Pin* RecordingGraphBuilder::AudioSource() const {
+  return parts_.found.AudioFromChip ? parts_.found.RecordedAudioPin : parts_.found.AudioCapturePin;
+}
+
+}  // namespace orvel
