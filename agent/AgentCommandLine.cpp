@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 
-namespace orvel {
+namespace orvel::agent {
 
 namespace {
 
@@ -34,85 +34,93 @@ const IntOption kIntOptions[] = {
      127},
 };
 
-}  // namespace
+// The options the agent understands, registered on one parser.
+struct AgentOptions {
+  QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+  QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
+  QCommandLineOption add{QStringLiteral("add"), QStringLiteral("Add an entry to the schedule and end.")};
+  QCommandLineOption list{QStringLiteral("list"), QStringLiteral("Print the schedule and end.")};
+  QCommandLineOption start{QStringLiteral("start"), QStringLiteral("Start of the entry, local time."),
+                           QStringLiteral("yyyy-MM-dd HH:mm:ss")};
+  QCommandLineOption file{QStringLiteral("file"), QStringLiteral("Output file without extension."),
+                          QStringLiteral("path")};
+  QList<QCommandLineOption> recording;  // in the order of kIntOptions
 
-AgentCommandLine ParseAgentCommandLine(const QStringList& arguments, const QString& outputFolder) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Scheduled: the scheduling agent of Orvel Tervo. Without options it runs in the notification area;\n"
-      "any other argument opens its window for a new entry."));
-  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-  const QCommandLineOption add(QStringLiteral("add"), QStringLiteral("Add an entry to the schedule and end."));
-  const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Print the schedule and end."));
-  const QCommandLineOption start(QStringLiteral("start"), QStringLiteral("Start of the entry, local time."),
-                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  const QCommandLineOption file(QStringLiteral("file"), QStringLiteral("Output file without extension."),
-                                QStringLiteral("path"));
-  parser.addOptions({help, version, add, list, start, file});
-  QList<QCommandLineOption> intOptions;
-  for (const IntOption& o : kIntOptions) {
-    intOptions.append(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
-                                         QStringLiteral("n")));
-    parser.addOption(intOptions.last());
+  explicit AgentOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral(
+        "Scheduled: the scheduling agent of Orvel Tervo. Without options it runs in the notification area;\n"
+        "any other argument opens its window for a new entry."));
+    parser.addOptions({help, version, add, list, start, file});
+    for (const IntOption& o : kIntOptions) {
+      recording.append(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
+                                          QStringLiteral("n")));
+      parser.addOption(recording.last());
+    }
+    parser.addPositionalArgument(QStringLiteral("argument"), QStringLiteral("Opens the window for a new entry."));
   }
-  parser.addPositionalArgument(QStringLiteral("argument"), QStringLiteral("Opens the window for a new entry."));
+};
 
-  AgentCommandLine result;
-  result.usage = parser.helpText();
-  if (!parser.parse(QStringList{QStringLiteral("Scheduled")} + arguments)) {
-    result.action = AgentCommandLine::Action::Error;
-    result.error = parser.errorText();
-    return result;
-  }
-  if (parser.isSet(help)) {
-    result.action = AgentCommandLine::Action::Help;
-    return result;
-  }
-  if (parser.isSet(version)) {
-    result.action = AgentCommandLine::Action::Version;
-    return result;
-  }
-  if (parser.isSet(list)) {
-    result.action = AgentCommandLine::Action::List;
-    return result;
-  }
-  if (!parser.isSet(add)) {
-    result.openInsert = !parser.positionalArguments().isEmpty();
-    return result;
-  }
+AgentCommandLine Failed(AgentCommandLine result, const QString& text) {
+  result.action = AgentCommandLine::Action::Error;
+  result.error = text;
+  return result;
+}
 
-  auto fail = [&](const QString& text) {
-    result.action = AgentCommandLine::Action::Error;
-    result.error = text;
-    return result;
-  };
-  const QDateTime startTime = QDateTime::fromString(parser.value(start), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (!startTime.isValid()) return fail(QStringLiteral("--add needs --start \"yyyy-MM-dd HH:mm:ss\"."));
+// The entry of --add from its options.
+AgentCommandLine ParseAdd(const QCommandLineParser& parser, const AgentOptions& options, AgentCommandLine result) {
+  const QDateTime startTime =
+      QDateTime::fromString(parser.value(options.start), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!startTime.isValid()) return Failed(result, QStringLiteral("--add needs --start \"yyyy-MM-dd HH:mm:ss\"."));
   TScheduledItem& item = result.item;
-  for (int i = 0; i < intOptions.size(); ++i) {
+  for (int i = 0; i < options.recording.size(); ++i) {
     const IntOption& o = kIntOptions[i];
     int value = o.defaultValue;
-    if (parser.isSet(intOptions[i])) {
+    if (parser.isSet(options.recording[i])) {
       bool ok = false;
-      value = parser.value(intOptions[i]).toInt(&ok);
+      value = parser.value(options.recording[i]).toInt(&ok);
       if (!ok || value < o.minimum || value > o.maximum)
-        return fail(QStringLiteral("--%1 must be a number from %2 to %3.").arg(QString::fromLatin1(o.name)).arg(o.minimum).arg(o.maximum));
+        return Failed(result, QStringLiteral("--%1 must be a number from %2 to %3.")
+                                  .arg(QString::fromLatin1(o.name))
+                                  .arg(o.minimum)
+                                  .arg(o.maximum));
     }
     item.*(o.field) = value;
   }
-  if (item.Duration == 0) return fail(QStringLiteral("--add needs --duration in seconds (1 ... 86399)."));
+  if (item.Duration == 0) return Failed(result, QStringLiteral("--add needs --duration in seconds (1 ... 86399)."));
   item.StartTime = ToTimeStamp(startTime);
   item.EndTime = ToTimeStamp(startTime.addSecs(item.Duration));
-  if (parser.isSet(file)) {
-    item.FileName = parser.value(file);
-    item.DateTimeFileName = false;
-  } else {
-    item.FileName = outputFolder + startTime.toString(QStringLiteral("yyyyMMdd_HHmmss"));
-    item.DateTimeFileName = true;
-  }
+  item.DateTimeFileName = !parser.isSet(options.file);
+  item.FileName = item.DateTimeFileName ? startTime.toString(QStringLiteral("yyyyMMdd_HHmmss")) : parser.value(options.file);
   result.action = AgentCommandLine::Action::Add;
   return result;
 }
 
-}  // namespace orvel
+}  // namespace
+
+TScheduledItem AgentCommandLine::ItemIn(const QString& outputFolder) const {
+  TScheduledItem placed = item;
+  if (placed.DateTimeFileName) placed.FileName = outputFolder + placed.FileName;
+  return placed;
+}
+
+AgentCommandLine ParseAgentCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  const AgentOptions options(parser);
+  AgentCommandLine result;
+  result.usage = parser.helpText();
+  if (!parser.parse(QStringList{QStringLiteral("Scheduled")} + arguments)) return Failed(result, parser.errorText());
+  if (parser.isSet(options.help)) {
+    result.action = AgentCommandLine::Action::Help;
+  } else if (parser.isSet(options.version)) {
+    result.action = AgentCommandLine::Action::Version;
+  } else if (parser.isSet(options.list)) {
+    result.action = AgentCommandLine::Action::List;
+  } else if (parser.isSet(options.add)) {
+    return ParseAdd(parser, options, result);
+  } else {
+    result.openInsert = !parser.positionalArguments().isEmpty();
+  }
+  return result;
+}
+
+}  // namespace orvel::agent

@@ -6,7 +6,7 @@
 #include "shared/platform/MessageTransport.h"
 #include "shared/platform/PowerControl.h"
 
-namespace orvel {
+namespace orvel::agent {
 
 namespace {
 
@@ -88,4 +88,4 @@ void AgentProtocol::PowerOffStep() {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::agent

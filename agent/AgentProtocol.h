@@ -5,9 +5,11 @@
 #include <functional>
 
 namespace orvel {
-
 class MessageTransport;
 class PowerControl;
+}  // namespace orvel
+
+namespace orvel::agent {
 
 // Reaches the viewer through the message transport, or starts it.
 class TransportViewerLink final : public ViewerLink {
@@ -55,4 +57,4 @@ class AgentProtocol {
   WindowActions window_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::agent

@@ -1,20 +1,22 @@
 #include "agent/AgentWindow.h"
 
+#include "agent/FormCaptions.h"
 #include "agent/ScheduledInfo.h"
+#include "agent/SetScheduledRecordForm.h"
 #include "shared/DirDialog.h"
 #include "shared/MultiLangInfo.h"
-#include "shared/ScheduledUtility.h"
 #include "shared/WarningForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -23,12 +25,14 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
-namespace orvel {
+namespace orvel::agent {
 
 namespace {
+
+constexpr int kFlashIntervalMs = 250;
+constexpr int kGridColumnWidths[] = {147, 78, 104, 62, 64, 137, 353};
 
 // The tray picture: a recording dot; the second picture of the pair is the
 // dark phase of the flashing before a start.
@@ -45,150 +49,49 @@ QIcon MakeIcon(const QColor& color) {
   return QIcon(pixmap);
 }
 
-// Pieces of an entry's summary line, for the grid's columns.
-const char* const kSourceNames[] = {"TV Tuner (Antenna)", "TV Tuner (Cable)", "TV Tuner (Memory)",
-                                    "Composite",          "S-Video",          "FM"};
-const char* const kFormatNames[] = {"MPEG 1",    "MPEG 2",     "MPEG 4",    "AVI",         "VCD (NTSC)",
-                                    "VCD (PAL)", "DVD (NTSC)", "DVD (PAL)", "SVCD (NTSC)", "SVCD (PAL)"};
-
-QString Pick(const char* const* table, int size, int index) {
-  return index >= 0 && index < size ? QString::fromLatin1(table[index]) : QString();
+QPushButton* BarButton(const char* objectName) {
+  auto* button = new QPushButton;
+  button->setObjectName(QString::fromLatin1(objectName));
+  button->setFixedSize(100, 33);
+  return button;
 }
 
 }  // namespace
 
-TFormMainWindow::TFormMainWindow(TScheduledInfo& schedule, const TMultiLangInfo* language, WarningBox& warnings,
-                                 QWidget* parent)
-    : QWidget(parent), schedule_(schedule), language_(language), warnings_(warnings) {
+TFormMainWindow::TFormMainWindow(TScheduledInfo& schedule, TMultiLangInfo* language, WarningBox& warnings,
+                                 const Clock& clock, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      schedule_(schedule),
+      language_(language),
+      warnings_(warnings),
+      clock_(clock),
+      model_(schedule, language, clock, [&warnings](AgentWarning w) { warnings.ShowWarning(int(w)); }) {
   setObjectName(QStringLiteral("ORVEL_SCHEDULED_RECORD"));
-  resize(534, 513);
+  setFixedSize(534, 513);
   icons_[0] = MakeIcon(QColor(220, 30, 30));
   icons_[1] = MakeIcon(QColor(90, 90, 90));
   setWindowIcon(icons_[0]);
 
-  pages_ = new QTabWidget(this);
-  auto* listPage = new QWidget;
-  grid_ = new QTableWidget(0, 7, listPage);
-  grid_->setObjectName(QStringLiteral("StringGridScheduledList"));
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->verticalHeader()->hide();
-  const int widths[] = {147, 78, 104, 62, 64, 137, 353};
-  for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c]);
-  insert_ = new QPushButton;
-  edit_ = new QPushButton;
-  delete_ = new QPushButton;
-  deleteAll_ = new QPushButton;
-  auto* listButtons = new QHBoxLayout;
-  for (QPushButton* b : {insert_, edit_, delete_, deleteAll_}) listButtons->addWidget(b);
-  listButtons->addStretch();
-  auto* listLayout = new QVBoxLayout(listPage);
-  listLayout->addWidget(grid_);
-  listLayout->addLayout(listButtons);
-
-  auto* todayPage = new QWidget;
-  today_ = new QListWidget(todayPage);
-  QFont bold = today_->font();
-  bold.setBold(true);
-  today_->setFont(bold);
-  auto* refresh = new QPushButton(QStringLiteral("Refresh"));
-  auto* todayLayout = new QVBoxLayout(todayPage);
-  todayLayout->addWidget(today_);
-  todayLayout->addWidget(refresh, 0, Qt::AlignLeft);
-
-  auto* logPage = new QWidget;
-  log_ = new QPlainTextEdit(logPage);
-  log_->setReadOnly(true);
-  log_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  auto* clear = new QPushButton(QStringLiteral("Clear"));
-  auto* logLayout = new QVBoxLayout(logPage);
-  logLayout->addWidget(log_);
-  logLayout->addWidget(clear, 0, Qt::AlignLeft);
-
-  auto* setupPage = new QWidget;
-  auto* folderGroup = new QGroupBox(QStringLiteral("Output Folder"));
-  folder_ = new QLineEdit;
-  folder_->setStyleSheet(QStringLiteral("background: #ffff80"));
-  auto* browse = new QToolButton;
-  browse->setText(QStringLiteral("..."));
-  auto* folderLayout = new QHBoxLayout(folderGroup);
-  folderLayout->addWidget(folder_);
-  folderLayout->addWidget(browse);
-  autoExecute_ = new QCheckBox(QStringLiteral("Auto-execute at start up"));
-  powerOff_ = new QCheckBox(QStringLiteral("Enable Power-off when schedule recording is finished"));
-  auto* setupLayout = new QVBoxLayout(setupPage);
-  setupLayout->addWidget(folderGroup);
-  setupLayout->addWidget(autoExecute_);
-  setupLayout->addWidget(powerOff_);
-  setupLayout->addStretch();
-
-  pages_->addTab(listPage, QString());
-  pages_->addTab(todayPage, QString());
-  pages_->addTab(logPage, QString());
-  pages_->addTab(setupPage, QString());
-  pages_->setCurrentIndex(3);
-
-  execute_ = new QPushButton;
-  shutdown_ = new QPushButton;
-  ok_ = new QPushButton;
-  close_ = new QPushButton;
-  auto* bar = new QHBoxLayout;
-  for (QPushButton* b : {execute_, shutdown_}) bar->addWidget(b);
-  bar->addStretch();
-  for (QPushButton* b : {ok_, close_}) bar->addWidget(b);
+  pages_ = new QTabWidget;
+  pages_->setObjectName(QStringLiteral("PageControlSetup"));
+  pages_->setStyleSheet(QStringLiteral("QTabBar::tab { color: navy; font-weight: bold; font-size: 13px; }"));
+  pages_->addTab(BuildListPage(), QString());
+  pages_->addTab(BuildTodayPage(), QString());
+  pages_->addTab(BuildLogPage(), QString());
+  pages_->addTab(BuildSetupPage(), QString());
+  pages_->setCurrentIndex(kPageSetup);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages_);
-  layout->addLayout(bar);
+  layout->addLayout(BuildButtonBar());
+  BuildTray();
 
-  trayMenu_ = new QMenu(this);
-  tray_ = new QSystemTrayIcon(icons_[0], this);
-  tray_->setContextMenu(trayMenu_);
-  flashTimer_.setInterval(250);
-
-  connect(insert_, &QPushButton::clicked, this, &TFormMainWindow::ShowInsert);
-  connect(edit_, &QPushButton::clicked, this, [this] {
-    if (schedule_.ItemCount() == 0) warnings_.ShowWarning(2001);
-  });
-  connect(delete_, &QPushButton::clicked, this, &TFormMainWindow::DeleteSelected);
-  connect(deleteAll_, &QPushButton::clicked, this, [this] {
-    schedule_.DeleteAllItems();
-    Refresh();
-  });
-  connect(refresh, &QPushButton::clicked, this, &TFormMainWindow::UpdateTodayToDoList);
-  connect(clear, &QPushButton::clicked, this, [this] {
-    schedule_.ClearLog();
-    UpdateLog();
-  });
-  connect(browse, &QToolButton::clicked, this, [this] {
-    const QString chosen = BrowseFolder(this);
-    if (!chosen.isEmpty()) folder_->setText(chosen);
-  });
-  connect(powerOff_, &QCheckBox::toggled, this, [this](bool on) { schedule_.SetEnablePowerOffSchedule(on); });
-  connect(pages_, &QTabWidget::currentChanged, this, [this] { TakeFolderField(); });
-  connect(execute_, &QPushButton::clicked, this, [this] {
-    if (OnExecuteViewer && !OnExecuteViewer()) warnings_.ShowWarningText(QStringLiteral("Cannot execute PVR..."));
-  });
-  connect(shutdown_, &QPushButton::clicked, this, &TFormMainWindow::ShutdownClicked);
-  connect(ok_, &QPushButton::clicked, this, &TFormMainWindow::ApplySetup);
-  connect(close_, &QPushButton::clicked, this, [this] {
-    ApplySetup();
-    close();
-  });
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
-      pages_->setCurrentIndex(0);
-      ActivateWindow();
-    }
-  });
-  connect(&flashTimer_, &QTimer::timeout, this, [this] {
-    flashState_ = !flashState_;
-    if (isVisible())
-      setWindowTitle(flashState_ ? Text("AgentAP", QStringLiteral("Scheduled Recording Agent")).toUpper()
-                                 : Text("AgentAP", QStringLiteral("Scheduled Recording Agent")));
-    else
-      tray_->setIcon(icons_[flashState_ ? 0 : 1]);
-  });
+  model_.SetEntryDialogRunner([this](TSetScheduledRecordModel& dialog) { return RunEntryDialog(dialog); });
+  ConnectListPage();
+  ConnectSetupPage();
+  ConnectButtonBar();
+  flashTimer_.setInterval(kFlashIntervalMs);
+  connect(&flashTimer_, &QTimer::timeout, this, &TFormMainWindow::FlashTick);
 
   folder_->setText(schedule_.OutputFolder());
   autoExecute_->setChecked(schedule_.AutoExecuteAtStartup());
@@ -199,48 +102,195 @@ TFormMainWindow::TFormMainWindow(TScheduledInfo& schedule, const TMultiLangInfo*
 
 TFormMainWindow::~TFormMainWindow() = default;
 
-QString TFormMainWindow::Text(const char* key, const QString& builtIn) const {
-  if (language_ != nullptr) {
-    const QString text = language_->LookupText(QString::fromLatin1(key));
-    if (!text.isEmpty()) return text;
-  }
-  return builtIn;
+QWidget* TFormMainWindow::BuildListPage() {
+  auto* page = new QWidget;
+  grid_ = new QTableWidget(1, 7);
+  grid_->setObjectName(QStringLiteral("StringGridScheduledList"));
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  grid_->verticalHeader()->hide();
+  grid_->setWordWrap(false);
+  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  grid_->setFixedSize(500, 380);
+  for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, kGridColumnWidths[c]);
+  insert_ = BarButton("BitBtnInsert");
+  edit_ = BarButton("BitBtnEdit");
+  delete_ = BarButton("BitBtnDelete");
+  deleteAll_ = BarButton("BitBtnDeleteAll");
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {insert_, edit_, delete_, deleteAll_}) buttons->addWidget(b);
+  buttons->addStretch();
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(grid_);
+  layout->addLayout(buttons);
+  return page;
+}
+
+QWidget* TFormMainWindow::BuildTodayPage() {
+  auto* page = new QWidget;
+  today_ = new QListWidget;
+  today_->setObjectName(QStringLiteral("ListBoxTodayToDo"));
+  QFont bold = today_->font();
+  bold.setBold(true);
+  today_->setFont(bold);
+  refresh_ = BarButton("BitBtnToDoListRefresh");
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(today_);
+  layout->addWidget(refresh_, 0, Qt::AlignLeft);
+  return page;
+}
+
+QWidget* TFormMainWindow::BuildLogPage() {
+  auto* page = new QWidget;
+  log_ = new QPlainTextEdit;
+  log_->setObjectName(QStringLiteral("MemoLog"));
+  log_->setReadOnly(true);
+  log_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  clear_ = BarButton("BitBtnLogClear");
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(log_);
+  layout->addWidget(clear_, 0, Qt::AlignLeft);
+  return page;
+}
+
+QWidget* TFormMainWindow::BuildSetupPage() {
+  auto* page = new QWidget;
+  folderGroup_ = new QGroupBox;
+  folder_ = new QLineEdit;
+  folder_->setObjectName(QStringLiteral("EditOutputFolder"));
+  folder_->setStyleSheet(QStringLiteral("QLineEdit { background: #ffff80; }"));
+  browse_ = new QPushButton(QStringLiteral("..."));
+  browse_->setObjectName(QStringLiteral("SBtnSelectFolder"));
+  browse_->setFixedWidth(33);
+  auto* folderLayout = new QHBoxLayout(folderGroup_);
+  folderLayout->addWidget(folder_);
+  folderLayout->addWidget(browse_);
+  autoExecute_ = new QCheckBox;
+  autoExecute_->setObjectName(QStringLiteral("CheckBoxAutoExecuting"));
+  powerOff_ = new QCheckBox;
+  powerOff_->setObjectName(QStringLiteral("CheckBoxPowerOffSchedule"));
+  languageLabel_ = new QLabel;
+  languageLabel_->setObjectName(QStringLiteral("LabelMultiLanguage"));
+  languages_ = new QComboBox;
+  languages_->setObjectName(QStringLiteral("ComboBoxMultiLanguageOption"));
+  if (language_ != nullptr) languages_->addItems(language_->LanguageNames());
+  auto* languageRow = new QHBoxLayout;
+  languageRow->addWidget(languageLabel_);
+  languageRow->addWidget(languages_, 1);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(folderGroup_);
+  layout->addWidget(autoExecute_);
+  layout->addWidget(powerOff_);
+  layout->addLayout(languageRow);
+  layout->addStretch();
+  return page;
+}
+
+QLayout* TFormMainWindow::BuildButtonBar() {
+  execute_ = BarButton("BitBtnExecuteMIRA");
+  shutdown_ = BarButton("BitBtnShutdown");
+  shutdown_->setFixedWidth(170);
+  ok_ = BarButton("BitBtnOK");
+  close_ = BarButton("BitBtnClose");
+  auto* bar = new QHBoxLayout;
+  bar->addWidget(execute_);
+  bar->addWidget(shutdown_);
+  bar->addStretch();
+  bar->addWidget(ok_);
+  bar->addWidget(close_);
+  return bar;
+}
+
+void TFormMainWindow::BuildTray() {
+  trayMenu_ = new QMenu(this);
+  tray_ = new QSystemTrayIcon(icons_[0], this);
+  tray_->setContextMenu(trayMenu_);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) OpenPage(kPageScheduledRecord);
+  });
+}
+
+void TFormMainWindow::ConnectListPage() {
+  connect(insert_, &QPushButton::clicked, this, &TFormMainWindow::InsertClicked);
+  connect(edit_, &QPushButton::clicked, this, &TFormMainWindow::EditClicked);
+  connect(grid_, &QTableWidget::cellDoubleClicked, this, &TFormMainWindow::EditClicked);
+  connect(delete_, &QPushButton::clicked, this, [this] {
+    if (model_.Delete(grid_->currentRow())) Refresh();
+  });
+  connect(deleteAll_, &QPushButton::clicked, this, [this] {
+    model_.DeleteAll();
+    Refresh();
+  });
+  connect(refresh_, &QPushButton::clicked, this, &TFormMainWindow::UpdateTodayToDoList);
+  connect(clear_, &QPushButton::clicked, this, [this] {
+    schedule_.ClearLog();
+    UpdateLog();
+  });
+}
+
+void TFormMainWindow::ConnectSetupPage() {
+  connect(browse_, &QPushButton::clicked, this, [this] {
+    const QString chosen = BrowseFolder(this);
+    if (!chosen.isEmpty()) folder_->setText(chosen);
+  });
+  connect(powerOff_, &QCheckBox::toggled, this, [this](bool on) { schedule_.SetEnablePowerOffSchedule(on); });
+  connect(pages_, &QTabWidget::currentChanged, this, [this] { model_.TakeFolder(folder_->text()); });
+  connect(languages_, &QComboBox::activated, this,
+          [this](int index) { LanguageChosen(languages_->itemText(index)); });
+}
+
+void TFormMainWindow::ConnectButtonBar() {
+  connect(execute_, &QPushButton::clicked, this, [this] {
+    if (OnExecuteViewer && !OnExecuteViewer()) warnings_.ShowWarningText(QStringLiteral("Cannot execute PVR..."));
+  });
+  connect(shutdown_, &QPushButton::clicked, this, &TFormMainWindow::ShutdownClicked);
+  connect(ok_, &QPushButton::clicked, this, &TFormMainWindow::ApplySetup);
+  connect(close_, &QPushButton::clicked, this, [this] {
+    ApplySetup();
+    close();
+  });
 }
 
 void TFormMainWindow::ApplyCaptions() {
   setWindowTitle(Text("AgentAP", QStringLiteral("Scheduled Recording Agent")));
   tray_->setToolTip(windowTitle());
-  pages_->setTabText(0, Text("ScheduledRecord", QStringLiteral("Scheduled record")));
-  pages_->setTabText(1, Text("ToDoList", QStringLiteral("Today To-do List")));
-  pages_->setTabText(2, Text("Log", QStringLiteral("Log")));
-  pages_->setTabText(3, Text("Setup", QStringLiteral("Setup")));
-  insert_->setText(Text("Insert", QStringLiteral("Insert")));
-  edit_->setText(Text("Edit", QStringLiteral("Edit")));
-  delete_->setText(Text("Delete", QStringLiteral("Delete")));
-  deleteAll_->setText(Text("DeleteAll", QStringLiteral("Delete all")));
-  execute_->setText(Text("ExecuteMIRA", QStringLiteral("Execute MIRA")));
-  shutdown_->setText(Text("EnablePowerOff", QStringLiteral("Start Power-off Schedule")));
-  ok_->setText(Text("OK", QStringLiteral("OK")));
-  close_->setText(Text("Close", QStringLiteral("Close")));
-  autoExecute_->setText(Text("AutoExecuting", QStringLiteral("Auto-execute at start up")));
-  powerOff_->setText(
-      Text("EnablePowerOff2", QStringLiteral("Enable Power-off when schedule recording is finished")));
-  // Without language texts the grid's header row stays empty.
-  const char* headers[] = {"StartingTime", "Duration", "MapSource", "Channel", "Format", "RecordingRule", "Filename"};
-  QStringList labels;
-  for (const char* key : headers) labels << Text(key, QString());
-  grid_->setHorizontalHeaderLabels(labels);
+  ApplyPageCaptions();
+  SetButtonCaption(execute_, language_, "ExecuteMIRA", QStringLiteral("Execute MIRA"));
+  SetButtonCaption(shutdown_, language_, "EnablePowerOff", QStringLiteral("Start Power-off Schedule"));
+  SetButtonCaption(ok_, language_, "OK", QStringLiteral("OK"));
+  SetButtonCaption(close_, language_, "Close", QStringLiteral("Close"));
+  grid_->setHorizontalHeaderLabels(model_.HeaderLabels());
+  if (language_ != nullptr) languages_->setCurrentText(language_->CurrentName());
+  FillTrayMenu();
+  if (entryDialog_) entryDialog_->ApplyCaptions();
+}
 
+void TFormMainWindow::ApplyPageCaptions() {
+  pages_->setTabText(kPageScheduledRecord, Text("ScheduledRecord", QStringLiteral("Scheduled record")));
+  pages_->setTabText(kPageToDoList, Text("ToDoList", QStringLiteral("Today To-do List")));
+  pages_->setTabText(kPageLog, Text("Log", QStringLiteral("Log")));
+  pages_->setTabText(kPageSetup, Text("Setup", QStringLiteral("Setup")));
+  SetButtonCaption(insert_, language_, "Insert", QStringLiteral("Insert"));
+  SetButtonCaption(edit_, language_, "Edit", QStringLiteral("Edit"));
+  SetButtonCaption(delete_, language_, "Delete", QStringLiteral("Delete"));
+  SetButtonCaption(deleteAll_, language_, "DeleteAll", QStringLiteral("Delete all"));
+  SetButtonCaption(refresh_, language_, "Refresh", QStringLiteral("Refresh"));
+  SetButtonCaption(clear_, language_, "Clear", QStringLiteral("Clear"));
+  folderGroup_->setTitle(Text("OutputFolder", QStringLiteral("Output Folder")));
+  autoExecute_->setText(Text("AutoExecuting", QStringLiteral("Auto-execute at start up")));
+  powerOff_->setText(Text("EnablePowerOff2", QStringLiteral("Enable Power-off when schedule recording is finished")));
+  languageLabel_->setText(Text("MultiLanguage", QStringLiteral("Multi language option")));
+}
+
+void TFormMainWindow::FillTrayMenu() {
   trayMenu_->clear();
-  auto open = [this](int page) {
-    pages_->setCurrentIndex(page);
-    ActivateWindow();
-  };
-  trayMenu_->addAction(Text("Open", QStringLiteral("Open")), this, [open] { open(0); });
+  trayMenu_->addAction(Text("Open", QStringLiteral("Open")), this, [this] { OpenPage(kPageScheduledRecord); });
   trayMenu_->addAction(Text("Insert", QStringLiteral("Insert")), this, &TFormMainWindow::ShowInsert);
   trayMenu_->addSeparator();
-  trayMenu_->addAction(Text("ToDoList", QStringLiteral("Today to-do List")), this, [open] { open(1); });
-  trayMenu_->addAction(Text("Log", QStringLiteral("Log")), this, [open] { open(2); });
+  trayMenu_->addAction(Text("ToDoList", QStringLiteral("Today to-do List")), this, [this] { OpenPage(kPageToDoList); });
+  trayMenu_->addAction(Text("Log", QStringLiteral("Log")), this, [this] { OpenPage(kPageLog); });
   trayMenu_->addAction(Text("ExecuteMIRA", QStringLiteral("Execute MIRA")), execute_, &QPushButton::click);
   trayMenu_->addSeparator();
   trayMenu_->addAction(Text("Close", QStringLiteral("Exit")), close_, &QPushButton::click);
@@ -249,51 +299,38 @@ void TFormMainWindow::ApplyCaptions() {
 void TFormMainWindow::Refresh() {
   UpdateScheduledList();
   UpdateTodayToDoList();
-  const bool hasEntries = schedule_.ItemCount() > 0;
-  shutdown_->setEnabled(hasEntries && schedule_.SupportPowerOffSchedule());
-  shutdown_->setVisible(schedule_.SupportPowerOffSchedule());
-  powerOff_->setVisible(schedule_.SupportPowerOffSchedule());
-  edit_->setEnabled(hasEntries);
-  delete_->setEnabled(hasEntries);
-  deleteAll_->setEnabled(hasEntries);
+  const AgentButtonStates buttons = model_.Buttons();
+  shutdown_->setEnabled(buttons.shutdown);
+  shutdown_->setVisible(buttons.powerOffVisible);
+  powerOff_->setVisible(buttons.powerOffVisible);
+  edit_->setEnabled(buttons.edit);
+  delete_->setEnabled(buttons.remove);
+  deleteAll_->setEnabled(buttons.removeAll);
 }
 
 void TFormMainWindow::UpdateScheduledList() {
+  const QList<QStringList> rows = model_.Rows();
   grid_->clearContents();
-  grid_->setRowCount(std::max(1, schedule_.ItemCount()));
-  const QLocale locale;
-  for (int row = 0; row < schedule_.ItemCount(); ++row) {
-    TScheduledItem item;
-    schedule_.GetItem(row, &item);
-    const QDateTime start = FromTimeStamp(item.StartTime);
-    const bool fm = item.CaptureSource == 5;
-    const QString format = fm || item.AudioOption == 1 ? QString::fromLatin1(item.CaptureFormat == 1 ? "MP3" : "Wave")
-                                                       : Pick(kFormatNames, 10, item.CaptureFormat);
-    const QString cells[] = {locale.toString(start.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-                                 locale.toString(start.time(), QStringLiteral("HH:mm:ss")),
-                             FormatSeconds(item.Duration),
-                             Pick(kSourceNames, 6, item.CaptureSource),
-                             QString::number(item.Channel),
-                             format,
-                             BuiltInRuleName(item.RecordingRule),
-                             item.FileName};
-    for (int c = 0; c < 7; ++c) grid_->setItem(row, c, new QTableWidgetItem(cells[c]));
-  }
+  grid_->setRowCount(int(rows.size()));
+  for (int row = 0; row < rows.size(); ++row)
+    for (int c = 0; c < rows[row].size(); ++c) grid_->setItem(row, c, new QTableWidgetItem(rows[row][c]));
 }
 
 void TFormMainWindow::UpdateTodayToDoList() {
   today_->clear();
   today_->addItems(schedule_.TodayList());
+  const QFontMetrics metrics(today_->font());
+  const int extent = TAgentWindowModel::TodayListExtent(
+      schedule_.TodayList(), [&metrics](const QString& line) { return metrics.horizontalAdvance(line); });
+  // Every line is as wide as the extent, so the list scrolls sideways that far.
+  for (int i = 0; i < today_->count(); ++i)
+    today_->item(i)->setSizeHint(QSize(extent, metrics.height() + 2));
 }
 
 void TFormMainWindow::UpdateLog() { log_->setPlainText(schedule_.LogLines().join(QLatin1Char('\n'))); }
 
-void TFormMainWindow::TakeFolderField() {
-  if (EnsureFolder(folder_->text())) schedule_.SetOutputFolder(folder_->text());
-}
-
 void TFormMainWindow::ApplySetup() {
-  TakeFolderField();
+  model_.TakeFolder(folder_->text());
   schedule_.SetAutoExecuteAtStartup(autoExecute_->isChecked());
   MinimizeToTray();
 }
@@ -310,19 +347,65 @@ void TFormMainWindow::ActivateWindow() {
   activateWindow();
 }
 
-void TFormMainWindow::ShowInsert() {
-  pages_->setCurrentIndex(0);
+void TFormMainWindow::OpenPage(Page page) {
   ActivateWindow();
+  pages_->setCurrentIndex(page);
+}
+
+void TFormMainWindow::ShowInsert() {
+  if (model_.EntryDialogOpen()) return;
+  OpenPage(kPageScheduledRecord);
+  // The dialog runs its own loop: it is opened from a fresh event, not from
+  // inside the message or menu handler that asked for it.
+  QTimer::singleShot(0, this, &TFormMainWindow::InsertClicked);
+}
+
+bool TFormMainWindow::RunEntryDialog(TSetScheduledRecordModel& dialog) {
+  TFormSetScheduledRecord form(dialog, language_, warnings_, clock_, this);
+  entryDialog_ = &form;
+  const bool accepted = form.exec() == QDialog::Accepted;
+  entryDialog_ = nullptr;
+  return accepted;
+}
+
+void TFormMainWindow::InsertClicked() {
+  model_.Insert();
+  Refresh();
+}
+
+void TFormMainWindow::EditClicked() {
+  // The grid has no header row of its own among its rows: row r is entry r.
+  if (model_.Edit(schedule_.ItemCount() == 0 ? -1 : grid_->currentRow())) Refresh();
+}
+
+void TFormMainWindow::LanguageChosen(const QString& name) {
+  if (model_.ChooseLanguage(name)) {
+    schedule_.SetLanguage(language_);
+    ApplyCaptions();
+    Refresh();
+  }
 }
 
 void TFormMainWindow::QuitWithoutQuestion() {
   exitQuestion_ = false;
-  close();
+  // Any open dialog (entry, day set, date, question) is cancelled first.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) dialog->reject();
+  QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFormMainWindow::StartFlashing() {
   flashState_ = false;
   flashTimer_.start();
+}
+
+void TFormMainWindow::FlashTick() {
+  flashState_ = !flashState_;
+  const QString title = Text("AgentAP", QStringLiteral("Scheduled Recording Agent"));
+  if (isVisible())
+    setWindowTitle(flashState_ ? QStringLiteral("* %1 *").arg(title) : title);
+  else
+    tray_->setIcon(icons_[flashState_ ? 0 : 1]);
 }
 
 void TFormMainWindow::StopFlashing() {
@@ -333,14 +416,9 @@ void TFormMainWindow::StopFlashing() {
   Refresh();
 }
 
-void TFormMainWindow::DeleteSelected() {
-  const int row = grid_->currentRow();
-  if (row >= 0 && schedule_.DeleteItem(row)) Refresh();
-}
-
 void TFormMainWindow::ShutdownClicked() {
   if (schedule_.ItemCount() > 0) {
-    if (schedule_.NextTimeToPowerOnInterval() == 0) warnings_.ShowWarning(2008);
+    if (schedule_.NextTimeToPowerOnInterval() == 0) warnings_.ShowWarning(int(AgentWarning::SoonToPowerOff));
     const auto answer = QMessageBox::question(
         this, windowTitle(),
         Text("PowerOffSchedule", QStringLiteral("Do you want to continue power-off after scheduled recording?")));
@@ -363,4 +441,4 @@ void TFormMainWindow::closeEvent(QCloseEvent* event) {
   QApplication::quit();
 }
 
-}  // namespace orvel
+}  // namespace orvel::agent

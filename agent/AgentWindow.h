@@ -1,10 +1,17 @@
 #pragma once
 
+#include "agent/AgentWindowModel.h"
+
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -15,18 +22,25 @@ class QTabWidget;
 class QTableWidget;
 
 namespace orvel {
-
+class Clock;
 class TMultiLangInfo;
-class TScheduledInfo;
 class WarningBox;
+}  // namespace orvel
+
+namespace orvel::agent {
+
+class TFormSetScheduledRecord;
+class TScheduledInfo;
 
 // The agent's window: the schedule grid, today's to-do list, the log and the
 // setup page, with a button bar; and its notification-area icon, where the
-// agent lives most of the time.
+// agent lives most of the time. Its behaviour is TAgentWindowModel's.
 class TFormMainWindow : public QWidget {
   Q_OBJECT
  public:
-  TFormMainWindow(TScheduledInfo& schedule, const TMultiLangInfo* language, WarningBox& warnings,
+  enum Page { kPageScheduledRecord = 0, kPageToDoList = 1, kPageLog = 2, kPageSetup = 3 };
+
+  TFormMainWindow(TScheduledInfo& schedule, TMultiLangInfo* language, WarningBox& warnings, const Clock& clock,
                   QWidget* parent = nullptr);
   ~TFormMainWindow() override;
 
@@ -35,6 +49,7 @@ class TFormMainWindow : public QWidget {
   void UpdateScheduledList();
   void UpdateTodayToDoList();
   void UpdateLog();
+  // The language's captions, on the window and on an open entry dialog.
   void ApplyCaptions();
 
   // As the OK button: takes the setup page and goes to the tray.
@@ -42,9 +57,12 @@ class TFormMainWindow : public QWidget {
   void MinimizeToTray();
   // Restores from the tray and brings the window to the front.
   void ActivateWindow();
-  // Opens the window on the "Scheduled record" page for a new entry.
+  // Restores the window on the given page.
+  void OpenPage(Page page);
+  // As the tray's "Insert": the window on the schedule page and the Insert
+  // dialog; nothing when an entry dialog is already open.
   void ShowInsert();
-  // Ends the agent without the exit question.
+  // Ends the agent without the exit question, open dialogs cancelled.
   void QuitWithoutQuestion();
 
   // The flashing icon before a start.
@@ -52,16 +70,20 @@ class TFormMainWindow : public QWidget {
   void StopFlashing();
   bool Flashing() const { return flashTimer_.isActive(); }
 
+  TAgentWindowModel& Model() { return model_; }
+  // The open Insert/Edit dialog, or null.
+  TFormSetScheduledRecord* OpenEntryDialog() const { return entryDialog_; }
   QTableWidget* StringGridScheduledList() const { return grid_; }
   QListWidget* ListBoxTodayToDo() const { return today_; }
   QPlainTextEdit* MemoLog() const { return log_; }
   QLineEdit* EditOutputFolder() const { return folder_; }
   QCheckBox* CheckBoxAutoExecuting() const { return autoExecute_; }
   QCheckBox* CheckBoxPowerOffSchedule() const { return powerOff_; }
+  QComboBox* ComboBoxMultiLanguageOption() const { return languages_; }
   QPushButton* BitBtnShutdown() const { return shutdown_; }
   QTabWidget* PageControlSetup() const { return pages_; }
 
-  // Runs when the agent asks to launch the viewer by hand ("Execute").
+  // Runs when the user asks to start the viewer ("Execute MIRA").
   std::function<bool()> OnExecuteViewer;
   // Runs when the power-off button asks for the power-off step.
   std::function<void()> OnRequestPowerOff;
@@ -70,36 +92,59 @@ class TFormMainWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QString Text(const char* key, const QString& builtIn) const;
-  void TakeFolderField();
-  void DeleteSelected();
+  QWidget* BuildListPage();
+  QWidget* BuildTodayPage();
+  QWidget* BuildLogPage();
+  QWidget* BuildSetupPage();
+  QLayout* BuildButtonBar();
+  void BuildTray();
+  void ConnectListPage();
+  void ConnectSetupPage();
+  void ConnectButtonBar();
+  void FillTrayMenu();
+  void ApplyPageCaptions();
+  bool RunEntryDialog(TSetScheduledRecordModel& dialog);
+  void InsertClicked();
+  void EditClicked();
   void ShutdownClicked();
+  void LanguageChosen(const QString& name);
+  void FlashTick();
+  QString Text(const char* key, const QString& builtIn) const { return model_.Text(key, builtIn); }
 
   TScheduledInfo& schedule_;
-  const TMultiLangInfo* language_;
+  TMultiLangInfo* language_;
   WarningBox& warnings_;
+  const Clock& clock_;
+  TAgentWindowModel model_;
   bool exitQuestion_ = true;
+  TFormSetScheduledRecord* entryDialog_ = nullptr;  // lives while RunEntryDialog runs it
 
-  QTabWidget* pages_;
-  QTableWidget* grid_;
-  QListWidget* today_;
-  QPlainTextEdit* log_;
-  QLineEdit* folder_;
-  QCheckBox* autoExecute_;
-  QCheckBox* powerOff_;
-  QPushButton* insert_;
-  QPushButton* edit_;
-  QPushButton* delete_;
-  QPushButton* deleteAll_;
-  QPushButton* execute_;
-  QPushButton* shutdown_;
-  QPushButton* ok_;
-  QPushButton* close_;
-  QSystemTrayIcon* tray_;
-  QMenu* trayMenu_;
+  QTabWidget* pages_ = nullptr;
+  QTableWidget* grid_ = nullptr;
+  QListWidget* today_ = nullptr;
+  QPlainTextEdit* log_ = nullptr;
+  QGroupBox* folderGroup_ = nullptr;
+  QLineEdit* folder_ = nullptr;
+  QCheckBox* autoExecute_ = nullptr;
+  QCheckBox* powerOff_ = nullptr;
+  QLabel* languageLabel_ = nullptr;
+  QComboBox* languages_ = nullptr;
+  QPushButton* insert_ = nullptr;
+  QPushButton* edit_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* deleteAll_ = nullptr;
+  QPushButton* refresh_ = nullptr;
+  QPushButton* clear_ = nullptr;
+  QPushButton* browse_ = nullptr;
+  QPushButton* execute_ = nullptr;
+  QPushButton* shutdown_ = nullptr;
+  QPushButton* ok_ = nullptr;
+  QPushButton* close_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
   QIcon icons_[2];
   QTimer flashTimer_;
   bool flashState_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::agent

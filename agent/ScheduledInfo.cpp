@@ -1,5 +1,7 @@
 #include "agent/ScheduledInfo.h"
 
+#include "agent/ItemTexts.h"
+
 #include "shared/AtomicFile.h"
 #include "shared/FieldIO.h"
 #include "shared/MultiLangInfo.h"
@@ -9,18 +11,13 @@
 #include "shared/platform/PowerControl.h"
 
 #include <QFile>
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
-namespace orvel {
+namespace orvel::agent {
 
 namespace {
-
-constexpr int kFMSource = 5;
-constexpr int kAudioOnly = 1;
 
 // Whole milliseconds of a time stamp; all list arithmetic is done on these so
 // that projected times compare exactly.
@@ -40,34 +37,6 @@ int RuleOrWeekday(const TScheduledItem& item) {
   return item.RecordingRule != 0 ? item.RecordingRule : WeekdayBit(DayOfWeek(item.StartTime));
 }
 
-struct NamedRule {
-  int rule;
-  const char* key;
-  const char* text;
-};
-
-constexpr NamedRule kNamedRules[] = {
-    {0, "OnceOnly", "Once only"},
-    {127, "EveryDay", "Everyday"},
-    {1, "EverySun", "Every Sunday"},
-    {2, "EveryMon", "Every Monday"},
-    {4, "EveryTue", "Every Tuesday"},
-    {8, "EveryWed", "Every Wednesday"},
-    {16, "EveryThr", "Every Thursday"},
-    {32, "EveryFri", "Every Friday"},
-    {64, "EverySat", "Every Saturday"},
-    {62, "EveryMonToFri", "Every Monday to Friday"},
-    {65, "EverySatSun", "Every Saturday and Sunday"},
-};
-
-// The single-day rules, Sunday first, for spelling out a customized set.
-constexpr int kWeekdayRuleIndex[] = {2, 3, 4, 5, 6, 7, 8};
-
-constexpr const char* kFormatNames[] = {"MPEG 1",     "MPEG 2",    "MPEG 4",     "AVI",         "VCD (NTSC)",
-                                        "VCD (PAL)",  "DVD (NTSC)", "DVD (PAL)", "SVCD (NTSC)", "SVCD (PAL)"};
-constexpr const char* kAudioFormatNames[] = {"Wave", "MP3"};
-constexpr const char* kQualityKeys[] = {"Fastest", "Faster", "Fast", "Normal", "High", "Higher", "Highest"};
-
 struct LogKindText {
   const char* key;
   const char* text;
@@ -79,24 +48,6 @@ constexpr LogKindText kLogKinds[] = {
     {"PVRFailed", "PVR can not be executed..."},
     {"NotSupport", "This capture option (FM or TV mode) is not supported..."},
 };
-
-template <typename T, size_t N>
-const T* At(const T (&table)[N], int index) {
-  return index >= 0 && index < static_cast<int>(N) ? &table[index] : nullptr;
-}
-
-// The locale's long time format without the time zone, which a desktop's
-// "long time" never showed.
-QString LongTimeText(const QTime& time) {
-  QString format = QLocale().timeFormat(QLocale::LongFormat);
-  format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-  return QLocale().toString(time, format.trimmed());
-}
-
-QString DateTimeText(TimeStamp t) {
-  const QDateTime dateTime = FromTimeStamp(t);
-  return QLocale().toString(dateTime.date(), QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeText(dateTime.time());
-}
 
 }  // namespace
 
@@ -111,12 +62,6 @@ int CompareDay(TimeStamp a, TimeStamp b) {
   const double dayB = std::trunc(b);
   if (dayA == dayB) return 0;
   return a >= b ? 1 : -1;
-}
-
-QString BuiltInRuleName(int rule) {
-  for (const NamedRule& named : kNamedRules)
-    if (named.rule == rule) return QString::fromLatin1(named.text);
-  return QStringLiteral("Customized");
 }
 
 TScheduledInfo::TScheduledInfo(Dependencies deps) : deps_(std::move(deps)) {
@@ -136,11 +81,7 @@ TScheduledInfo::~TScheduledInfo() {
 TimeStamp TScheduledInfo::Now() const { return ToTimeStamp(deps_.clock->now()); }
 
 QString TScheduledInfo::Text(const char* key, const QString& builtIn) const {
-  if (deps_.language != nullptr) {
-    const QString text = deps_.language->LookupText(QString::fromLatin1(key));
-    if (!text.isEmpty()) return text;
-  }
-  return builtIn;
+  return AgentText(deps_.language, key, builtIn);
 }
 
 void TScheduledInfo::Warn(int number) const {
@@ -259,78 +200,7 @@ void TScheduledInfo::BuildTodayList() {
 
 QString TScheduledInfo::ItemSummary(int index) const {
   if (index < 0 || index >= ItemCount()) return {};
-  const TScheduledItem& item = items_[static_cast<size_t>(index)];
-  auto label = [&](const char* key, const char* builtIn) {
-    const QString text = Text(key, QString());
-    return text.isEmpty() ? QString::fromLatin1(builtIn) : text + QLatin1Char(' ');
-  };
-
-  QString s = DateTimeText(item.StartTime) + QStringLiteral(" - ") + DateTimeText(item.EndTime);
-  const QString durationText = Text("Duration", QString());
-  if (durationText.isEmpty())
-    s += QStringLiteral(", Duration: ") + FormatSeconds(item.Duration);
-  else
-    s += QLatin1Char(' ') + durationText + QLatin1Char(' ') + QString::number(item.Duration) + QStringLiteral(" sec.");
-  s += QStringLiteral(", ");
-
-  // Source: a language label is followed directly by the value.
-  const QString sourceLabel = Text("CaptureSource", QString());
-  QString source;
-  if (item.CaptureSource >= 0 && item.CaptureSource <= 2) {
-    static constexpr const char* kinds[] = {"Antenna", "Cable", "Memory"};
-    const QString tuner = Text("TVTuner", QString());
-    const QString kind = Text(kinds[item.CaptureSource], QString());
-    if (tuner.isEmpty() && kind.isEmpty())
-      source = QStringLiteral("TV Tuner (") + QString::fromLatin1(kinds[item.CaptureSource]) + QLatin1Char(')');
-    else
-      source = tuner + QStringLiteral(" (") + kind + QLatin1Char(')');
-    if (!sourceLabel.isEmpty()) source.prepend(QLatin1Char(' '));
-  } else if (item.CaptureSource == 3) {
-    source = Text("Composite", QStringLiteral("Composite"));
-  } else if (item.CaptureSource == 4) {
-    source = Text("SVideo", QStringLiteral("S-Video"));
-  } else if (item.CaptureSource == kFMSource) {
-    source = QStringLiteral("FM");
-  }
-  s += (sourceLabel.isEmpty() ? QStringLiteral("Capture source: ") : sourceLabel) + source + QStringLiteral(", ");
-
-  const QString channelLabel = Text("Channel", QString());
-  s += (channelLabel.isEmpty() ? QStringLiteral("Channel: ") : channelLabel + QStringLiteral(": ")) +
-       QString::number(item.Channel) + QStringLiteral(", ");
-
-  // An audio-only entry names an audio file format, like an FM entry.
-  const bool audioFormat = item.CaptureSource == kFMSource || item.AudioOption == kAudioOnly;
-  const auto* formatName = audioFormat ? At(kAudioFormatNames, item.CaptureFormat) : At(kFormatNames, item.CaptureFormat);
-  s += label("CaptureFormat", "Capture format: ") + (formatName ? QString::fromLatin1(*formatName) : QString()) +
-       QStringLiteral(", ");
-  if (item.CaptureSource != kFMSource) {
-    s += label("CaptureSize", "Capture size: ") +
-         QString::asprintf("%d x %d ", item.CaptureWidth, item.CaptureHeight) + QStringLiteral(", ");
-    const auto* quality = At(kQualityKeys, item.CaptureQuality);
-    s += label("CaptureQulaity", "Capture quality: ") +
-         (quality ? Text(*quality, QString::fromLatin1(*quality)) : QString()) + QStringLiteral(", ");
-    QString audio;
-    if (item.AudioOption == 0) audio = Text("NormalSound", QStringLiteral("Normal"));
-    if (item.AudioOption == 1) audio = QStringLiteral("SAP");
-    if (item.AudioOption == 2) audio = Text("NoAudio", QStringLiteral(" None"));
-    s += label("AudioOption", "Audio: ") + audio + QStringLiteral(", ");
-  }
-
-  s += label("RecordingRule", "Recording rule: ");
-  const auto named = std::find_if(std::begin(kNamedRules), std::end(kNamedRules),
-                                  [&](const NamedRule& r) { return r.rule == item.RecordingRule; });
-  if (named != std::end(kNamedRules)) {
-    s += Text(named->key, QString::fromLatin1(named->text));
-  } else {
-    s += Text("Customized", QStringLiteral("Customized")) + QStringLiteral(" (");
-    for (int day = 1; day <= 7; ++day) {
-      if ((item.RecordingRule & WeekdayBit(day)) == 0) continue;
-      const NamedRule& single = kNamedRules[kWeekdayRuleIndex[day - 1]];
-      s += Text(single.key, QString::fromLatin1(single.text)) + QLatin1Char(' ');
-    }
-    s += QLatin1Char(')');
-  }
-  return s;
+  return TItemTexts(deps_.language).Summary(items_[static_cast<size_t>(index)]);
 }
 
 uint32_t TScheduledInfo::NextTimeToPowerOnInterval() const {
@@ -427,12 +297,13 @@ bool TScheduledInfo::SaveSettings(const QString& path) const {
 }
 
 QString TScheduledInfo::LogText(int kind) const {
-  const LogKindText* entry = At(kLogKinds, kind);
-  return entry ? Text(entry->key, QString::fromLatin1(entry->text)) : QString();
+  if (kind < 0 || kind >= static_cast<int>(std::size(kLogKinds))) return {};
+  const LogKindText& entry = kLogKinds[kind];
+  return Text(entry.key, QString::fromLatin1(entry.text));
 }
 
 void TScheduledInfo::AddLog(int kind) {
-  log_.append(DateTimeText(Now()) + QStringLiteral(" : ") + LogText(kind));
+  log_.append(ShortDateLongTime(Now()) + QStringLiteral(" : ") + LogText(kind));
   if (OnLogIsChanged) OnLogIsChanged();
 }
 
@@ -502,7 +373,7 @@ bool TScheduledInfo::CheckSchedule() {
     if (state_ == ssRecording) return false;
     state_ = ssRecording;
     const TScheduledItem started = item;
-    startedIsFM_ = started.CaptureSource == kFMSource;
+    startedIsFM_ = IsFMEntry(started);
     // A failed write is not reported here: the viewer then cannot read the
     // hand-off and answers that it could not record, which is logged.
     WriteRelayFile(deps_.programFolder + QLatin1Char('/') + QString::fromLatin1(kRelayFileName), started);
@@ -530,4 +401,4 @@ void TScheduledInfo::TimerTick() {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::agent

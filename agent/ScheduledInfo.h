@@ -12,11 +12,13 @@
 #include <vector>
 
 namespace orvel {
-
 class Autostart;
 class Clock;
 class PowerControl;
 class TMultiLangInfo;
+}  // namespace orvel
+
+namespace orvel::agent {
 
 enum TScheduleState { ssNoRecording = 0, ssPrepareRecording = 1, ssRecording = 2 };
 
@@ -149,8 +151,4 @@ bool SharesDay(const TScheduledItem& a, const TScheduledItem& b);
 // -1, 0, 1 by the whole-day parts of two time stamps.
 int CompareDay(TimeStamp a, TimeStamp b);
 
-// The name of a recording rule in English ("Once only", "Everyday", ...;
-// "Customized" for any other day set).
-QString BuiltInRuleName(int rule);
-
-}  // namespace orvel
+}  // namespace orvel::agent

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace orvel;
+using namespace orvel::agent;
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::agent {
 namespace {
 
 using Action = AgentCommandLine::Action;
 
 TEST(AgentCommandLineTest, PlainArgumentsOpenTheInsertWindow) {
-  EXPECT_FALSE(ParseAgentCommandLine({}, QString()).openInsert);
-  const AgentCommandLine fromViewer = ParseAgentCommandLine({QStringLiteral("srec_tv")}, QString());
+  EXPECT_FALSE(ParseAgentCommandLine({}).openInsert);
+  const AgentCommandLine fromViewer = ParseAgentCommandLine({QStringLiteral("srec_tv")});
   EXPECT_EQ(fromViewer.action, Action::Run);
   EXPECT_TRUE(fromViewer.openInsert);
 }
@@ -18,8 +18,7 @@ TEST(AgentCommandLineTest, AddBuildsACompleteEntry) {
   const AgentCommandLine c = ParseAgentCommandLine(
       {QStringLiteral("--add"), QStringLiteral("--start"), QStringLiteral("2026-12-24 20:15:00"),
        QStringLiteral("--duration"), QStringLiteral("5400"), QStringLiteral("--channel"), QStringLiteral("12"),
-       QStringLiteral("--rule"), QStringLiteral("62")},
-      QStringLiteral("/videos/"));
+       QStringLiteral("--rule"), QStringLiteral("62")});
   ASSERT_EQ(c.action, Action::Add) << c.error.toStdString();
   EXPECT_EQ(FromTimeStamp(c.item.StartTime), QDateTime(QDate(2026, 12, 24), QTime(20, 15)));
   EXPECT_EQ(FromTimeStamp(c.item.EndTime), QDateTime(QDate(2026, 12, 24), QTime(21, 45)));
@@ -27,8 +26,15 @@ TEST(AgentCommandLineTest, AddBuildsACompleteEntry) {
   EXPECT_EQ(c.item.Channel, 12);
   EXPECT_EQ(c.item.RecordingRule, 62);
   EXPECT_EQ(c.item.CaptureSource, 0);
-  EXPECT_EQ(c.item.FileName, QStringLiteral("/videos/20261224_201500"));
+  EXPECT_EQ(c.ItemIn(QStringLiteral("/videos/")).FileName, QStringLiteral("/videos/20261224_201500"));
   EXPECT_TRUE(c.item.DateTimeFileName);
+  // A name given on the command line stays where it points.
+  const AgentCommandLine named = ParseAgentCommandLine(
+      {QStringLiteral("--add"), QStringLiteral("--start"), QStringLiteral("2026-12-24 20:15:00"),
+       QStringLiteral("--duration"), QStringLiteral("60"), QStringLiteral("--file"), QStringLiteral("/tmp/news")});
+  ASSERT_EQ(named.action, Action::Add) << named.error.toStdString();
+  EXPECT_EQ(named.ItemIn(QStringLiteral("/videos/")).FileName, QStringLiteral("/tmp/news"));
+  EXPECT_FALSE(named.item.DateTimeFileName);
 }
 
 TEST(AgentCommandLineTest, BadAddArgumentsAreErrors) {
@@ -44,11 +50,11 @@ TEST(AgentCommandLineTest, BadAddArgumentsAreErrors) {
       {QStringLiteral("--bogus")},
   };
   for (const QStringList& arguments : cases) {
-    const AgentCommandLine c = ParseAgentCommandLine(arguments, QString());
+    const AgentCommandLine c = ParseAgentCommandLine(arguments);
     EXPECT_EQ(c.action, Action::Error) << arguments.join(QLatin1Char(' ')).toStdString();
     EXPECT_FALSE(c.error.isEmpty());
   }
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::agent

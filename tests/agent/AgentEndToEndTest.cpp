@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::agent {
 namespace {
 
 bool WaitForLine(QProcess& process, const QString& prefix, QString* line, int timeoutMs) {
@@ -81,6 +81,8 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   QString handedOver;
   ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, 15000));
   EXPECT_EQ(handedOver, QStringLiteral("start fm=1 relay=1 source=5 channel=3 duration=30"));
+  // The answer was sent while the agent waited: it has been handled.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "sent 3\n"; }, 10000));
 
   QuitAgent(agent);
   viewer.kill();
@@ -117,11 +119,13 @@ TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument
   agent.start(agentProgram, {});
   ASSERT_TRUE(agent.waitForStarted(10000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, 15000));
-  EXPECT_EQ(folder.read(QStringLiteral("viewer-arguments.txt")), QByteArray("srec_tv"));
+  EXPECT_EQ(folder.read(QStringLiteral("viewer-arguments.txt")), QByteArray("srec_tv\n"));
   // The started viewer reports the end of its recording; nothing is logged
-  // for a finished one.
-  ASSERT_TRUE(QTest::qWaitFor([] { return MessageTransport::IsRunning(QString::fromLatin1(kViewerWindowClass)); },
-                              10000));
+  // for a finished one. The quit request is posted after the viewer's
+  // "finished" has gone out, and the agent handles posted messages in the
+  // order they reached it, so the result has been handled when it ends.
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "posted 100\n"; }, 15000));
   QuitAgent(agent);
   EXPECT_TRUE(LogLines(folder).isEmpty()) << LogLines(folder).join(QLatin1Char('|')).toStdString();
   MessageTransport closer(QStringLiteral("TEST_CLOSER"));
@@ -130,4 +134,4 @@ TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::agent

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::agent {
 namespace {
 
 const QDate kMonday(2026, 1, 5);
@@ -115,7 +115,7 @@ TEST_F(AgentProtocolTest, WindowRequestsAndQuitReachTheWindow) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::agent
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

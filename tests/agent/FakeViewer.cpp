@@ -1,11 +1,16 @@
 // Plays the viewer's side of the agent–viewer messages for the agent's
-// end-to-end tests: on a start request it reads the hand-off file, prints
-// what it found, sends back the result given on its command line while the
-// agent still waits, and then posts "finished" as a viewer does when its
-// scheduled recording ends. Started with "srec_tv" or "srec_fm", as the agent
-// starts a viewer that is not running, it first writes its arguments to
-// "viewer-arguments.txt" in the program folder and then asks itself to start
-// the recording, as the viewer does at the end of its start-up.
+// end-to-end tests, following what the real viewer sends. On a start request
+// it reads the hand-off file and prints what it found; given a failure code
+// on its command line (3 cannot record, 4 not supported, ...) it sends that
+// code back while the agent still waits and records nothing, so nothing
+// more follows; otherwise its "recording" ends at once and it posts
+// "finished" after the request's handler has returned, as the viewer does
+// when it leaves its scheduled recording. Each thing it sent is appended to
+// "viewer-events.txt" in the program folder once it has gone out. Started
+// with "srec_tv" or "srec_fm", as the agent starts a viewer that is not
+// running, it first writes its arguments to "viewer-arguments.txt" and then
+// asks itself to start the recording, as the viewer does at the end of its
+// start-up.
 #include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
 #include "shared/platform/MessageTransport.h"
@@ -14,25 +19,41 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextStream>
+#include <QTimer>
 
 using namespace orvel;
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  int64_t resultDuringSend = -1;
+namespace {
+
+void Append(const QString& name, const QByteArray& line) {
+  QFile file(ProgramFile(name));
+  if (file.open(QIODevice::Append)) file.write(line + '\n');
+}
+
+struct Arguments {
+  int64_t failure = -1;  // the code answered instead of recording
   bool startAtOnce = false;
-  for (const QString& argument : app.arguments().mid(1)) {
+};
+
+Arguments Parse(const QStringList& arguments) {
+  Arguments parsed;
+  for (const QString& argument : arguments) {
     bool number = false;
     const int64_t value = argument.toLongLong(&number);
-    if (number) resultDuringSend = value;
+    if (number) parsed.failure = value;
     if (argument.compare(QStringLiteral("srec_tv"), Qt::CaseInsensitive) == 0 ||
         argument.compare(QStringLiteral("srec_fm"), Qt::CaseInsensitive) == 0)
-      startAtOnce = true;
+      parsed.startAtOnce = true;
   }
-  if (startAtOnce) {
-    QFile arguments(ProgramFile(QStringLiteral("viewer-arguments.txt")));
-    if (arguments.open(QIODevice::WriteOnly)) arguments.write(app.arguments().mid(1).join(QLatin1Char(' ')).toUtf8());
-  }
+  return parsed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const Arguments arguments = Parse(app.arguments().mid(1));
+  if (arguments.startAtOnce) Append(QStringLiteral("viewer-arguments.txt"), app.arguments().mid(1).join(QLatin1Char(' ')).toUtf8());
   MessageTransport transport(QString::fromLatin1(kViewerWindowClass));
   if (!transport.listen()) return 3;
   const QString agent = QString::fromLatin1(kAgentWindowClass);
@@ -43,8 +64,15 @@ int main(int argc, char** argv) {
     const bool read = ReadRelayFile(ProgramFile(QString::fromLatin1(kRelayFileName)), item);
     out << "start fm=" << m.wParam << " relay=" << read << " source=" << item.CaptureSource
         << " channel=" << item.Channel << " duration=" << item.Duration << Qt::endl;
-    if (resultDuringSend >= 0) transport.send(agent, {SRM_RESULT, resultDuringSend, 0});
-    transport.post(agent, {SRM_RESULT, static_cast<int64_t>(SrmResult::Finished), 0});
+    if (arguments.failure >= 0) {
+      transport.send(agent, {SRM_RESULT, arguments.failure, 0});
+      Append(QStringLiteral("viewer-events.txt"), "sent " + QByteArray::number(arguments.failure));
+      return int64_t{0};
+    }
+    QTimer::singleShot(0, &app, [&] {
+      transport.post(agent, {SRM_RESULT, static_cast<int64_t>(SrmResult::Finished), 0});
+      Append(QStringLiteral("viewer-events.txt"), "posted 100");
+    });
     return int64_t{0};
   });
   transport.setHandler(SRM_COMMAND, [&](const Message& m) {
@@ -53,6 +81,6 @@ int main(int argc, char** argv) {
     return int64_t{0};
   });
   out << "ready" << Qt::endl;
-  if (startAtOnce) transport.postToSelf({SRM_START_RECORDING, 0, 0});
+  if (arguments.startAtOnce) transport.postToSelf({SRM_START_RECORDING, 0, 0});
   return app.exec();
 }

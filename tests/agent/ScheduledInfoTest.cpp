@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::agent {
 namespace {
 
 // 2026-01-05 is a Monday.
@@ -381,9 +381,9 @@ TEST_F(ScheduledInfoTest, TodayListHoldsTheEntriesStillAheadToday) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::agent
 
-namespace orvel {
+namespace orvel::agent {
 namespace {
 
 // Random damage to a good settings file: flipped bytes, cut and grown files,
@@ -422,4 +422,4 @@ TEST_F(ScheduledInfoTest, MutatedSettingsFilesNeverCrashTheLoader) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::agent
