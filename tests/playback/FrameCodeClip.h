@@ -1,0 +1,36 @@
+#pragma once
+
+// Test clips whose pictures carry their own frame number, written by the
+// recording back-end: a row of black and white blocks along the top gives
+// the frame index in binary, over a moving texture that keeps the encoder
+// busy. A test decodes the number from the picture a player shows.
+
+#include "viewer/engine/recording/RecordingFormats.h"
+
+#include <QImage>
+
+#include <optional>
+#include <string>
+
+namespace orvel::test {
+
+inline constexpr int kFrameCodeBits = 12;
+
+struct ClipSpec {
+  RecordingKind kind = RecordingKind::Mpeg2;
+  int captureFormat = 1;
+  FrameSize size{352, 288};
+  int frameRateCode = 3;  // 25 fps
+  double seconds = 6;
+  bool withAudio = true;
+};
+
+// Writes the clip (for the time-shift kind, the ".mpv" and its ".mpa");
+// false with the reason in `error`.
+bool MakeFrameCodeClip(const ClipSpec& spec, const std::string& path, std::string* error);
+
+// The frame number a picture carries; nothing for a picture too small to
+// hold the blocks or with a block neither clearly black nor white.
+std::optional<int> FrameCodeOf(const QImage& picture);
+
+}  // namespace orvel::test
