@@ -19,38 +19,30 @@ constexpr std::uint8_t kBlack = 16;
 
 int BlockWidth(int width) { return width / kFrameCodeBits; }
 
-class FrameCodePictures {
- public:
-  FrameCodePictures(int width, int height)
-      : width_(width), height_(height), bytes_(static_cast<size_t>(width * height * 3 / 2)) {}
-
-  VideoFrameView Frame(int index, std::int64_t timestampNs) {
-    std::uint8_t* luma = bytes_.data();
-    const int block = BlockWidth(width_);
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) {
-        std::uint8_t value = static_cast<std::uint8_t>(40 + (x * 3 + y * 2 + index * 5) % 160);
-        if (y < kBlockHeight && x / block < kFrameCodeBits) value = (index >> (x / block)) & 1 ? kWhite : kBlack;
-        luma[static_cast<size_t>(y) * width_ + x] = value;
-      }
-    std::fill(bytes_.begin() + width_ * height_, bytes_.end(), 128);  // grey: no colour
-    VideoFrameView view;
-    view.format = RawVideoFormat::I420;
-    view.width = width_;
-    view.height = height_;
-    view.planes = {luma, luma + width_ * height_, luma + width_ * height_ + width_ * height_ / 4};
-    view.strides = {width_, width_ / 2, width_ / 2};
-    view.timestampNs = timestampNs;
-    return view;
-  }
-
- private:
-  int width_;
-  int height_;
-  std::vector<std::uint8_t> bytes_;
-};
-
 }  // namespace
+
+FrameCodePictures::FrameCodePictures(int width, int height)
+    : width_(width), height_(height), bytes_(static_cast<size_t>(width * height * 3 / 2)) {}
+
+VideoFrameView FrameCodePictures::Frame(int index, std::int64_t timestampNs) {
+  std::uint8_t* luma = bytes_.data();
+  const int block = BlockWidth(width_);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) {
+      std::uint8_t value = static_cast<std::uint8_t>(40 + (x * 3 + y * 2 + index * 5) % 160);
+      if (y < kBlockHeight && x / block < kFrameCodeBits) value = (index >> (x / block)) & 1 ? kWhite : kBlack;
+      luma[static_cast<size_t>(y) * width_ + x] = value;
+    }
+  std::fill(bytes_.begin() + width_ * height_, bytes_.end(), 128);  // grey: no colour
+  VideoFrameView view;
+  view.format = RawVideoFormat::I420;
+  view.width = width_;
+  view.height = height_;
+  view.planes = {luma, luma + width_ * height_, luma + width_ * height_ + width_ * height_ / 4};
+  view.strides = {width_, width_ / 2, width_ / 2};
+  view.timestampNs = timestampNs;
+  return view;
+}
 
 bool MakeFrameCodeClip(const ClipSpec& spec, const std::string& path, std::string* error) {
   EncoderSettings settings;

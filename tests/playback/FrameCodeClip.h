@@ -5,16 +5,30 @@
 // the frame index in binary, over a moving texture that keeps the encoder
 // busy. A test decodes the number from the picture a player shows.
 
+#include "viewer/engine/recording/RawMedia.h"
 #include "viewer/engine/recording/RecordingFormats.h"
 
 #include <QImage>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvel::test {
 
 inline constexpr int kFrameCodeBits = 12;
+
+// Pictures of the clips, I420, for a recording fed by the test itself.
+class FrameCodePictures {
+ public:
+  FrameCodePictures(int width, int height);
+  VideoFrameView Frame(int index, std::int64_t timestampNs);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> bytes_;
+};
 
 struct ClipSpec {
   RecordingKind kind = RecordingKind::Mpeg2;

@@ -1,9 +1,12 @@
 // The players' rules that need no media: file kinds, the transport-stream
 // test at its edges, the jump size, the bar arithmetic and the rate steps.
+#include "viewer/playback/ElementaryVideo.h"
 #include "viewer/playback/PlaybackFileKind.h"
 #include "viewer/playback/PositionBar.h"
 
 #include "tests/support/TestSupport.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,24 @@ TEST(PlaybackRules, FasterAndSlowerSteps) {
   EXPECT_EQ(walk(SlowerRateCode, 3, 3), (std::vector<double>{4, 2, 1}));
   EXPECT_EQ(FasterRateCode(7), 0);
   EXPECT_EQ(SlowerRateCode(-1), 0);
+}
+
+TEST(PlaybackRules, ElementaryVideoLengthFromPicturesAndFrameRate) {
+  // Sequence header: 352x288, aspect 1, frame_rate_code 3 (25 fps); then 50
+  // pictures, one start code split by nothing but zeros around it.
+  QByteArray bytes = test::Hex("00 00 01 B3 16 01 20 13 FF FF E0 18");
+  for (int i = 0; i < 50; ++i) bytes += test::Hex("00 00 01 00 00 0F FF F8") + QByteArray(37, '\x55');
+  bytes += test::Hex("00 00 01 B7");
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  const auto info = ScanElementaryVideo(in);
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(info->pictures, 50);
+  EXPECT_EQ(info->DurationNs(), 2000000000);
+  QByteArray noHeader = test::Hex("00 00 01 00 00 00 01 00");
+  QBuffer other(&noHeader);
+  other.open(QIODevice::ReadOnly);
+  EXPECT_FALSE(ScanElementaryVideo(other).has_value());
 }
 
 }  // namespace

@@ -120,6 +120,9 @@ void PlayerPipeline::Show(SamplePtr sample) {
   const QImage view(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
                     static_cast<qsizetype>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0)), QImage::Format_RGB32);
   slot_->Store(view.copy(), static_cast<std::int64_t>(GST_BUFFER_PTS(buffer)), -1);
+  const guint64 streamTime =
+      gst_segment_to_stream_time(gst_sample_get_segment(sample.get()), GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+  if (GST_CLOCK_TIME_IS_VALID(streamTime)) pictureStreamTime_ = static_cast<std::int64_t>(streamTime);
   gst_buffer_unmap(buffer, &map);
 }
 
@@ -297,6 +300,12 @@ std::optional<std::int64_t> PlayerPipeline::Position() const {
   gint64 position = 0;
   if (!pipeline_ || !gst_element_query_position(pipeline_.get(), GST_FORMAT_TIME, &position)) return std::nullopt;
   return std::max<std::int64_t>(0, position - startOffsetNs_);
+}
+
+std::optional<std::int64_t> PlayerPipeline::PicturePosition() const {
+  const std::int64_t streamTime = pictureStreamTime_;
+  if (streamTime < 0) return std::nullopt;
+  return std::max<std::int64_t>(0, streamTime - startOffsetNs_);
 }
 
 std::optional<std::int64_t> PlayerPipeline::Duration() const {

@@ -65,6 +65,8 @@ class PlayerPipeline {
   // Nanoseconds on the file's time line; nothing when unknown.
   std::optional<std::int64_t> Position() const;
   std::optional<std::int64_t> Duration() const;
+  // Where the picture shown stands on the file's time line.
+  std::optional<std::int64_t> PicturePosition() const;
   // Shows the picture at `targetNs` (clamped to 0). False when the pipeline
   // refused the seek or no picture came.
   bool Seek(std::int64_t targetNs);
@@ -108,6 +110,7 @@ class PlayerPipeline {
   bool videoLinked_ = false;   // under linkMutex_ while the pipeline starts
   bool audioLinked_ = false;
   std::vector<std::unique_ptr<std::function<void(GstElement*, GstPad*)>>> links_;
+  std::atomic<std::int64_t> pictureStreamTime_{-1};
   std::int64_t startOffsetNs_ = 0;   // stream time of the file's first picture
   std::int64_t marginNs_ = 0;        // how far before a target the demuxer must be asked
   double rate_ = 1.0;

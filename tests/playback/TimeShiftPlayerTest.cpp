@@ -1,0 +1,226 @@
+// The time-shift player on real pipelines: a saved time-shift recording
+// (video and sound files) plays and seeks exactly; a growing recording is
+// played behind the recording, seeks keep 9 s behind it, and at the live
+// edge the player pauses and resumes by itself once the recording has grown.
+#include "viewer/playback/TimeShiftPlaybackProject.h"
+
+#include "shared/platform/Clock.h"
+#include "tests/playback/FrameCodeClip.h"
+#include "tests/recording/RecordingTestSupport.h"
+#include "viewer/engine/recording/EncoderSettings.h"
+#include "viewer/engine/recording/MediaRecorder.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/playback/PlaybackInfo.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+constexpr int kFps = 25;
+constexpr std::int64_t kFrameNs = kNsPerSecond / kFps;
+
+PlayerOptions Headless() {
+  PlayerOptions options;
+  options.audioSink = "fakesink";
+  return options;
+}
+
+void RunFor(TTimeShiftPlaybackProject& player, int ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < ms) {
+    player.Pipeline().PollBus();
+    QThread::msleep(10);
+  }
+}
+
+int CodeShown(TTimeShiftPlaybackProject& player) {
+  return test::FrameCodeOf(player.Pipeline().LatestPicture()).value_or(-1);
+}
+
+TEST(TimeShiftPlayer, SavedRecordingPlaysWithSoundAndSeeksExactly) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("kept.mpv"));
+  test::ClipSpec spec;
+  spec.kind = RecordingKind::TimeShift;
+  spec.captureFormat = 0;
+  spec.seconds = 8;
+  std::string error;
+  ASSERT_TRUE(test::MakeFrameCodeClip(spec, video.toStdString(), &error)) << error;
+  ASSERT_TRUE(QFile::exists(CompanionAudioFile(video)));
+
+  ManualClock clock;
+  TTimeShiftPlaybackProject player(clock, true, Headless());
+  EXPECT_FALSE(player.LiveSource);
+  player.VideoFile = video;
+  ASSERT_TRUE(player.Open()) << player.Pipeline().Error().toStdString();
+  EXPECT_TRUE(player.HasAudioFile);
+  EXPECT_EQ(player.AudioFile, CompanionAudioFile(video));
+  EXPECT_EQ(player.PositionPercent(), 0);
+  EXPECT_EQ(player.PlayDuration, 8);  // counted pictures, not a bit-rate guess
+  for (const std::int64_t target : {5 * kNsPerSecond + 3 * kFrameNs, kNsPerSecond / 3, 7 * kNsPerSecond}) {
+    ASSERT_TRUE(player.Pipeline().Seek(target));
+    EXPECT_NEAR(CodeShown(player), target / kFrameNs, 1) << "seek to " << target / 1e9;
+  }
+  player.SeekPercent(50);
+  EXPECT_NEAR(CodeShown(player), 100, 1);
+  EXPECT_EQ(player.PlayPosition, 4);
+  EXPECT_EQ(player.PositionPercent(), 50);
+  EXPECT_EQ(player.JumpStep, 33);  // under 10 s: a third of the bar
+
+  TSnapshotInfo snapshots;
+  ASSERT_TRUE(player.Snapshot(snapshots));
+  EXPECT_EQ(snapshots.Count(), 1);
+
+  // Played to the end: the next tick pauses there.
+  std::vector<std::array<int, 3>> progress;
+  player.OnProgress = [&](TTimeShiftPlaybackProject&, int p, int pos, int dur) { progress.push_back({p, pos, dur}); };
+  player.Pipeline().Seek(7 * kNsPerSecond + 20 * kFrameNs);
+  ASSERT_TRUE(player.Play());
+  for (int i = 0; i < 200 && !player.Pipeline().AtEnd(); ++i) RunFor(player, 10);
+  ASSERT_TRUE(player.Pipeline().AtEnd());
+  player.Tick();
+  EXPECT_TRUE(player.AtEnd);
+  EXPECT_FALSE(player.Playing);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back()[1], progress.back()[2] - 1);
+  EXPECT_NEAR(CodeShown(player), 199, 1);  // the last picture stays
+}
+
+TEST(TimeShiftPlayer, VideoAloneWhenNoSoundFileExistsYet) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("ts0.mpv"));
+  test::ClipSpec spec;
+  spec.kind = RecordingKind::TimeShift;
+  spec.captureFormat = 0;
+  spec.seconds = 3;
+  std::string error;
+  ASSERT_TRUE(test::MakeFrameCodeClip(spec, video.toStdString(), &error)) << error;
+  ASSERT_TRUE(QFile::remove(CompanionAudioFile(video)));
+  ManualClock clock;
+  TTimeShiftPlaybackProject player(clock, false, Headless());
+  player.VideoFile = video;
+  player.ElapsedSeconds = [] { return 3; };
+  ASSERT_TRUE(player.Open());
+  EXPECT_FALSE(player.HasAudioFile);
+  EXPECT_EQ(CodeShown(player), 0);
+}
+
+// A time-shift recording that is still being written, fed on demand.
+class GrowingRecording {
+ public:
+  explicit GrowingRecording(const std::string& path) : plan_(Plan()), recorder_(plan_, sound_, Options()) {
+    std::string error;
+    started_ = recorder_.Start(path, &error);
+    path_ = path;
+  }
+  bool started() const { return started_; }
+  // Adds `seconds` and waits until the file holds them.
+  bool Grow(double seconds) {
+    const int until = frames_ + static_cast<int>(seconds * kFps);
+    test::ClipSpec spec;
+    for (; frames_ < until; ++frames_) recorder_.PushVideo(pictures_.Frame(frames_, frames_ * kFrameNs));
+    for (int i = 0; i < 500; ++i) {
+      if (test::DecodeAvailable(path_, true) >= until - 2) return true;
+      QThread::msleep(20);
+    }
+    return false;
+  }
+  int Seconds() const { return frames_ / kFps; }
+
+ private:
+  static RecordingPlan Plan() {
+    EncoderSettings settings;
+    settings.kind = RecordingKind::TimeShift;
+    settings.captureFormat = 0;
+    settings.frameSize = {352, 288};
+    settings.frameRateCode = 3;
+    settings.withAudio = false;
+    return PlanRecording(settings, AudioSourceFormat{});
+  }
+  static RecorderOptions Options() {
+    RecorderOptions options;
+    options.policy = QueuePolicy::WaitWhenFull;
+    return options;
+  }
+  AudioSourceFormat sound_;
+  RecordingPlan plan_;
+  MediaRecorder recorder_;
+  test::FrameCodePictures pictures_{352, 288};
+  std::string path_;
+  bool started_ = false;
+  int frames_ = 0;
+};
+
+TEST(TimeShiftPlayer, GrowingRecordingKeepsBehindAndWaitsAtTheLiveEdge) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("ts0.mpv"));
+  GrowingRecording recording(video.toStdString());
+  ASSERT_TRUE(recording.started());
+  ASSERT_TRUE(recording.Grow(20));
+
+  ManualClock clock;
+  TTimeShiftPlaybackProject player(clock, false, Headless());
+  EXPECT_TRUE(player.LiveSource);
+  player.VideoFile = video;
+  player.ElapsedSeconds = [&] { return recording.Seconds(); };
+  ASSERT_TRUE(player.Open());
+
+  // A seek to the end lands 9 s behind the recording; one in the middle where asked.
+  player.SeekPercent(100);
+  EXPECT_EQ(player.PlayPosition, 11);
+  EXPECT_NEAR(CodeShown(player), 11 * kFps, 1);
+  player.SeekPercent(50);
+  EXPECT_NEAR(CodeShown(player), 10 * kFps, 1);
+  EXPECT_EQ(player.PositionPercent(), 50);
+  EXPECT_EQ(player.JumpStep, 20);
+  player.JumpBack();
+  EXPECT_NEAR(CodeShown(player), 6 * kFps, 1);
+
+  // Played up to what is written: the picture waits there while the
+  // recording's clock is ahead of what the reader found.
+  ASSERT_TRUE(player.Pipeline().Seek(19 * kNsPerSecond));
+  ASSERT_TRUE(player.Play());
+  for (int i = 0; i < 300 && !player.Pipeline().AtEnd(); ++i) RunFor(player, 10);
+  ASSERT_TRUE(player.Pipeline().AtEnd());
+  const int waitingAt = CodeShown(player);
+  EXPECT_GE(waitingAt, 20 * kFps - 3);
+  player.Tick();
+  RunFor(player, 300);
+  EXPECT_NEAR(CodeShown(player), waitingAt, 1);
+
+  // The recording grows: the next tick reads on from the same picture.
+  ASSERT_TRUE(recording.Grow(5));
+  player.Tick();
+  EXPECT_TRUE(player.Playing);
+  RunFor(player, 800);
+  EXPECT_GT(CodeShown(player), waitingAt + 10);
+  EXPECT_LT(CodeShown(player), waitingAt + 30);  // on from where it waited, not from elsewhere
+
+  // The live edge by the recording's clock: the tick pauses there, and
+  // resumes by itself once the recording is longer than the position.
+  int elapsed = player.PositionPercent() >= 0 ? player.PlayPosition : 0;
+  player.ElapsedSeconds = [&] { return elapsed; };
+  player.Tick();
+  EXPECT_TRUE(player.AtEnd);
+  EXPECT_FALSE(player.Playing);
+  RunFor(player, 100);  // a picture already on its way may still arrive
+  const int pausedAt = CodeShown(player);
+  RunFor(player, 300);
+  EXPECT_EQ(CodeShown(player), pausedAt);
+  elapsed += 3;
+  player.Tick();
+  EXPECT_FALSE(player.AtEnd);
+  EXPECT_TRUE(player.Playing);
+  RunFor(player, 300);
+  EXPECT_GT(CodeShown(player), pausedAt);
+}
+
+}  // namespace
+}  // namespace orvel
