@@ -54,11 +54,11 @@ class FilePlayerFormats : public ::testing::TestWithParam<FormatCase> {
   void SetUp() override {
     const FormatCase& c = GetParam();
     path_ = dir_.filePath(QString::fromLatin1(c.name) + QLatin1Char('.') + QLatin1String(c.extension));
-    test::ClipSpec spec;
-    spec.kind = c.kind;
-    spec.captureFormat = c.captureFormat;
+    test::ClipRecipe clip;
+    clip.kind = c.kind;
+    clip.captureFormat = c.captureFormat;
     std::string error;
-    ASSERT_TRUE(test::MakeFrameCodeClip(spec, path_.toStdString(), &error)) << error;
+    ASSERT_TRUE(test::MakeFrameCodeClip(clip, path_.toStdString(), &error)) << error;
   }
   QTemporaryDir dir_;
   QString path_;
@@ -136,10 +136,10 @@ class FilePlayerRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new QTemporaryDir;
-    test::ClipSpec spec;
-    spec.seconds = 12;
+    test::ClipRecipe clip;
+    clip.seconds = 12;
     std::string error;
-    ASSERT_TRUE(test::MakeFrameCodeClip(spec, Path().toStdString(), &error)) << error;
+    ASSERT_TRUE(test::MakeFrameCodeClip(clip, Path().toStdString(), &error)) << error;
   }
   static void TearDownTestSuite() { delete dir_; }
   static QString Path() { return dir_->filePath(QStringLiteral("run.mpg")); }

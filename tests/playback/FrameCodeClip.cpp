@@ -44,15 +44,15 @@ VideoFrameView FrameCodePictures::Frame(int index, std::int64_t timestampNs) {
   return view;
 }
 
-bool MakeFrameCodeClip(const ClipSpec& spec, const std::string& path, std::string* error) {
+bool MakeFrameCodeClip(const ClipRecipe& clip, const std::string& path, std::string* error) {
   EncoderSettings settings;
-  settings.kind = spec.kind;
-  settings.captureFormat = spec.captureFormat;
+  settings.kind = clip.kind;
+  settings.captureFormat = clip.captureFormat;
   settings.bitRate = 2000000;
-  settings.frameSize = spec.size;
-  settings.frameRateCode = spec.frameRateCode;
-  settings.withAudio = spec.withAudio;
-  settings.audioSampleRate = spec.kind == RecordingKind::Mpeg4Avi ? 0 : 44100;
+  settings.frameSize = clip.size;
+  settings.frameRateCode = clip.frameRateCode;
+  settings.withAudio = clip.withAudio;
+  settings.audioSampleRate = clip.kind == RecordingKind::Mpeg4Avi ? 0 : 44100;
   const AudioSourceFormat sound{48000, 2};
   const RecordingPlan plan = PlanRecording(settings, sound);
   RecorderOptions options;
@@ -60,13 +60,13 @@ bool MakeFrameCodeClip(const ClipSpec& spec, const std::string& path, std::strin
   MediaRecorder recorder(plan, sound, options);
   if (!recorder.Start(path, error)) return false;
 
-  const double fps = plan.video ? plan.video->rate.PerSecond() : FrameRateOfCode(spec.frameRateCode).PerSecond();
-  const FrameSize size = plan.video ? plan.video->size : spec.size;
+  const double fps = plan.video ? plan.video->rate.PerSecond() : FrameRateOfCode(clip.frameRateCode).PerSecond();
+  const FrameSize size = plan.video ? plan.video->size : clip.size;
   FrameCodePictures pictures(size.width, size.height);
   constexpr int kBlock = 1024;
   std::vector<std::int16_t> samples(kBlock * 2);
-  const int frames = plan.video ? static_cast<int>(std::lround(spec.seconds * fps)) : 0;
-  const int blocks = plan.audio ? static_cast<int>(std::ceil(spec.seconds * sound.sampleRate / kBlock)) : 0;
+  const int frames = plan.video ? static_cast<int>(std::lround(clip.seconds * fps)) : 0;
+  const int blocks = plan.audio ? static_cast<int>(std::ceil(clip.seconds * sound.sampleRate / kBlock)) : 0;
   for (int frame = 0, block = 0; frame < frames || block < blocks;) {
     const auto videoNs = static_cast<std::int64_t>(std::llround(frame * 1e9 / fps));
     const auto audioNs = static_cast<std::int64_t>(block) * kBlock * 1000000000 / sound.sampleRate;

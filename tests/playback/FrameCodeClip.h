@@ -30,7 +30,7 @@ class FrameCodePictures {
   std::vector<std::uint8_t> bytes_;
 };
 
-struct ClipSpec {
+struct ClipRecipe {
   RecordingKind kind = RecordingKind::Mpeg2;
   int captureFormat = 1;
   FrameSize size{352, 288};
@@ -41,7 +41,7 @@ struct ClipSpec {
 
 // Writes the clip (for the time-shift kind, the ".mpv" and its ".mpa");
 // false with the reason in `error`.
-bool MakeFrameCodeClip(const ClipSpec& spec, const std::string& path, std::string* error);
+bool MakeFrameCodeClip(const ClipRecipe& clip, const std::string& path, std::string* error);
 
 // The frame number a picture carries; nothing for a picture too small to
 // hold the blocks or with a block neither clearly black nor white.

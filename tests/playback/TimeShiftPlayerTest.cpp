@@ -47,12 +47,12 @@ int CodeShown(TTimeShiftPlaybackProject& player) {
 TEST(TimeShiftPlayer, SavedRecordingPlaysWithSoundAndSeeksExactly) {
   QTemporaryDir dir;
   const QString video = dir.filePath(QStringLiteral("kept.mpv"));
-  test::ClipSpec spec;
-  spec.kind = RecordingKind::TimeShift;
-  spec.captureFormat = 0;
-  spec.seconds = 8;
+  test::ClipRecipe clip;
+  clip.kind = RecordingKind::TimeShift;
+  clip.captureFormat = 0;
+  clip.seconds = 8;
   std::string error;
-  ASSERT_TRUE(test::MakeFrameCodeClip(spec, video.toStdString(), &error)) << error;
+  ASSERT_TRUE(test::MakeFrameCodeClip(clip, video.toStdString(), &error)) << error;
   ASSERT_TRUE(QFile::exists(CompanionAudioFile(video)));
 
   ManualClock clock;
@@ -96,12 +96,12 @@ TEST(TimeShiftPlayer, SavedRecordingPlaysWithSoundAndSeeksExactly) {
 TEST(TimeShiftPlayer, VideoAloneWhenNoSoundFileExistsYet) {
   QTemporaryDir dir;
   const QString video = dir.filePath(QStringLiteral("ts0.mpv"));
-  test::ClipSpec spec;
-  spec.kind = RecordingKind::TimeShift;
-  spec.captureFormat = 0;
-  spec.seconds = 3;
+  test::ClipRecipe clip;
+  clip.kind = RecordingKind::TimeShift;
+  clip.captureFormat = 0;
+  clip.seconds = 3;
   std::string error;
-  ASSERT_TRUE(test::MakeFrameCodeClip(spec, video.toStdString(), &error)) << error;
+  ASSERT_TRUE(test::MakeFrameCodeClip(clip, video.toStdString(), &error)) << error;
   ASSERT_TRUE(QFile::remove(CompanionAudioFile(video)));
   ManualClock clock;
   TTimeShiftPlaybackProject player(clock, false, Headless());
@@ -124,7 +124,6 @@ class GrowingRecording {
   // Adds `seconds` and waits until the file holds them.
   bool Grow(double seconds) {
     const int until = frames_ + static_cast<int>(seconds * kFps);
-    test::ClipSpec spec;
     for (; frames_ < until; ++frames_) recorder_.PushVideo(pictures_.Frame(frames_, frames_ * kFrameNs));
     for (int i = 0; i < 500; ++i) {
       if (test::DecodeAvailable(path_, true) >= until - 2) return true;
