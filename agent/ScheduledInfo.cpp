@@ -323,13 +323,11 @@ bool TScheduledInfo::SaveLog(const QString& path) const {
   });
 }
 
-bool TScheduledInfo::CheckSchedule() {
-  if (items_.empty()) return false;
+void TScheduledInfo::BeginPass(TimeStamp now) {
   if (deps_.power != nullptr) {
     supportPowerOff_ = deps_.power->CanHibernate();
     if (OnPowerOffSettingIsChanged) OnPowerOffSettingIsChanged();
   }
-  const TimeStamp now = Now();
   const int32_t sinceLastTick = SecondsBetween(lastTickTime_, now);
   lastTickTime_ = now;
   const int weekday = DayOfWeek(now);
@@ -339,6 +337,32 @@ bool TScheduledInfo::CheckSchedule() {
     RefreshAllItems();
     lastTickWeekday_ = weekday;
   }
+}
+
+bool TScheduledInfo::HandOver(int index) {
+  state_ = ssRecording;
+  const TScheduledItem started = items_[static_cast<size_t>(index)];
+  startedIsFM_ = IsFMEntry(started);
+  // A failed write is not reported here: the viewer then cannot read the
+  // hand-off and answers that it could not record, which is logged.
+  WriteRelayFile(deps_.programFolder + QLatin1Char('/') + QString::fromLatin1(kRelayFileName), started);
+  // The position is remembered for recurring entries only; a once-only
+  // entry is never passed over because of it (it would neither start nor
+  // ever be purged), and the recording state already prevents a second
+  // start within the same second.
+  if (started.RecordingRule != 0)
+    lastStartedIndex_ = index;
+  else
+    DeleteItem(index);
+  if (OnStartRecording) OnStartRecording(true);
+  return true;
+}
+
+bool TScheduledInfo::CheckSchedule() {
+  if (items_.empty()) return false;
+  const TimeStamp now = Now();
+  BeginPass(now);
+  const int weekday = DayOfWeek(now);
   const int64_t todayMs = DateMs(now);
   for (int i = 0; i < ItemCount();) {
     const TScheduledItem& item = items_[static_cast<size_t>(i)];
@@ -371,22 +395,7 @@ bool TScheduledInfo::CheckSchedule() {
       return false;
     }
     if (state_ == ssRecording) return false;
-    state_ = ssRecording;
-    const TScheduledItem started = item;
-    startedIsFM_ = IsFMEntry(started);
-    // A failed write is not reported here: the viewer then cannot read the
-    // hand-off and answers that it could not record, which is logged.
-    WriteRelayFile(deps_.programFolder + QLatin1Char('/') + QString::fromLatin1(kRelayFileName), started);
-    // The position is remembered for recurring entries only; a once-only
-    // entry is never passed over because of it (it would neither start nor
-    // ever be purged), and the recording state already prevents a second
-    // start within the same second.
-    if (rule != 0)
-      lastStartedIndex_ = i;
-    else
-      DeleteItem(i);
-    if (OnStartRecording) OnStartRecording(true);
-    return true;
+    return HandOver(i);
   }
   return false;
 }

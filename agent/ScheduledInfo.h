@@ -122,6 +122,10 @@ class TScheduledInfo {
 
  private:
   TimeStamp Now() const;
+  // The start of a timer pass: power support, and the list brought up to date.
+  void BeginPass(TimeStamp now);
+  // Hands the entry at the index to the viewer: "Relay.rec", the list.
+  bool HandOver(int index);
   void InsertWithoutCheck(const TScheduledItem& item);
   QString Text(const char* key, const QString& builtIn) const;
   void Warn(int number) const;

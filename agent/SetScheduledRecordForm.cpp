@@ -97,8 +97,11 @@ QGroupBox* TFormSetScheduledRecord::BuildCaptureGroup() {
   audioFormat_ = new QComboBox;
   audioFormat_->setObjectName(QStringLiteral("ComboBoxCaptureAudioFormat"));
   size_ = new QComboBox;
+  size_->setObjectName(QStringLiteral("ComboBoxCaptureSize"));
   quality_ = new QComboBox;
+  quality_->setObjectName(QStringLiteral("ComboBoxCaptureQuality"));
   frameRate_ = new QComboBox;
+  frameRate_->setObjectName(QStringLiteral("ComboBoxFrameRate"));
   audioOption_ = new QComboBox;
   audioOption_->setObjectName(QStringLiteral("ComboBoxCaptureAudioOption"));
   auto* formats = new QHBoxLayout;  // the audio formats take the video formats' place
