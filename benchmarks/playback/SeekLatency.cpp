@@ -75,12 +75,12 @@ Figures OursAfterRateChange(const QString& path, const std::vector<std::int64_t>
   if (!player.OpenFile(path) || !player.Play()) return f;
   for (size_t i = 0; i < targets.size() && i < 20; ++i) {
     player.Seek(targets[i]);
-    const std::int64_t shown = player.PicturePosition().value_or(0);
+    const int before = test::FrameCodeOf(player.LatestPicture()).value_or(-10000);
     QElapsedTimer t;
     t.start();
     player.SetRate(kPlayRates[1 + i % 6]);
     f.ms.push_back(t.nsecsElapsed() / 1e6);
-    f.framesOff.push_back(test::FrameCodeOf(player.LatestPicture()).value_or(-10000) - int(shown / kFrameNs));
+    f.framesOff.push_back(test::FrameCodeOf(player.LatestPicture()).value_or(-10000) - before);
   }
   return f;
 }

@@ -22,10 +22,13 @@ std::optional<std::int64_t> StreamTime(GstPad* pad, GstClockTime pts) {
   if (!event) return std::nullopt;
   const GstSegment* segment = nullptr;
   gst_event_parse_segment(event, &segment);
-  const guint64 t = gst_segment_to_stream_time(segment, GST_FORMAT_TIME, pts);
+  // Media before a moved segment start has a stream time too: the full
+  // form gives it instead of "none".
+  guint64 t = 0;
+  const int sign = gst_segment_to_stream_time_full(segment, GST_FORMAT_TIME, pts, &t);
   gst_event_unref(event);
-  if (!GST_CLOCK_TIME_IS_VALID(t)) return std::nullopt;
-  return static_cast<std::int64_t>(t);
+  if (sign == 0) return std::nullopt;
+  return sign > 0 ? static_cast<std::int64_t>(t) : -static_cast<std::int64_t>(t);
 }
 
 }  // namespace
@@ -120,9 +123,10 @@ void PlayerPipeline::Show(SamplePtr sample) {
   const QImage view(map.data, GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info),
                     static_cast<qsizetype>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0)), QImage::Format_RGB32);
   slot_->Store(view.copy(), static_cast<std::int64_t>(GST_BUFFER_PTS(buffer)), -1);
-  const guint64 streamTime =
-      gst_segment_to_stream_time(gst_sample_get_segment(sample.get()), GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-  if (GST_CLOCK_TIME_IS_VALID(streamTime)) pictureStreamTime_ = static_cast<std::int64_t>(streamTime);
+  guint64 streamTime = 0;
+  if (gst_segment_to_stream_time_full(gst_sample_get_segment(sample.get()), GST_FORMAT_TIME, GST_BUFFER_PTS(buffer),
+                                      &streamTime) > 0)
+    pictureStreamTime_ = static_cast<std::int64_t>(streamTime);
   gst_buffer_unmap(buffer, &map);
 }
 
@@ -350,7 +354,8 @@ bool PlayerPipeline::Seek(std::int64_t targetNs) {
 
 bool PlayerPipeline::SetRate(double rate) {
   if (!pipeline_ || rate <= 0) return false;
-  const std::int64_t position = Position().value_or(0);
+  // The new rate starts at the picture shown.
+  const std::int64_t position = PicturePosition().value_or(Position().value_or(0));
   rate_ = rate;
   if (!Seek(position)) return false;
   GstQuery* query = gst_query_new_segment(GST_FORMAT_TIME);
