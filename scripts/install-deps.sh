@@ -14,7 +14,7 @@ packages=(
   gstreamer1.0-libav gstreamer1.0-x gstreamer1.0-alsa gstreamer1.0-pulseaudio
   gstreamer1.0-tools gstreamer1.0-plugins-base-apps
   # FFmpeg libraries for encoding and multiplexing recordings
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libavcodec-dev libavformat-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
   # JPEG, sound mixer
   libjpeg62-turbo-dev libasound2-dev
   # tests

@@ -34,6 +34,8 @@ const FormatRow kRows[] = {
     {7, "DVD (PAL)", {720, 576}, 1, false, 3950, true, Q::Fastest, true, 3, false},
     {8, "SVCD (NTSC)", {480, 480}, 1, false, 2300, false, Q::Normal, false, 4, false},
     {9, "SVCD (PAL)", {480, 576}, 1, false, 2300, false, Q::Normal, false, 3, false},
+    // Beyond the standard list.
+    {10, "Lossless Archive (FFV1)", {720, 576}, 2, true, 0, false, Q::Fastest, false, 3, true},
 };
 
 TEST(RecordingFormats, EveryRowOfTheFormatList) {
@@ -53,7 +55,10 @@ TEST(RecordingFormats, EveryRowOfTheFormatList) {
     // The preset is one of the sizes offered.
     EXPECT_NE(std::find(info.sizes.begin(), info.sizes.end(), row.preset), info.sizes.end());
   }
-  EXPECT_EQ(CaptureFormatInfoOf(10).name, "MPEG 1");
+  EXPECT_EQ(std::size(kRows), static_cast<std::size_t>(kCaptureFormatCount));
+  // Indexes outside the list keep their old rule.
+  EXPECT_EQ(CaptureFormatInfoOf(11).name, "MPEG 1");
+  EXPECT_EQ(CaptureFormatInfoOf(255).name, "MPEG 1");
   EXPECT_EQ(CaptureFormatInfoOf(-1).name, "MPEG 1");
 }
 
@@ -125,6 +130,9 @@ TEST(RecordingFormats, KindPrecedenceFmThenTimeShiftThenAudioOnlyThenFormat) {
       {false, false, 1, 1, 1, K::Mp3},       {false, false, 0, 1, 0, K::Mpeg1},
       {false, false, 0, 0, 4, K::Mpeg1},     {false, false, 2, 0, 5, K::Mpeg1},
       {false, false, 0, 0, 12, K::Mpeg1},    {false, false, 0, 0, 1, K::Mpeg2},
+      {false, false, 0, 0, 11, K::Mpeg1},    {false, false, 0, 0, 10, K::LosslessMkv},
+      {false, false, 1, 0, 10, K::Wave},     {true, false, 0, 0, 10, K::Wave},
+      {false, true, 0, 0, 10, K::TimeShift},
       {false, false, 0, 0, 6, K::Mpeg2},     {false, false, 0, 0, 7, K::Mpeg2},
       {false, false, 0, 0, 8, K::Mpeg2},     {false, false, 0, 0, 9, K::Mpeg2},
       {false, false, 0, 0, 2, K::Mpeg4Avi},  {false, false, 0, 0, 3, K::UncompressedAvi},
@@ -143,9 +151,26 @@ TEST(RecordingFormats, ExtensionsAndMpegAudioRates) {
   EXPECT_EQ(ExtensionOf(K::Wave), "wav");
   EXPECT_EQ(ExtensionOf(K::Mp3), "mp3");
   EXPECT_EQ(ExtensionOf(K::TimeShift), "mpv");
-  const int rates[] = {44100, 44100, 0, 0, 44100, 44100, 48000, 48000, 44100, 44100};
+  EXPECT_EQ(ExtensionOf(K::LosslessMkv), "mkv");
+  const int rates[] = {44100, 44100, 0, 0, 44100, 44100, 48000, 48000, 44100, 44100, 0};
   for (int format = 0; format < kCaptureFormatCount; ++format)
     EXPECT_EQ(MpegAudioSampleRateOf(format), rates[format]) << format;
+}
+
+TEST(RecordingFormats, AnalogFieldOrderFollowsTheStandardAboveOneFieldsLines) {
+  const struct {
+    bool line525;
+    int height;
+    FieldOrder order;
+  } cases[] = {
+      {false, 576, FieldOrder::TopFirst},    {false, 480, FieldOrder::TopFirst},
+      {false, 289, FieldOrder::TopFirst},    {false, 288, FieldOrder::Progressive},
+      {false, 120, FieldOrder::Progressive}, {true, 480, FieldOrder::BottomFirst},
+      {true, 241, FieldOrder::BottomFirst},  {true, 240, FieldOrder::Progressive},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(AnalogFieldOrder(c.line525, c.height), c.order) << c.line525 << " " << c.height;
+  EXPECT_EQ(FieldOrderName(FieldOrder::TopFirst), "top first");
 }
 
 }  // namespace

@@ -194,5 +194,95 @@ TEST(RecordingPlan, EffortRisesWithTheQualityCode) {
   EXPECT_EQ(EncoderEffortOf(99).diamondSize, EncoderEffortOf(6).diamondSize);
 }
 
+// Which recordings code fields: MPEG-2 (MPEG 2, DVD, SVCD) and the archive at
+// full height, from an interlaced source; everything else is progressive.
+TEST(RecordingPlan, FieldsAreCodedAtFullHeightWhereTheCodecCan) {
+  using F = FieldOrder;
+  const struct {
+    int format;
+    FrameSize size;
+    F source;
+    bool interlaced;
+    F declared;
+  } cases[] = {
+      {7, {720, 576}, F::TopFirst, true, F::TopFirst},        // DVD (PAL)
+      {6, {720, 480}, F::BottomFirst, true, F::BottomFirst},  // DVD (NTSC)
+      {9, {480, 576}, F::TopFirst, true, F::TopFirst},        // SVCD (PAL)
+      {1, {720, 576}, F::TopFirst, true, F::TopFirst},        // MPEG 2 at full height
+      {1, {640, 480}, F::BottomFirst, true, F::BottomFirst},
+      {1, {352, 288}, F::TopFirst, false, F::Progressive},     // half height
+      {1, {720, 576}, F::Progressive, false, F::Progressive},  // a progressive source
+      {7, {720, 576}, F::Progressive, false, F::Progressive},
+      {5, {352, 288}, F::TopFirst, false, F::Progressive},     // VCD: MPEG-1
+      {0, {352, 288}, F::TopFirst, false, F::Progressive},
+      {2, {720, 576}, F::TopFirst, false, F::Progressive},     // MPEG 4
+      {3, {720, 576}, F::TopFirst, false, F::Progressive},     // AVI
+      {10, {720, 576}, F::TopFirst, true, F::TopFirst},       // the archive
+      {10, {720, 480}, F::BottomFirst, true, F::BottomFirst},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.format) + " " + FrameSizeText(c.size));
+    EncoderSettings settings = SettingsFor(c.format);
+    settings.frameSize = c.size;
+    settings.sourceFieldOrder = c.source;
+    const RecordingPlan plan = PlanRecording(settings, {48000, 2});
+    ASSERT_TRUE(plan.video);
+    EXPECT_EQ(plan.video->interlacedCoding, c.interlaced);
+    EXPECT_EQ(plan.video->fieldOrder, c.declared);
+  }
+}
+
+TEST(RecordingPlan, OneRuleSaysWhatBecomesOfThePicturesFields) {
+  using F = FieldOrder;
+  using H = FieldHandling;
+  VideoPlan fields;
+  fields.size = {720, 576};
+  fields.interlacedCoding = true;
+  fields.fieldOrder = F::TopFirst;
+  VideoPlan progressive;
+  progressive.size = {352, 288};
+  const struct {
+    const VideoPlan* plan;
+    int sourceHeight;
+    F source;
+    H handling;
+  } cases[] = {
+      {&fields, 576, F::TopFirst, H::KeepFields},
+      {&fields, 576, F::BottomFirst, H::KeepFields},   // the picture's own order is kept
+      {&fields, 480, F::TopFirst, H::Deinterlace},     // scaled in height
+      {&fields, 576, F::Progressive, H::AsIs},
+      {&progressive, 576, F::TopFirst, H::Deinterlace},  // deinterlaced before scaling
+      {&progressive, 288, F::BottomFirst, H::Deinterlace},
+      {&progressive, 288, F::Progressive, H::AsIs},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FieldHandlingOf(*c.plan, c.sourceHeight, c.source), c.handling)
+        << c.plan->size.height << " " << c.sourceHeight << " " << FieldOrderName(c.source);
+}
+
+TEST(RecordingPlan, TheArchiveIsLosslessFfv1AndPcmInMatroska) {
+  const int archive = static_cast<int>(CaptureFormatIndex::LosslessArchive);
+  EncoderSettings settings = SettingsFor(archive);
+  settings.frameSize = {720, 480};
+  settings.frameRateCode = 4;
+  const RecordingPlan plan = PlanRecording(settings, {44100, 1});
+  EXPECT_EQ(plan.muxer, "matroska");
+  ASSERT_TRUE(plan.video);
+  EXPECT_EQ(plan.video->encoder, "ffv1");
+  EXPECT_EQ(plan.video->pixelFormat, "yuv422p");
+  EXPECT_EQ(plan.video->size, (FrameSize{720, 480}));
+  EXPECT_EQ(plan.video->rate, (FrameRate{30000, 1001}));
+  EXPECT_EQ(plan.video->gopSize, 1);
+  EXPECT_EQ(plan.video->bitRate, 0);
+  EXPECT_EQ(OptionOf(plan.video->options, "level"), "3");
+  EXPECT_EQ(OptionOf(plan.video->options, "slicecrc"), "1");
+  EXPECT_FALSE(OptionOf(plan.video->options, "slices").empty());
+  ASSERT_TRUE(plan.audio);
+  EXPECT_EQ(plan.audio->encoder, "pcm_s16le");
+  EXPECT_EQ(plan.audio->sampleRate, 44100);  // the source's
+  EXPECT_EQ(plan.audio->channels, 1);
+  EXPECT_EQ(ExtensionOf(settings.kind), "mkv");
+}
+
 }  // namespace
 }  // namespace orvel

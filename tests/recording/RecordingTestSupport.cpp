@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -175,6 +176,7 @@ ProbedFile Probe(const std::string& path) {
     stream.sampleRate = object.value("sample_rate").toString().toInt();
     stream.channels = object.value("channels").toInt();
     stream.framesDecoded = object.value("nb_read_frames").toString().toLongLong();
+    stream.fieldOrder = object.value("field_order").toString().toStdString();
     file.streams.push_back(stream);
   }
   file.ok = !file.formatName.empty();
@@ -200,24 +202,23 @@ PacketTotals CountPackets(const std::string& path) {
   return totals;
 }
 
-std::int64_t DecodeAvailable(const std::string& path, bool video) {
+bool DecodeFrames(const std::string& path, bool video, const std::function<void(const AVFrame&)>& take) {
   InputPtr input = OpenInput(path);
-  if (!input) return 0;
+  if (!input) return false;
   const int index = av_find_best_stream(input.get(), video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1,
                                         nullptr, 0);
-  if (index < 0) return 0;
+  if (index < 0) return false;
   const AVCodec* codec = avcodec_find_decoder(input->streams[index]->codecpar->codec_id);
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
       avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
   if (!codec || !decoder || avcodec_parameters_to_context(decoder.get(), input->streams[index]->codecpar) < 0 ||
       avcodec_open2(decoder.get(), codec, nullptr) < 0)
-    return 0;
+    return false;
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
-  std::int64_t decoded = 0;
   auto receive = [&] {
     while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
-      decoded += video ? 1 : frame->nb_samples;
+      take(*frame);
       av_frame_unref(frame.get());
     }
   };
@@ -227,7 +228,86 @@ std::int64_t DecodeAvailable(const std::string& path, bool video) {
   }
   avcodec_send_packet(decoder.get(), nullptr);
   receive();
+  return true;
+}
+
+std::int64_t DecodeAvailable(const std::string& path, bool video) {
+  std::int64_t decoded = 0;
+  DecodeFrames(path, video, [&](const AVFrame& frame) { decoded += video ? 1 : frame.nb_samples; });
   return decoded;
+}
+
+InterlacedScene::InterlacedScene(RawVideoFormat format, int width, int height, FieldOrder order, int speed)
+    : format_(format), width_(width), height_(height), order_(order), speed_(speed) {
+  std::size_t total = 0;
+  for (int p = 0; p < PlaneCount(format); ++p)
+    total += static_cast<std::size_t>(PlaneRowBytes(format, p, width)) * PlaneRows(format, p, height);
+  bytes_.resize(total);
+}
+
+int InterlacedScene::BarLeft(int field) const { return (16 + field * speed_) % (width_ * 3 / 4); }
+
+VideoFrameView InterlacedScene::Frame(int index, std::int64_t timestampNs) {
+  const int barWidth = BarWidth();
+  // The field a line belongs to, counted in time: the first or the second.
+  auto fieldOf = [&](int y) {
+    if (order_ == FieldOrder::Progressive) return 2 * index;
+    const bool top = y % 2 == 0;
+    const bool first = (order_ == FieldOrder::TopFirst) == top;
+    return 2 * index + (first ? 0 : 1);
+  };
+  auto luma = [&](int x, int y) {
+    const int left = BarLeft(fieldOf(y));
+    if (x >= left && x < left + barWidth) return std::uint8_t{220};
+    return static_cast<std::uint8_t>(40 + x * 120 / width_);
+  };
+  VideoFrameView view;
+  view.format = format_;
+  view.width = width_;
+  view.height = height_;
+  view.timestampNs = timestampNs;
+  view.fieldOrder = order_;
+  std::uint8_t* out = bytes_.data();
+  if (format_ == RawVideoFormat::I420) {
+    const int chromaSize = ((width_ + 1) / 2) * ((height_ + 1) / 2);
+    for (int y = 0; y < height_; ++y)
+      for (int x = 0; x < width_; ++x) out[static_cast<std::size_t>(y) * width_ + x] = luma(x, y);
+    std::uint8_t* u = out + static_cast<std::size_t>(width_) * height_;
+    std::fill(u, u + 2 * chromaSize, std::uint8_t{128});
+    view.planes = {out, u, u + chromaSize};
+    view.strides = {width_, (width_ + 1) / 2, (width_ + 1) / 2};
+    return view;
+  }
+  // Packed 4:2:2 with a faint colour that changes along the line, so that a
+  // lossless path must keep the colour samples too.
+  const bool uyvy = format_ == RawVideoFormat::UYVY;
+  const int stride = PlaneRowBytes(format_, 0, width_);
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; x += 2) {
+      std::uint8_t* pair = out + static_cast<std::size_t>(y) * stride + x * 2;
+      const auto cb = static_cast<std::uint8_t>(112 + (x / 2 + index) % 32);
+      const auto cr = static_cast<std::uint8_t>(112 + (y + index) % 32);
+      if (uyvy) {
+        pair[0] = cb, pair[1] = luma(x, y), pair[2] = cr, pair[3] = luma(x + 1, y);
+      } else {
+        pair[0] = luma(x, y), pair[1] = cb, pair[2] = luma(x + 1, y), pair[3] = cr;
+      }
+    }
+  view.planes = {out, nullptr, nullptr};
+  view.strides = {stride, 0, 0};
+  return view;
+}
+
+double CombLevel(const std::uint8_t* luma, int stride, int left, int right, int top, int bottom) {
+  double sum = 0;
+  std::int64_t count = 0;
+  for (int y = std::max(top, 1); y < bottom - 1; ++y) {
+    const std::uint8_t* above = luma + static_cast<std::ptrdiff_t>(y - 1) * stride;
+    const std::uint8_t* line = above + stride;
+    const std::uint8_t* below = line + stride;
+    for (int x = left; x < right; ++x, ++count) sum += std::abs(2 * line[x] - above[x] - below[x]) / 2.0;
+  }
+  return count > 0 ? sum / static_cast<double>(count) : 0;
 }
 
 bool PacksAreRegular(const std::string& path, int packSize, bool mpeg1, std::string* why) {

@@ -4,9 +4,11 @@
 // recorder run over a few seconds of it, and readers that decode the files
 // (ffprobe, libavformat) so the checks rest on what players see.
 
+#include "viewer/engine/recording/FfmpegHandles.h"
 #include "viewer/engine/recording/MediaRecorder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,7 @@ struct ProbedStream {
   int sampleRate = 0;
   int channels = 0;
   std::int64_t framesDecoded = 0;
+  std::string fieldOrder;  // field_order: "progressive", "tt", "bb", ...
 };
 struct ProbedFile {
   bool ok = false;
@@ -86,6 +89,37 @@ PacketTotals CountPackets(const std::string& path);
 // Decodes what a file holds right now (it may still be growing); frames of
 // video or audio samples per channel.
 std::int64_t DecodeAvailable(const std::string& path, bool video);
+
+// Decodes the file's first video (or audio) stream, handing each decoded
+// picture (or block of samples) to `take` in order; false when the file
+// cannot be read.
+bool DecodeFrames(const std::string& path, bool video, const std::function<void(const AVFrame&)>& take);
+
+// A scene interlaced as a camera sees it: a gray ramp across (changing only
+// from left to right) and a bright upright bar moving right by `speed`
+// pixels per field. Each line shows the bar where it stood when the line's
+// field was taken: the first field half a picture time before the second.
+// Progressive, every line shows the bar of the first field's time.
+class InterlacedScene {
+ public:
+  InterlacedScene(RawVideoFormat format, int width, int height, FieldOrder order, int speed);
+  VideoFrameView Frame(int index, std::int64_t timestampNs);
+  int BarLeft(int field) const;  // for fields counted from the start
+  int BarWidth() const { return width_ / 10; }
+
+ private:
+  RawVideoFormat format_;
+  int width_;
+  int height_;
+  FieldOrder order_;
+  int speed_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Mean absolute difference of each luma line from the mean of its two
+// neighbours over columns [left, right) and rows [top, bottom): near 0 for an
+// upright edge, large where lines of two moments alternate (combs).
+double CombLevel(const std::uint8_t* luma, int stride, int left, int right, int top, int bottom);
 
 // Every `packSize` bytes a pack header (00 00 01 BA), and the file a whole
 // number of packs; mpeg1: MPEG-1 pack headers, else MPEG-2.

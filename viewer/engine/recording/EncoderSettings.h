@@ -27,6 +27,9 @@ struct EncoderSettings {
   int frameRateCode = 5;
   bool withAudio = true;       // false for "Disable Audio"
   Mpeg4Codec mpeg4Codec = kDefaultMpeg4Codec;  // Mpeg4Avi kind only
+  // The field order of the pictures the graph delivers (AnalogFieldOrder of
+  // the capture size); a picture whose buffer says otherwise is taken as it says.
+  FieldOrder sourceFieldOrder = FieldOrder::Progressive;
 };
 
 // How hard the MPEG video encoders work for one quality code. Each step up

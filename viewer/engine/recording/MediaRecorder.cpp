@@ -1,5 +1,6 @@
 #include "viewer/engine/recording/MediaRecorder.h"
 
+#include "viewer/engine/recording/FfmpegLog.h"
 #include "viewer/engine/recording/RecordingSession.h"
 
 #include <cerrno>
@@ -17,7 +18,9 @@ bool IsUsable(const VideoFrameView& picture) {
 }  // namespace
 
 MediaRecorder::MediaRecorder(RecordingPlan plan, AudioSourceFormat audioSource, RecorderOptions options)
-    : plan_(std::move(plan)), audioSource_(audioSource), options_(options) {}
+    : plan_(std::move(plan)), audioSource_(audioSource), options_(options) {
+  RouteFfmpegLog();
+}
 
 MediaRecorder::~MediaRecorder() { Stop(); }
 

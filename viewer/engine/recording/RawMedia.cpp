@@ -29,6 +29,7 @@ VideoFrame VideoFrame::CopyOf(const VideoFrameView& view) {
   frame.width = view.width;
   frame.height = view.height;
   frame.timestampNs = view.timestampNs;
+  frame.fieldOrder = view.fieldOrder;
   const int planes = PlaneCount(view.format);
   std::size_t total = 0;
   for (int p = 0; p < planes; ++p) {
@@ -54,6 +55,7 @@ VideoFrameView VideoFrame::View() const {
   view.width = width;
   view.height = height;
   view.timestampNs = timestampNs;
+  view.fieldOrder = fieldOrder;
   for (int p = 0; p < PlaneCount(format); ++p) {
     view.planes[p] = bytes.data() + offsets[p];
     view.strides[p] = strides[p];

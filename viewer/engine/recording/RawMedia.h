@@ -23,6 +23,7 @@ struct VideoFrameView {
   std::array<const std::uint8_t*, 3> planes{};
   std::array<int, 3> strides{};
   std::optional<std::int64_t> timestampNs;  // the buffer's time stamp; none when unknown
+  std::optional<FieldOrder> fieldOrder;     // the buffer's fields; none: as the plan declares
 };
 
 // Interleaved signed 16-bit samples in the source format given at creation.
@@ -47,6 +48,7 @@ struct VideoFrame {
   std::array<std::size_t, 3> offsets{};
   std::array<int, 3> strides{};
   std::optional<std::int64_t> timestampNs;
+  std::optional<FieldOrder> fieldOrder;
 
   static VideoFrame CopyOf(const VideoFrameView& view);
   VideoFrameView View() const;

@@ -16,6 +16,8 @@ constexpr std::array<FrameSize, 1> kDvdNtscSizes{{{720, 480}}};
 constexpr std::array<FrameSize, 1> kDvdPalSizes{{{720, 576}}};
 constexpr std::array<FrameSize, 1> kSvcdNtscSizes{{{480, 480}}};
 constexpr std::array<FrameSize, 1> kSvcdPalSizes{{{480, 576}}};
+// Full size only: an archive keeps every line and both fields.
+constexpr std::array<FrameSize, 2> kArchiveSizes{{{720, 480}, {720, 576}}};
 
 using Q = CaptureQuality;
 const std::array<CaptureFormatInfo, kCaptureFormatCount> kFormats{{
@@ -29,6 +31,8 @@ const std::array<CaptureFormatInfo, kCaptureFormatCount> kFormats{{
     {"DVD (PAL)", kDvdPalSizes, {720, 576}, false, 3950, true, Q::Fastest, true, 3, false},
     {"SVCD (NTSC)", kSvcdNtscSizes, {480, 480}, false, 2300, false, Q::Normal, false, 4, false},
     {"SVCD (PAL)", kSvcdPalSizes, {480, 576}, false, 2300, false, Q::Normal, false, 3, false},
+    // Lossless: no bit rate and no effort to choose.
+    {"Lossless Archive (FFV1)", kArchiveSizes, {720, 576}, true, 0, false, Q::Fastest, false, 3, true},
 }};
 
 constexpr std::array<std::string_view, kCaptureQualityCount> kQualityNames{
@@ -106,7 +110,8 @@ RecordingKind RecordingKindOf(bool fmMode, bool timeShifting, int audioOption, i
     case 1: case 6: case 7: case 8: case 9: return RecordingKind::Mpeg2;
     case 2: return RecordingKind::Mpeg4Avi;
     case 3: return RecordingKind::UncompressedAvi;
-    default: return RecordingKind::Mpeg1;  // 0, 4, 5 and any value above 9
+    case 10: return RecordingKind::LosslessMkv;
+    default: return RecordingKind::Mpeg1;  // 0, 4, 5 and any value outside the list
   }
 }
 
@@ -119,14 +124,31 @@ std::string_view ExtensionOf(RecordingKind kind) {
     case RecordingKind::Wave: return "wav";
     case RecordingKind::Mp3: return "mp3";
     case RecordingKind::TimeShift: return "mpv";
+    case RecordingKind::LosslessMkv: return "mkv";
   }
   return "mpg";
+}
+
+FieldOrder AnalogFieldOrder(bool line525, int height) {
+  constexpr int kFieldLines525 = 240;
+  constexpr int kFieldLines625 = 288;
+  if (height <= (line525 ? kFieldLines525 : kFieldLines625)) return FieldOrder::Progressive;
+  return line525 ? FieldOrder::BottomFirst : FieldOrder::TopFirst;
+}
+
+std::string_view FieldOrderName(FieldOrder order) {
+  switch (order) {
+    case FieldOrder::Progressive: return "progressive";
+    case FieldOrder::TopFirst: return "top first";
+    case FieldOrder::BottomFirst: return "bottom first";
+  }
+  return "progressive";
 }
 
 int MpegAudioSampleRateOf(int captureFormat) {
   switch (captureFormat) {
     case 6: case 7: return 48000;
-    case 2: case 3: return 0;
+    case 2: case 3: case 10: return 0;
     default: return 44100;
   }
 }

@@ -33,8 +33,11 @@ enum class CaptureFormatIndex : std::uint8_t {
   DvdPal = 7,
   SvcdNtsc = 8,
   SvcdPal = 9,
+  // Beyond the standard list: lossless FFV1 video and PCM sound in Matroska,
+  // at full size with the fields as captured, for people archiving tapes.
+  LosslessArchive = 10,
 };
-inline constexpr int kCaptureFormatCount = 10;
+inline constexpr int kCaptureFormatCount = 11;
 
 // `CaptureQuality` values 0..6.
 enum class CaptureQuality : std::uint8_t { Fastest = 0, Faster, Fast, Normal, High, Higher, Highest };
@@ -64,8 +67,8 @@ struct CaptureFormatInfo {
   bool frameRateEditable = false;
 };
 
-// The row of a format; any index outside 0..9 gives the "MPEG 1" row, as the
-// recording kind treats such values as MPEG-1.
+// The row of a format; any index outside the list gives the "MPEG 1" row, as
+// the recording kind treats such values as MPEG-1.
 const CaptureFormatInfo& CaptureFormatInfoOf(int captureFormat);
 
 // Sizes offered for a format. Card family 3 (Empia 2800) gets "352x288" instead
@@ -110,17 +113,33 @@ enum class RecordingKind : std::uint8_t {
   Wave = 4,
   Mp3 = 5,
   TimeShift = 6,     // elementary MPEG-1 video ".mpv" and MPEG audio ".mpa"
+  LosslessMkv = 7,   // FFV1 video and PCM sound in Matroska (the archive format)
 };
+
+// How the two fields of a picture lie in time. Analog television sends a
+// picture as two fields, half a picture time apart; a picture holding both
+// (full height) shows moving parts at two moments, line by line.
+enum class FieldOrder : std::uint8_t { Progressive = 0, TopFirst = 1, BottomFirst = 2 };
+std::string_view FieldOrderName(FieldOrder order);  // "progressive", "top first", "bottom first"
+
+// The field order a capture card delivers at a picture height: both fields,
+// woven, above one field's lines; the top field first on 625-line standards
+// and the bottom field first on 525-line ones (the order V4L2 drivers report
+// for their standards); a picture of one field's lines or fewer holds a
+// single field and is progressive.
+FieldOrder AnalogFieldOrder(bool line525, int height);
+
 
 // The kind of a recording. Precedence: FM mode, then time shifting, then the
 // audio-only option, then the capture format.
 RecordingKind RecordingKindOf(bool fmMode, bool timeShifting, int audioOption, int audioFileFormat,
                               int captureFormat);
-// File extension without dot: "mpg", "avi", "wav", "mp3", "mpv".
+// File extension without dot: "mpg", "avi", "wav", "mp3", "mpv", "mkv".
 std::string_view ExtensionOf(RecordingKind kind);
 
 // Audio sample rate handed to the MPEG encoder by capture format: 44100 for the
-// MPEG-1/2, VCD and SVCD formats, 48000 for DVD, none (0) for the AVI formats.
+// MPEG-1/2, VCD and SVCD formats, 48000 for DVD, none (0) for the AVI formats
+// and the archive format, which keep the source's rate.
 int MpegAudioSampleRateOf(int captureFormat);
 
 }  // namespace orvel

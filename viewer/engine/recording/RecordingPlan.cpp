@@ -27,6 +27,13 @@ constexpr int kDvdMuxRate = 10080000;
 // the first presentation time is put 0.44 s in, where the data really starts.
 constexpr int kVcdPreloadMicroseconds = 440000;
 
+// Heights that hold both fields of a 525- or 625-line picture.
+constexpr int kFullHeight525 = 480;
+constexpr int kFullHeight625 = 576;
+// FFV1 pictures coded on their own in slices with check sums: damage spoils
+// one slice of one picture, and the slices are coded in parallel.
+constexpr int kArchiveSlices = 16;
+
 bool IsNtscRate(const FrameRate& rate) { return rate.denominator == 1001 || rate.numerator == 30; }
 
 int GopFor(const FrameRate& rate) { return IsNtscRate(rate) ? 18 : 15; }
@@ -50,6 +57,15 @@ int Mp3Rate(int sourceRate) {
 
 int StereoAtMost(int channels) { return std::clamp(channels, 1, 2); }
 
+// Codes fields where the source has them, the codec can and the picture has
+// both fields' lines.
+void PlanFields(VideoPlan& video, const EncoderSettings& settings) {
+  const bool fieldCodec = video.encoder == "mpeg2video" || video.encoder == "ffv1";
+  const bool fullHeight = video.size.height == kFullHeight525 || video.size.height == kFullHeight625;
+  video.interlacedCoding = fieldCodec && fullHeight && settings.sourceFieldOrder != FieldOrder::Progressive;
+  video.fieldOrder = video.interlacedCoding ? settings.sourceFieldOrder : FieldOrder::Progressive;
+}
+
 VideoPlan MpegVideo(const std::string& encoder, const EncoderSettings& settings, FrameSize size, FrameRate rate) {
   VideoPlan video;
   video.encoder = encoder;
@@ -64,6 +80,19 @@ VideoPlan MpegVideo(const std::string& encoder, const EncoderSettings& settings,
   video.maxRate = std::min<std::int64_t>(video.bitRate * 2, kMpegMaxRate);
   video.bufferSize = static_cast<int>(std::clamp<std::int64_t>(video.maxRate * 3 / 10, kVcdVbvBuffer, kStandardVbvBuffer));
   video.options = EffortOptions(EncoderEffortOf(settings.quality), true);
+  PlanFields(video, settings);
+  return video;
+}
+
+VideoPlan ArchiveVideo(const EncoderSettings& settings, FrameSize size, FrameRate rate) {
+  VideoPlan video;
+  video.encoder = "ffv1";
+  video.pixelFormat = "yuv422p";  // the 4:2:2 sampling capture cards deliver, kept as it is
+  video.size = size;
+  video.rate = rate;
+  video.gopSize = 1;
+  video.options = {{"level", "3"}, {"slices", std::to_string(kArchiveSlices)}, {"slicecrc", "1"}};
+  PlanFields(video, settings);
   return video;
 }
 
@@ -199,6 +228,11 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
       plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
       break;
     }
+    case RecordingKind::LosslessMkv:
+      plan.muxer = "matroska";
+      plan.video = ArchiveVideo(settings, size, rate);
+      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+      break;
     case RecordingKind::Wave:
       plan.muxer = "wav";
       plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
@@ -211,6 +245,13 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
   }
   if (!settings.withAudio) plan.audio.reset();
   return plan;
+}
+
+FieldHandling FieldHandlingOf(const VideoPlan& video, int sourceHeight, FieldOrder sourceOrder) {
+  if (sourceOrder == FieldOrder::Progressive) return FieldHandling::AsIs;
+  // Scaling in height would blend lines of the two fields.
+  if (video.interlacedCoding && sourceHeight == video.size.height) return FieldHandling::KeepFields;
+  return FieldHandling::Deinterlace;
 }
 
 std::string ElementaryAudioFileName(const std::string& videoFileName) {

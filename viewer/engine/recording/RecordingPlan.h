@@ -34,6 +34,11 @@ struct VideoPlan {
   int bufferSize = 0;           // VBV buffer in bits; 0: encoder default
   int gopSize = 0;              // 0: encoder default
   OptionList options;           // effort and format-specific encoder options
+  // The encoder codes the fields of interlaced pictures as fields (MPEG-2's
+  // field DCT and field motion search; FFV1 keeps every line), and the file
+  // declares `fieldOrder`. Otherwise interlaced pictures are deinterlaced.
+  bool interlacedCoding = false;
+  FieldOrder fieldOrder = FieldOrder::Progressive;
 };
 
 struct AudioPlan {
@@ -55,6 +60,18 @@ struct RecordingPlan {
 };
 
 RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFormat& audioSource);
+
+// What the recorder does with the fields of a picture. Coding fields keeps
+// the sharpness and the motion of both; a progressive target (half height,
+// MPEG-1, MPEG-4) or a picture scaled in height gets a motion-adaptive
+// deinterlacer first, which keeps still parts sharp and moving parts free of
+// combs, where dropping a field would halve every picture's lines.
+enum class FieldHandling : std::uint8_t {
+  AsIs,         // a progressive picture
+  KeepFields,   // encoded interlaced, in the picture's field order
+  Deinterlace,  // deinterlaced at the source size, then scaled
+};
+FieldHandling FieldHandlingOf(const VideoPlan& video, int sourceHeight, FieldOrder sourceOrder);
 
 // The audio file of an elementary recording: the name with its last character
 // replaced by "a" ("ts0.mpv" → "ts0.mpa").

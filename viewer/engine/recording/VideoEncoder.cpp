@@ -22,6 +22,31 @@ AVPixelFormat PixelFormatOf(RawVideoFormat format) {
   return AV_PIX_FMT_NONE;
 }
 
+// The planar layout the deinterlacer works in: the source's own sampling, so
+// the unpacking before it loses nothing.
+AVPixelFormat DeinterlacerFormatOf(RawVideoFormat format) {
+  switch (format) {
+    case RawVideoFormat::I420: return AV_PIX_FMT_YUV420P;
+    case RawVideoFormat::YUY2:
+    case RawVideoFormat::UYVY: return AV_PIX_FMT_YUV422P;
+    default: return AV_PIX_FMT_YUV444P;
+  }
+}
+
+AVFieldOrder StreamFieldOrder(const VideoPlan& plan) {
+  switch (plan.fieldOrder) {
+    case FieldOrder::TopFirst: return AV_FIELD_TT;
+    case FieldOrder::BottomFirst: return AV_FIELD_BB;
+    case FieldOrder::Progressive: break;
+  }
+  return AV_FIELD_PROGRESSIVE;
+}
+
+void MarkFields(AVFrame* frame, FieldOrder order) {
+  frame->interlaced_frame = order != FieldOrder::Progressive;
+  frame->top_field_first = order == FieldOrder::TopFirst;
+}
+
 std::uint32_t FourCc(const std::string& tag) {
   if (tag.size() != 4) return 0;
   return MKTAG(tag[0], tag[1], tag[2], tag[3]);
@@ -30,10 +55,22 @@ std::uint32_t FourCc(const std::string& tag) {
 // Slice threads: the MPEG encoders split each picture across the cores.
 int EncoderThreads() { return static_cast<int>(std::min(4u, std::max(1u, std::thread::hardware_concurrency()))); }
 
+// A converter from `width` x `height` in `from` to the frame's size and layout
+// (to a field of it: half its height).
+bool Convert(ff::SwsPtr& scaler, int width, int height, AVPixelFormat from, const AVFrame* to, std::string* error,
+             bool toField = false) {
+  scaler.reset(sws_getCachedContext(scaler.release(), width, height, from, to->width,
+                                    toField ? to->height / 2 : to->height, static_cast<AVPixelFormat>(to->format),
+                                    SWS_BILINEAR, nullptr, nullptr, nullptr));
+  if (!scaler) *error = "Cannot convert pictures of this size or layout";
+  return scaler != nullptr;
+}
+
 }  // namespace
 
 VideoEncoder::VideoEncoder(Parts parts)
-    : context_(std::move(parts.context)), frame_(std::move(parts.frame)), packet_(std::move(parts.packet)) {}
+    : plan_(std::move(parts.plan)), context_(std::move(parts.context)), frame_(std::move(parts.frame)),
+      packet_(std::move(parts.packet)) {}
 
 std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoPlan& plan, bool globalHeader, std::string* error) {
   const AVCodec* codec = avcodec_find_encoder_by_name(plan.encoder.c_str());
@@ -55,6 +92,9 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoPlan& plan, bool g
   context->framerate = AVRational{plan.rate.numerator, plan.rate.denominator};
   context->sample_aspect_ratio = AVRational{0, 1};
   context->codec_tag = FourCc(plan.codecTag);
+  context->field_order = StreamFieldOrder(plan);
+  if (plan.interlacedCoding && context->codec_id == AV_CODEC_ID_MPEG2VIDEO)
+    context->flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
   if (plan.bitRate > 0) context->bit_rate = plan.bitRate;
   if (plan.maxRate > 0) context->rc_max_rate = plan.maxRate;
   if (plan.minRate > 0) context->rc_min_rate = plan.minRate;
@@ -87,37 +127,133 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoPlan& plan, bool g
     *error = "Out of memory";
     return nullptr;
   }
-  return std::make_unique<VideoEncoder>(Parts{std::move(context), std::move(frame), std::move(packet)});
+  return std::make_unique<VideoEncoder>(Parts{plan, std::move(context), std::move(frame), std::move(packet)});
 }
 
 bool VideoEncoder::Encode(const VideoFrameView& picture, std::int64_t slot, const PacketSink& sink,
                           std::string* error) {
+  const FieldOrder order = picture.fieldOrder.value_or(plan_.fieldOrder);
+  const FieldHandling handling = FieldHandlingOf(plan_, picture.height, order);
+  // Once deinterlacing, every picture goes through the deinterlacer (it passes
+  // progressive ones), so none overtakes the one it holds back.
+  if (handling == FieldHandling::Deinterlace || deinterlacer_)
+    return EncodeDeinterlaced(picture, order, slot, sink, error);
+
   const AVPixelFormat source = PixelFormatOf(picture.format);
-  scaler_.reset(sws_getCachedContext(scaler_.release(), picture.width, picture.height, source, context_->width,
-                                     context_->height, context_->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!scaler_) {
-    *error = "Cannot convert pictures of this size or layout";
-    return false;
-  }
   // The encoder may still hold a reference to the previous picture.
   if (av_frame_make_writable(frame_.get()) < 0) {
     *error = "Out of memory";
     return false;
   }
-  sws_scale(scaler_.get(), picture.planes.data(), picture.strides.data(), 0, picture.height, frame_->data,
-            frame_->linesize);
+  if (handling == FieldHandling::KeepFields && picture.height % 4 == 0) {
+    // Each field on its own: scaling or chroma subsampling across the two
+    // fields would blend pictures half a picture time apart.
+    if (!Convert(fieldScaler_, picture.width, picture.height / 2, source, frame_.get(), error, true)) return false;
+    for (int field = 0; field < 2; ++field) {
+      const std::uint8_t* planes[3] = {};
+      int strides[3] = {};
+      for (int p = 0; p < 3; ++p) {
+        planes[p] = picture.planes[p] ? picture.planes[p] + static_cast<std::ptrdiff_t>(field) * picture.strides[p]
+                                      : nullptr;
+        strides[p] = picture.strides[p] * 2;
+      }
+      std::uint8_t* out[4] = {};
+      int outStrides[4] = {};
+      for (int p = 0; p < 4 && frame_->data[p]; ++p) {
+        out[p] = frame_->data[p] + static_cast<std::ptrdiff_t>(field) * frame_->linesize[p];
+        outStrides[p] = frame_->linesize[p] * 2;
+      }
+      sws_scale(fieldScaler_.get(), planes, strides, 0, picture.height / 2, out, outStrides);
+    }
+    MarkFields(frame_.get(), order);
+  } else {
+    if (!Convert(scaler_, picture.width, picture.height, source, frame_.get(), error)) return false;
+    sws_scale(scaler_.get(), picture.planes.data(), picture.strides.data(), 0, picture.height, frame_->data,
+              frame_->linesize);
+    MarkFields(frame_.get(), handling == FieldHandling::KeepFields ? order : FieldOrder::Progressive);
+  }
   hasPicture_ = true;
   frame_->pts = slot;
   return Send(frame_.get(), sink, error);
 }
 
+bool VideoEncoder::EncodeDeinterlaced(const VideoFrameView& picture, FieldOrder order, std::int64_t slot,
+                                      const PacketSink& sink, std::string* error) {
+  const AVPixelFormat source = PixelFormatOf(picture.format);
+  const Deinterlacer::Input input{picture.width, picture.height, DeinterlacerFormatOf(picture.format),
+                                  context_->time_base};
+  const bool sameInput = deinterlacer_ && deinterlacer_->Format().width == input.width &&
+                         deinterlacer_->Format().height == input.height &&
+                         deinterlacer_->Format().format == input.format;
+  if (!sameInput) {
+    // A new source size: what the old deinterlacer holds goes out first.
+    if (!FinishDeinterlacing(sink, error)) return false;
+    deinterlacer_ = Deinterlacer::Create(input, error);
+    if (!deinterlacer_) return false;
+    interlaced_.reset(av_frame_alloc());
+    if (!interlaced_) {
+      *error = "Out of memory";
+      return false;
+    }
+    interlaced_->format = input.format;
+    interlaced_->width = input.width;
+    interlaced_->height = input.height;
+    if (av_frame_get_buffer(interlaced_.get(), 0) < 0) {
+      *error = "Out of memory";
+      return false;
+    }
+  }
+  // The deinterlacer keeps references to the pictures around the one it works on.
+  if (av_frame_make_writable(interlaced_.get()) < 0) {
+    *error = "Out of memory";
+    return false;
+  }
+  if (!Convert(unpacker_, picture.width, picture.height, source, interlaced_.get(), error)) return false;
+  sws_scale(unpacker_.get(), picture.planes.data(), picture.strides.data(), 0, picture.height, interlaced_->data,
+            interlaced_->linesize);
+  MarkFields(interlaced_.get(), order);
+  interlaced_->pts = slot;
+  hasPicture_ = true;
+  return deinterlacer_->Push(interlaced_.get(), [&](AVFrame* out) { return EncodeProgressive(out, sink, error); },
+                             error);
+}
+
+bool VideoEncoder::EncodeProgressive(const AVFrame* picture, const PacketSink& sink, std::string* error) {
+  if (av_frame_make_writable(frame_.get()) < 0) {
+    *error = "Out of memory";
+    return false;
+  }
+  if (!Convert(scaler_, picture->width, picture->height, static_cast<AVPixelFormat>(picture->format), frame_.get(),
+               error))
+    return false;
+  sws_scale(scaler_.get(), picture->data, picture->linesize, 0, picture->height, frame_->data, frame_->linesize);
+  MarkFields(frame_.get(), FieldOrder::Progressive);
+  frame_->pts = picture->pts;
+  return Send(frame_.get(), sink, error);
+}
+
 bool VideoEncoder::Repeat(std::int64_t slot, const PacketSink& sink, std::string* error) {
   if (!hasPicture_) return true;
+  if (deinterlacer_) {
+    // Through the deinterlacer, behind the picture it holds back.
+    interlaced_->pts = slot;
+    return deinterlacer_->Push(interlaced_.get(),
+                               [&](AVFrame* out) { return EncodeProgressive(out, sink, error); }, error);
+  }
   frame_->pts = slot;
   return Send(frame_.get(), sink, error);
 }
 
-bool VideoEncoder::Flush(const PacketSink& sink, std::string* error) { return Send(nullptr, sink, error); }
+bool VideoEncoder::FinishDeinterlacing(const PacketSink& sink, std::string* error) {
+  if (!deinterlacer_) return true;
+  const bool drained = deinterlacer_->Finish([&](AVFrame* out) { return EncodeProgressive(out, sink, error); }, error);
+  deinterlacer_.reset();
+  return drained;
+}
+
+bool VideoEncoder::Flush(const PacketSink& sink, std::string* error) {
+  return FinishDeinterlacing(sink, error) && Send(nullptr, sink, error);
+}
 
 bool VideoEncoder::Send(const AVFrame* frame, const PacketSink& sink, std::string* error) {
   int result = avcodec_send_frame(context_.get(), frame);
