@@ -16,7 +16,10 @@ namespace orvel {
 // Video capture device: a live moving test picture (station, snow or an
 // input's own pattern) with the picture controls applied, offered in UYVY,
 // YUY2 and RGB24 on its "Capture" and "Preview" pins, plus the chip's own
-// sound on a second capture pin ("Audio").
+// sound on a second capture pin ("Audio"). Pictures taller than one field are
+// interlaced as a camera makes them: the two fields are drawn half a picture
+// time apart and woven, in the field order of the standard. Every picture
+// and the sound carry the card's machine-readable marks (VirtualCardMarks.h).
 class VirtualVideoCapture : public Filter,
                             public StreamFormatControl,
                             public AnalogVideoDecoder,
@@ -46,11 +49,15 @@ class VirtualVideoCapture : public Filter,
  private:
   void Follow();
   void ApplyCaps();
+  void LinkFields(bool fields);
 
   std::shared_ptr<VirtualCard> card_;
   int subscription_ = 0;
   MediaType format_;
   ElementPtr source_, text_, clock_, balance_, capsFilter_, audioSource_;
+  // capsFilter_ (pictures or fields) -> [interlace_] -> convert_ -> outputCaps_ -> tee
+  ElementPtr interlace_, convert_, outputCaps_;
+  bool fields_ = false;
 };
 
 // Audio capture device: live sound of the card on "Capture"; its input lines
