@@ -58,6 +58,18 @@ long long Field(const std::string& text, const std::string& key) {
   return std::atoll(text.c_str() + at + key.size() + 1);
 }
 
+// The fraction after "key=" ("25/1", "30000/1001") as a number; 0 when absent.
+double Rate(const std::string& text, const std::string& key) {
+  const auto at = text.find(key + "=");
+  if (at == std::string::npos) return 0;
+  const char* start = text.c_str() + at + key.size() + 1;
+  char* slash = nullptr;
+  const double numerator = std::strtod(start, &slash);
+  if (!slash || *slash != '/') return numerator;
+  const double denominator = std::strtod(slash + 1, nullptr);
+  return denominator > 0 ? numerator / denominator : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,32 +156,44 @@ int main(int argc, char** argv) {
   if (stopAsked) std::printf("the engine asked to stop early (disk or recorder failure)\n");
   std::printf("result: %s%s\n", result.ok ? "ok" : "FAILED ", result.error.c_str());
   std::printf("pictures: %lld encoded, %lld repeated (gaps), %lld skipped (source ahead), %lld dropped (encoder "
-              "behind); %.0f expected at 25 fps\n",
+              "behind); %.0f expected at %.2f fps\n",
               static_cast<long long>(stats.videoFramesEncoded), static_cast<long long>(stats.videoFramesRepeated),
               static_cast<long long>(stats.videoFramesSkipped), static_cast<long long>(stats.videoFramesDropped),
-              25.0 * result.durationSeconds);
+              orvel::FrameRateOfCode(engine.FrameRate).PerSecond() * result.durationSeconds,
+              orvel::FrameRateOfCode(engine.FrameRate).PerSecond());
   std::printf("sound: %lld blocks dropped, %lld samples per channel written\n",
               static_cast<long long>(stats.audioBlocksDropped), static_cast<long long>(stats.audioSamplesWritten));
   std::printf("queued just before the stop: %d pictures, %d sound blocks\n", running.videoFramesQueued,
               running.audioBlocksQueued);
-  std::printf("recorder's duration %.2f s, %lld bytes (%.0f kbit/s)\n", result.durationSeconds,
-              static_cast<long long>(stats.bytesWritten),
-              recording.wall > 0 ? static_cast<double>(stats.bytesWritten) * 8 / seconds / 1000 : 0.0);
+  // The bit rate over what the file holds (the recorder's time line), not
+  // over the seconds asked for: the start and the drain take time of their own.
+  std::printf("recorder's duration %.2f s (wall %.2f s), %lld bytes (%.0f kbit/s over the recorded duration)\n",
+              result.durationSeconds, recording.wall, static_cast<long long>(stats.bytesWritten),
+              result.durationSeconds > 0 ? static_cast<double>(stats.bytesWritten) * 8 / result.durationSeconds / 1000
+                                         : 0.0);
 
   const std::string file = Quoted(engine.OutputFileName);
   const std::string format = orvel::bench::CommandOutput(
       "ffprobe -v error -show_entries format=format_name,duration -of default=nw=1 " + file + " 2>&1");
   const std::string frames = orvel::bench::CommandOutput(
       "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_name,width,height,r_frame_rate,"
-      "nb_read_frames -of default=nw=1 " + file + " 2>&1");
+      "field_order,nb_read_frames -of default=nw=1 " + file + " 2>&1");
   const std::string sound = orvel::bench::CommandOutput(
       "ffprobe -v error -count_frames -select_streams a:0 -show_entries stream=codec_name,sample_rate,nb_read_frames "
       "-of default=nw=1 " + file + " 2>&1");
-  std::printf("\nffprobe %s:\n%s%s%s", engine.OutputFileName.toLocal8Bit().constData(), format.c_str(),
-              frames.c_str(), sound.c_str());
-  // Decoded: pictures at 25 per second, AC-3 frames of 1536 samples at 48 kHz.
+  // Every decoded sound frame's own sample count, summed.
+  const std::string samples = orvel::bench::CommandOutput(
+      "ffprobe -v error -select_streams a:0 -show_entries frame=nb_samples -of csv=p=0 " + file +
+      " 2>/dev/null | awk '{ n += $1 } END { print \"samples=\" n }'");
+  std::printf("\nffprobe %s:\n%s%s%s%s", engine.OutputFileName.toLocal8Bit().constData(), format.c_str(),
+              frames.c_str(), sound.c_str(), samples.c_str());
+  // Decoded durations from the rates the file declares.
   const long long pictures = Field(frames, "nb_read_frames");
-  const long long blocks = Field(sound, "nb_read_frames");
-  std::printf("decoded duration: picture %.2f s, sound %.2f s\n", pictures / 25.0, blocks * 1536 / 48000.0);
+  const double pictureRate = Rate(frames, "r_frame_rate");
+  const long long sampleRate = Field(sound, "sample_rate");
+  const long long decodedSamples = Field(samples, "samples");
+  std::printf("decoded duration: picture %.2f s (%lld at %.3f/s), sound %.2f s (%lld samples at %lld Hz)\n",
+              pictureRate > 0 ? pictures / pictureRate : 0.0, pictures, pictureRate,
+              sampleRate > 0 ? static_cast<double>(decodedSamples) / sampleRate : 0.0, decodedSamples, sampleRate);
   return result.ok ? 0 : 1;
 }
