@@ -132,6 +132,9 @@ const FormatCase kFormats[] = {
     {"SvcdPal", 9, false, 0, 0, false, "mpg", "video/mpeg, systemstream=(boolean)true, mpegversion=(int)2",
      "video/mpeg, mpegversion=(int)2", "audio/mpeg, mpegversion=(int)1", "mpeg", "mpeg2video", nullptr, "mp2", 44100,
      2324},
+    // The lossless archive: FFV1 pictures and PCM sound in Matroska.
+    {"Archive", 10, false, 0, 0, false, "mkv", "video/x-matroska", "video/x-ffv", "audio/x-raw", "matroska,webm",
+     "ffv1", nullptr, "pcm_s16le", 48000, 0},
     // FM radio into a Wave file, and the audio-only option into MP3.
     {"FmWave", 1, true, 0, 0, false, "wav", "", nullptr, "audio/x-wav", "wav", nullptr, nullptr,
      "pcm_s16le", 48000, 0},

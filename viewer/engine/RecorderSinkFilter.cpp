@@ -52,6 +52,21 @@ std::optional<std::int64_t> RunningTime(GstSample* sample, GstBuffer* buffer) {
   return static_cast<std::int64_t>(running);
 }
 
+// The fields of a picture as its caps and buffer flags tell them; a picture
+// of separate fields (alternate mode) is not woven and counts as progressive.
+FieldOrder FieldOrderOf(const GstVideoInfo& info, GstBuffer* buffer) {
+  switch (GST_VIDEO_INFO_INTERLACE_MODE(&info)) {
+    case GST_VIDEO_INTERLACE_MODE_INTERLEAVED: break;
+    case GST_VIDEO_INTERLACE_MODE_MIXED:
+      if (GST_BUFFER_FLAG_IS_SET(buffer, GST_VIDEO_BUFFER_FLAG_INTERLACED)) break;
+      return FieldOrder::Progressive;
+    default: return FieldOrder::Progressive;
+  }
+  if (GST_VIDEO_INFO_FIELD_ORDER(&info) == GST_VIDEO_FIELD_ORDER_TOP_FIELD_FIRST) return FieldOrder::TopFirst;
+  if (GST_VIDEO_INFO_FIELD_ORDER(&info) == GST_VIDEO_FIELD_ORDER_BOTTOM_FIELD_FIRST) return FieldOrder::BottomFirst;
+  return GST_BUFFER_FLAG_IS_SET(buffer, GST_VIDEO_BUFFER_FLAG_TFF) ? FieldOrder::TopFirst : FieldOrder::BottomFirst;
+}
+
 struct SampleRelease {
   void operator()(GstSample* sample) const {
     if (sample) gst_sample_unref(sample);
@@ -147,6 +162,7 @@ void RecorderSinkFilter::PushVideo(GstSample* sample) {
     view.strides[std::size_t(p)] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, p);
   }
   view.timestampNs = RunningTime(sample, buffer);
+  view.fieldOrder = FieldOrderOf(info, buffer);
   {
     std::lock_guard lock(mutex_);
     if (recorder_) recorder_->PushVideo(view);

@@ -135,6 +135,8 @@ EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingRequest
     encoder.quality = settings.CaptureQuality;
     encoder.frameSize = {settings.CaptureWidth, settings.CaptureHeight};
   }
+  // The capture pin delivers the recording's size: both fields above one field's lines.
+  encoder.sourceFieldOrder = AnalogFieldOrder(Is525LineStandard(request.videoStandard), encoder.frameSize.height);
   encoder.frameRateCode = settings.FrameRate;
   encoder.withAudio = IsAudioKind(kind) || (settings.RecordsAudio() && withAudioSource);
   encoder.mpeg4Codec = static_cast<Mpeg4Codec>(std::clamp(request.mpeg4Codec, 0, int(Mpeg4Codec::MicrosoftV1)));
@@ -167,7 +169,9 @@ bool RecordingGraphBuilder::AddRecorderSink(const RecordingPlan& plan, const Aud
   std::optional<RecorderSinkFilter::VideoInput> videoInput;
   if (plan.video) {
     RecorderSinkFilter::VideoInput v;
-    v.format = plan.video->pixelFormat == "yuyv422" ? RawVideoFormat::YUY2 : RawVideoFormat::I420;
+    // 4:2:2 targets (uncompressed, the lossless archive) take the card's 4:2:2 as it is.
+    const bool packed = plan.video->pixelFormat == "yuyv422" || plan.video->pixelFormat == "yuv422p";
+    v.format = packed ? RawVideoFormat::YUY2 : RawVideoFormat::I420;
     v.width = plan.video->size.width;
     v.height = plan.video->size.height;
     v.rate = plan.video->rate;

@@ -1,0 +1,272 @@
+// Sound and picture over a long recording, container by container; run by
+// hand, never a test.
+//
+//   recording_drift [minutes=120] [only=TEXT] [jitter-ms=3]
+//
+// A driven clock: pictures and sound are made as fast as the encoders take
+// them, time-stamped from their counters as the virtual card stamps them
+// (pictures at the frame rate, sound at 48 kHz in 1024-sample blocks whose
+// time stamps wander by up to `jitter-ms`, as a live source's do). The
+// pictures carry the virtual card's frame marks, the sound its pauses at
+// every whole second. The recording is then decoded: each picture's mark
+// gives the moment it shows, each pause the second it starts; the offset of
+// the sound against the picture is followed from start to end. "Drift" is
+// how far that offset moves over the recording; one picture time is the limit.
+
+#include "benchmarks/recording/ProcessFigures.h"
+#include "viewer/engine/devices/VirtualCardMarks.h"
+#include "viewer/engine/recording/MediaRecorder.h"
+#include "viewer/engine/recording/RecordingPlan.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr AudioSourceFormat kSound{48000, 2};
+constexpr int kBlock = 1024;
+constexpr int kToneAmplitude = 8000;
+
+struct Row {
+  const char* name;
+  int captureFormat;
+  FrameSize size;
+};
+
+// Small pictures: the time line, not the picture, is what is measured.
+const Row kRows[] = {
+    {"MPEG 1 (mpg)", 0, {160, 120}},
+    {"MPEG 4 (avi)", 2, {160, 120}},
+    {"Lossless Archive (mkv)", 10, {160, 120}},
+    {"DVD (PAL) (mpg, AC-3)", 7, {720, 576}},
+};
+
+EncoderSettings SettingsOf(const Row& row) {
+  const CaptureFormatInfo& info = CaptureFormatInfoOf(row.captureFormat);
+  EncoderSettings settings;
+  settings.kind = RecordingKindOf(false, false, 0, 0, row.captureFormat);
+  settings.captureFormat = row.captureFormat;
+  settings.frameSize = row.size;
+  settings.bitRate = std::max(info.bitRatePreset, 1000) * 1000;
+  settings.quality = 0;
+  settings.frameRateCode = 3;  // 25 per second
+  const bool mpeg = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2;
+  settings.audioSampleRate = mpeg ? MpegAudioSampleRateOf(row.captureFormat) : 0;
+  return settings;
+}
+
+// Pushes `minutes` of marked pictures and pausing sound.
+RecordingResult Record(const RecordingPlan& plan, double minutes, double jitterMs, const std::string& path) {
+  const FrameSize size = plan.video->size;
+  const FrameRate rate = plan.video->rate;
+  RecorderOptions options;
+  options.policy = QueuePolicy::WaitWhenFull;
+  MediaRecorder recorder(plan, kSound, options);
+  std::string error;
+  if (!recorder.Start(path, &error)) {
+    RecordingResult failed;
+    failed.error = error;
+    return failed;
+  }
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(size.width) * size.height * 3 / 2, 128);
+  std::vector<std::int16_t> sound(static_cast<std::size_t>(kBlock) * kSound.channels);
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int64_t> jitter(-static_cast<std::int64_t>(jitterMs * 1e6),
+                                                     static_cast<std::int64_t>(jitterMs * 1e6));
+  const auto frames = static_cast<std::int64_t>(minutes * 60 * rate.PerSecond());
+  std::int64_t sample = 0;
+  for (std::int64_t frame = 0; frame < frames; ++frame) {
+    const std::int64_t frameNs = frame * marks::kNsPerSecond * rate.denominator / rate.numerator;
+    std::fill(picture.begin(), picture.begin() + size.width * size.height, std::uint8_t{90});
+    marks::DrawFrameMark(size.width, size.height, frame, [&](int x, int y, bool light) {
+      picture[static_cast<std::size_t>(y) * size.width + x] = light ? marks::kLightLuma : marks::kDarkLuma;
+    });
+    VideoFrameView view;
+    view.width = size.width;
+    view.height = size.height;
+    view.planes = {picture.data(), picture.data() + size.width * size.height,
+                   picture.data() + size.width * size.height * 5 / 4};
+    view.strides = {size.width, size.width / 2, size.width / 2};
+    view.timestampNs = frameNs;
+    recorder.PushVideo(view);
+    while (sample * marks::kNsPerSecond / kSound.sampleRate <= frameNs) {
+      for (int i = 0; i < kBlock; ++i) {
+        const std::int64_t at = sample + i;
+        const std::int64_t ns = at * marks::kNsPerSecond / kSound.sampleRate;
+        const auto value = marks::InSoundPause(ns) ? std::int16_t{0}
+                                                   : static_cast<std::int16_t>(kToneAmplitude *
+                                                                               std::sin(2 * M_PI * 440.0 * at / kSound.sampleRate));
+        sound[static_cast<std::size_t>(i) * 2] = sound[static_cast<std::size_t>(i) * 2 + 1] = value;
+      }
+      const std::int64_t stamp = sample * marks::kNsPerSecond / kSound.sampleRate + (sample > 0 ? jitter(random) : 0);
+      recorder.PushAudio({sound.data(), kBlock, stamp});
+      sample += kBlock;
+    }
+  }
+  return recorder.Stop();
+}
+
+struct Decoder {
+  AVFormatContext* input = nullptr;
+  ~Decoder() { avformat_close_input(&input); }
+};
+
+// Picture offsets (file time - marked time) and sound offsets (file time of
+// a pause - its whole second), each with its file time.
+struct Offsets {
+  std::vector<std::pair<double, double>> picture;
+  std::vector<std::pair<double, double>> sound;
+  std::int64_t unreadMarks = 0;
+};
+
+bool Analyse(const std::string& path, double frameRate, Offsets* offsets) {
+  Decoder file;
+  if (avformat_open_input(&file.input, path.c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(file.input, nullptr) < 0)
+    return false;
+  std::map<int, AVCodecContext*> decoders;
+  for (unsigned i = 0; i < file.input->nb_streams; ++i) {
+    const AVCodecParameters* parameters = file.input->streams[i]->codecpar;
+    if (parameters->codec_type != AVMEDIA_TYPE_VIDEO && parameters->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!context || avcodec_parameters_to_context(context, parameters) < 0 || avcodec_open2(context, codec, nullptr) < 0)
+      return false;
+    decoders[static_cast<int>(i)] = context;
+  }
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  std::int64_t quietRun = 0;
+  double quietSince = 0;
+  auto take = [&](int stream) {
+    const AVRational base = file.input->streams[stream]->time_base;
+    const double at = static_cast<double>(frame->best_effort_timestamp) * av_q2d(base);
+    if (file.input->streams[stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+      const auto mark = marks::ReadFrameMark(frame->data[0], frame->linesize[0], frame->width, frame->height);
+      if (mark)
+        offsets->picture.emplace_back(at, at - static_cast<double>(*mark) / frameRate);
+      else
+        ++offsets->unreadMarks;
+      return;
+    }
+    // Sound: the first sample of each run of near silence 10 ms or longer.
+    const int rate = frame->sample_rate;
+    for (int i = 0; i < frame->nb_samples; ++i) {
+      double level = 0;
+      if (frame->format == AV_SAMPLE_FMT_S16)
+        level = std::abs(reinterpret_cast<const std::int16_t*>(frame->data[0])[i * frame->ch_layout.nb_channels]) / 32768.0;
+      else if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_S16P)
+        level = frame->format == AV_SAMPLE_FMT_FLTP ? std::abs(reinterpret_cast<const float*>(frame->data[0])[i])
+                                                    : std::abs(reinterpret_cast<const std::int16_t*>(frame->data[0])[i]) / 32768.0;
+      const bool quiet = level < 0.1 * kToneAmplitude / 32768.0;
+      if (quiet && quietRun++ == 0) quietSince = at + static_cast<double>(i) / rate;
+      if (!quiet) {
+        if (quietRun > rate / 100) offsets->sound.emplace_back(quietSince, quietSince);
+        quietRun = 0;
+      }
+    }
+  };
+  while (av_read_frame(file.input, packet) >= 0) {
+    const auto found = decoders.find(packet->stream_index);
+    AVCodecContext* decoder = found == decoders.end() ? nullptr : found->second;
+    if (decoder && avcodec_send_packet(decoder, packet) >= 0)
+      while (avcodec_receive_frame(decoder, frame) >= 0) take(packet->stream_index);
+    av_packet_unref(packet);
+  }
+  for (auto& [stream, decoder] : decoders) {
+    avcodec_send_packet(decoder, nullptr);
+    while (avcodec_receive_frame(decoder, frame) >= 0) take(stream);
+    avcodec_free_context(&decoder);
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  return true;
+}
+
+}  // namespace
+}  // namespace orvel
+
+int main(int argc, char** argv) {
+  using namespace orvel;
+  double minutes = 120;
+  double jitterMs = 3;
+  std::string only;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto equals = arg.find('=');
+    const std::string key = arg.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+    if (key == "minutes") minutes = std::atof(value.c_str());
+    else if (key == "jitter-ms") jitterMs = std::atof(value.c_str());
+    else if (key == "only") only = value;
+    else minutes = -1;
+  }
+  if (minutes <= 0) {
+    std::fprintf(stderr, "usage: %s [minutes=120] [only=TEXT] [jitter-ms=3]\n", argv[0]);
+    return 2;
+  }
+  av_log_set_level(AV_LOG_ERROR);
+  const fs::path folder = fs::temp_directory_path() / ("orvel-recording-drift-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  std::printf("driven clock, %.0f minutes per container, sound time stamps wander by up to %.1f ms; load %s\n\n",
+              minutes, jitterMs, bench::LoadAverage().c_str());
+  std::printf("| container | length | encode s | marks read | pauses found | offset at start ms | offset at end ms "
+              "| drift ms | largest change ms |\n|---|---|---|---|---|---|---|---|---|\n");
+  for (const Row& row : kRows) {
+    if (std::string(row.name).find(only) == std::string::npos) continue;
+    const EncoderSettings settings = SettingsOf(row);
+    const RecordingPlan plan = PlanRecording(settings, kSound);
+    const std::string path = (folder / ("drift." + std::string(ExtensionOf(settings.kind)))).string();
+    const auto start = std::chrono::steady_clock::now();
+    const RecordingResult result = Record(plan, minutes, jitterMs, path);
+    const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Offsets offsets;
+    if (!result.ok || !Analyse(path, plan.video->rate.PerSecond(), &offsets) || offsets.picture.empty() ||
+        offsets.sound.empty()) {
+      std::printf("| %s | failed: %s (%zu marks, %zu pauses) |\n", row.name,
+                  result.ok ? "cannot analyse the file" : result.error.c_str(), offsets.picture.size(),
+                  offsets.sound.size());
+      continue;
+    }
+    // The sound's offset against the picture's at each pause: the pause of
+    // second k shows at file time k + picture offset when the two agree.
+    std::vector<double> errors;
+    std::size_t p = 0;
+    for (const auto& [at, ignored] : offsets.sound) {
+      while (p + 1 < offsets.picture.size() && offsets.picture[p + 1].first <= at) ++p;
+      const double pictureOffset = offsets.picture[p].second;
+      const double second = std::round(at - pictureOffset);
+      errors.push_back((at - second) - pictureOffset);
+    }
+    const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
+    std::printf("| %s | %.0f min | %.0f | %zu (%lld unread) | %zu | %+.1f | %+.1f | %+.1f | %.1f |\n", row.name,
+                minutes, encodeSeconds, offsets.picture.size(), static_cast<long long>(offsets.unreadMarks),
+                offsets.sound.size(), errors.front() * 1000, errors.back() * 1000,
+                (errors.back() - errors.front()) * 1000, (*high - *low) * 1000);
+    std::fflush(stdout);
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+  std::printf("\noffset: sound later than picture (+) or earlier (-), at the first and the last pause; drift: end -\n"
+              "start; largest change: highest - lowest offset over the whole recording. One picture is 40 ms.\n");
+  fs::remove_all(folder);
+  return 0;
+}

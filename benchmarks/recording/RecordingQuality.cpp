@@ -1,0 +1,366 @@
+// Picture quality and speed of our recording path beside ffmpeg's own presets,
+// format by format, on the same interlaced clip; run by hand, never a test.
+//
+//   recording_quality [seconds=6] [only=TEXT] [quality=0..6] [clips=FOLDER]
+//
+// The clip is what an analog card delivers: 4:2:2 pictures woven from two
+// fields half a picture time apart (ffmpeg's testsrc2 at the field rate with
+// film-grain noise, woven top field first for PAL and bottom field first for
+// NTSC), plus a 48 kHz stereo tone. Our side pushes it through a
+// MediaRecorder with the plan the engine makes for the format's presets
+// (fields declared as the card declares them). The ffmpeg side encodes the
+// same files: `-target pal-dvd` and the like for the disc formats with our bit
+// rates, the plan's codecs, rates and multiplexer for the others.
+//
+// Both files are then measured by ffmpeg's psnr and ssim filters against one
+// reference per format: the woven clip where our plan codes fields, else the
+// progressive pictures at the first field's moments (what an ideal
+// deinterlacer gives), scaled to the recording's size. Speed is clip seconds
+// per wall second (xRT) of each encoder alone.
+
+#include "benchmarks/recording/ProcessFigures.h"
+#include "viewer/engine/recording/MediaRecorder.h"
+#include "viewer/engine/recording/RecordingPlan.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr AudioSourceFormat kSound{48000, 2};
+constexpr int kAudioBlockFrames = 1024;
+
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && info.st_size > 0) {
+      void* data = mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_SHARED, fd, 0);
+      if (data != MAP_FAILED) {
+        data_ = static_cast<const std::uint8_t*>(data);
+        size_ = static_cast<std::size_t>(info.st_size);
+      }
+    }
+    close(fd);
+  }
+  ~MappedFile() {
+    if (data_) munmap(const_cast<std::uint8_t*>(data_), size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  const std::uint8_t* Data() const { return data_; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// One standard's clip: woven pictures, the progressive reference, the sound.
+struct Clip {
+  bool line525 = false;
+  FrameSize size;
+  FrameRate rate;
+  std::string woven;        // yuyv422, fields woven
+  std::string progressive;  // yuv422p, the first field's moment of each picture
+  std::string sound;        // s16le stereo 48 kHz
+  int frames = 0;
+};
+
+bool MakeClip(Clip& clip, const fs::path& folder, double seconds) {
+  const std::string tag = clip.line525 ? "ntsc" : "pal";
+  clip.woven = (folder / (tag + "-woven.yuv")).string();
+  clip.progressive = (folder / (tag + "-progressive.yuv")).string();
+  clip.sound = (folder / "tone.pcm").string();
+  clip.frames = static_cast<int>(seconds * clip.rate.PerSecond());
+  const std::string fieldRate = std::to_string(clip.rate.numerator * 2) + "/" + std::to_string(clip.rate.denominator);
+  // interleave_top: the top field from the earlier picture; interleave_bottom:
+  // the bottom field from the earlier one.
+  const std::string weave = clip.line525 ? "interleave_bottom" : "interleave_top";
+  const std::string command =
+      "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i \"testsrc2=size=" + FrameSizeText(clip.size) +
+      ":rate=" + fieldRate + ",noise=alls=6:allf=t,format=yuv422p,split[a][b];[a]tinterlace=mode=" + weave +
+      ",format=yuyv422[woven];[b]select='not(mod(n\\,2))',setpts=N/FRAME_RATE/TB[progressive]\" -frames:v " +
+      std::to_string(clip.frames) + " -map '[woven]' -f rawvideo " + clip.woven + " -map '[progressive]' -frames:v " +
+      std::to_string(clip.frames) + " -f rawvideo " + clip.progressive +
+      " && ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -t " +
+      std::to_string(seconds) + " -f s16le " + clip.sound;
+  return std::system(command.c_str()) == 0 &&
+         fs::file_size(clip.woven) == static_cast<std::uintmax_t>(clip.frames) * clip.size.width * clip.size.height * 2;
+}
+
+struct Row {
+  std::string name;
+  int captureFormat;
+  Mpeg4Codec codec;
+  FrameSize size;       // for the formats whose size the user chooses
+  const char* target;   // ffmpeg -target, or nullptr
+};
+
+const Row kRows[] = {
+    {"MPEG 1", 0, kDefaultMpeg4Codec, {352, 288}, nullptr},
+    {"MPEG 2", 1, kDefaultMpeg4Codec, {720, 576}, nullptr},
+    {"MPEG 4 (MS V2)", 2, Mpeg4Codec::MicrosoftV2, {352, 288}, nullptr},
+    {"MPEG 4 (DivX)", 2, Mpeg4Codec::Divx, {720, 576}, nullptr},
+    {"VCD (PAL)", 5, kDefaultMpeg4Codec, {}, "pal-vcd"},
+    {"VCD (NTSC)", 4, kDefaultMpeg4Codec, {}, "ntsc-vcd"},
+    {"SVCD (PAL)", 9, kDefaultMpeg4Codec, {}, "pal-svcd"},
+    {"SVCD (NTSC)", 8, kDefaultMpeg4Codec, {}, "ntsc-svcd"},
+    {"DVD (PAL)", 7, kDefaultMpeg4Codec, {}, "pal-dvd"},
+    {"DVD (NTSC)", 6, kDefaultMpeg4Codec, {}, "ntsc-dvd"},
+    {"Lossless Archive", 10, kDefaultMpeg4Codec, {720, 576}, nullptr},
+};
+
+EncoderSettings EngineSettings(const Row& row, int quality, bool line525) {
+  const CaptureFormatInfo& info = CaptureFormatInfoOf(row.captureFormat);
+  EncoderSettings settings;
+  settings.kind = RecordingKindOf(false, false, 0, 0, row.captureFormat);
+  settings.captureFormat = row.captureFormat;
+  settings.frameSize = row.size.width > 0 ? row.size : info.presetSize;
+  settings.bitRate = info.bitRatePreset * 1000;
+  settings.quality = quality >= 0 ? quality : static_cast<int>(info.qualityPreset);
+  settings.frameRateCode = info.frameRateEditable ? (line525 ? 4 : 3) : info.frameRateCodePreset;
+  const bool mpeg = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2;
+  settings.audioSampleRate = mpeg ? MpegAudioSampleRateOf(row.captureFormat) : 0;
+  settings.mpeg4Codec = row.codec;
+  settings.sourceFieldOrder = AnalogFieldOrder(line525, settings.frameSize.height);
+  return settings;
+}
+
+struct Run {
+  bool ok = false;
+  double seconds = 0;
+  double cpu = 0;
+  std::int64_t bytes = 0;
+  std::string problem;
+};
+
+std::int64_t NsOf(std::int64_t index, std::int64_t numerator, std::int64_t denominator) {
+  return index * 1000000000LL * denominator / numerator;
+}
+
+Run RecordOurs(const RecordingPlan& plan, const Clip& clip, const std::string& out) {
+  Run run;
+  const MappedFile video(clip.woven);
+  const MappedFile sound(clip.sound);
+  const std::size_t frameBytes = static_cast<std::size_t>(clip.size.width) * clip.size.height * 2;
+  if (!video.Data() || !sound.Data()) {
+    run.problem = "cannot map the clip";
+    return run;
+  }
+  const auto* samples = reinterpret_cast<const std::int16_t*>(sound.Data());
+  const auto sampleFrames = static_cast<std::int64_t>(sound.Size() / (2 * kSound.channels));
+  RecorderOptions options;
+  options.policy = QueuePolicy::WaitWhenFull;
+  const double cpuBefore = bench::CpuSeconds(RUSAGE_SELF);
+  const auto start = Clock::now();
+  MediaRecorder recorder(plan, kSound, options);
+  if (!recorder.Start(out, &run.problem)) return run;
+  std::int64_t audioDone = 0;
+  auto pushSound = [&](std::int64_t untilNs) {
+    while (audioDone < sampleFrames && NsOf(audioDone, kSound.sampleRate, 1) <= untilNs) {
+      const int frames = static_cast<int>(std::min<std::int64_t>(kAudioBlockFrames, sampleFrames - audioDone));
+      recorder.PushAudio({samples + audioDone * kSound.channels, frames, NsOf(audioDone, kSound.sampleRate, 1)});
+      audioDone += frames;
+    }
+  };
+  for (int frame = 0; frame < clip.frames; ++frame) {
+    VideoFrameView picture;
+    picture.format = RawVideoFormat::YUY2;
+    picture.width = clip.size.width;
+    picture.height = clip.size.height;
+    picture.planes = {video.Data() + frameBytes * static_cast<std::size_t>(frame), nullptr, nullptr};
+    picture.strides = {clip.size.width * 2, 0, 0};
+    picture.timestampNs = NsOf(frame, clip.rate.numerator, clip.rate.denominator);
+    picture.fieldOrder = clip.line525 ? FieldOrder::BottomFirst : FieldOrder::TopFirst;
+    recorder.PushVideo(picture);
+    pushSound(*picture.timestampNs);
+  }
+  pushSound(INT64_MAX);
+  const RecordingResult result = recorder.Stop();
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpu = bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
+  run.ok = result.ok;
+  run.problem = result.error;
+  run.bytes = result.stats.bytesWritten;
+  return run;
+}
+
+std::string Kbits(std::int64_t bitsPerSecond) { return std::to_string(bitsPerSecond / 1000) + "k"; }
+
+std::string FfmpegCommand(const Row& row, const RecordingPlan& plan, const Clip& clip, const std::string& out) {
+  const VideoPlan& v = *plan.video;
+  std::string command = "ffmpeg -hide_banner -nostdin -nostats -loglevel error -y -f rawvideo -pix_fmt yuyv422 -s " +
+                        FrameSizeText(clip.size) + " -r " + std::to_string(clip.rate.numerator) + "/" +
+                        std::to_string(clip.rate.denominator) + " -i " + clip.woven + " -f s16le -ar 48000 -ac 2 -i " +
+                        clip.sound;
+  const AudioPlan& a = *plan.audio;
+  if (row.target) {
+    command += std::string(" -target ") + row.target + " -b:v " + Kbits(v.bitRate) + " -b:a " + Kbits(a.bitRate);
+  } else {
+    command += " -s " + FrameSizeText(v.size) + " -r " + std::to_string(v.rate.numerator) + "/" +
+               std::to_string(v.rate.denominator) + " -c:v " + v.encoder + " -pix_fmt " + v.pixelFormat;
+    if (v.bitRate > 0) command += " -b:v " + Kbits(v.bitRate);
+    if (v.maxRate > 0) command += " -maxrate " + Kbits(v.maxRate);
+    if (v.bufferSize > 0) command += " -bufsize " + std::to_string(v.bufferSize);
+    if (v.gopSize > 0) command += " -g " + std::to_string(v.gopSize);
+    if (!v.codecTag.empty()) command += " -tag:v " + v.codecTag;
+    if (v.encoder == "ffv1")
+      for (const auto& [key, value] : v.options) command += " -" + key + " " + value;
+    command += " -c:a " + a.encoder + " -ar " + std::to_string(a.sampleRate) + " -ac " + std::to_string(a.channels);
+    if (a.bitRate > 0) command += " -b:a " + Kbits(a.bitRate);
+    command += " -f " + plan.muxer;
+    for (const auto& [key, value] : plan.muxerOptions) command += " -" + key + " " + value;
+  }
+  return command + " " + out;
+}
+
+Run RunFfmpeg(const std::string& command, const std::string& out) {
+  Run run;
+  const double cpuBefore = bench::CpuSeconds(RUSAGE_CHILDREN);
+  const auto start = Clock::now();
+  const int status = std::system(command.c_str());
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.cpu = bench::CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+  std::error_code error;
+  run.bytes = static_cast<std::int64_t>(fs::file_size(out, error));
+  run.ok = status == 0 && !error;
+  if (!run.ok) run.problem = "ffmpeg failed (status " + std::to_string(status) + ")";
+  return run;
+}
+
+struct Quality {
+  double psnr = 0;  // dB, average of all planes; "inf" counts as 99
+  double ssim = 0;  // all planes
+};
+
+double NumberAfter(const std::string& text, const std::string& key) {
+  const auto at = text.rfind(key);
+  if (at == std::string::npos) return -1;
+  const std::string rest = text.substr(at + key.size());
+  if (rest.rfind("inf", 0) == 0) return 99;
+  return std::atof(rest.c_str());
+}
+
+// The recording against the reference, picture by picture from the first.
+Quality Measure(const std::string& file, const std::string& reference, const char* referenceLayout,
+                const Clip& clip, FrameSize size) {
+  const std::string command =
+      "ffmpeg -hide_banner -nostdin -nostats -i " + file + " -f rawvideo -pix_fmt " + referenceLayout + " -s " +
+      FrameSizeText(clip.size) + " -r " + std::to_string(clip.rate.numerator) + "/" +
+      std::to_string(clip.rate.denominator) + " -i " + reference +
+      " -lavfi \"[0:v]setpts=PTS-STARTPTS,format=yuv420p,split[d1][d2];[1:v]setpts=PTS-STARTPTS,scale=" +
+      std::to_string(size.width) + ":" + std::to_string(size.height) +
+      ":flags=lanczos,format=yuv420p,split[r1][r2];[d1][r1]psnr;[d2][r2]ssim\" -f null - 2>&1";
+  const std::string output = bench::CommandOutput(command);
+  return {NumberAfter(output, "average:"), NumberAfter(output, "All:")};
+}
+
+}  // namespace
+}  // namespace orvel
+
+int main(int argc, char** argv) {
+  using namespace orvel;
+  double seconds = 6;
+  int quality = -1;
+  std::string only;
+  std::string clipFolder;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto equals = arg.find('=');
+    const std::string key = arg.substr(0, equals);
+    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+    if (key == "seconds") seconds = std::atof(value.c_str());
+    else if (key == "quality") quality = std::clamp(std::atoi(value.c_str()), 0, kCaptureQualityCount - 1);
+    else if (key == "only") only = value;
+    else if (key == "clips") clipFolder = value;
+    else seconds = -1;
+  }
+  if (seconds <= 0) {
+    std::fprintf(stderr, "usage: %s [seconds=6] [only=TEXT] [quality=0..6] [clips=FOLDER]\n", argv[0]);
+    return 2;
+  }
+  av_log_set_level(AV_LOG_ERROR);
+  const fs::path folder =
+      clipFolder.empty() ? fs::temp_directory_path() / ("orvel-recording-quality-" + std::to_string(getpid()))
+                         : fs::path(clipFolder);
+  fs::create_directories(folder);
+  Clip pal;
+  pal.size = {720, 576};
+  pal.rate = {25, 1};
+  Clip ntsc;
+  ntsc.line525 = true;
+  ntsc.size = {720, 480};
+  ntsc.rate = {30000, 1001};
+  if (!MakeClip(pal, folder, seconds) || !MakeClip(ntsc, folder, seconds)) {
+    std::fprintf(stderr, "ffmpeg could not make the clips in %s\n", folder.string().c_str());
+    return 3;
+  }
+  std::printf("clip: %.1f s interlaced 4:2:2 (testsrc2 at the field rate, grain), PAL top field first, NTSC bottom "
+              "field first; %u cores; quality %s\n",
+              seconds, std::thread::hardware_concurrency(),
+              quality >= 0 ? std::string(CaptureQualityName(quality)).c_str() : "as each format presets");
+  std::printf("load average before: %s\n\n", bench::LoadAverage().c_str());
+  std::printf("| format | size | fields | ours PSNR dB | ffmpeg PSNR dB | ours SSIM | ffmpeg SSIM | ours xRT | ffmpeg xRT "
+              "| ours kbit/s | ffmpeg kbit/s |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::vector<std::string> commands;
+  for (const Row& row : kRows) {
+    if (row.name.find(only) == std::string::npos) continue;
+    const bool line525 = row.name.find("NTSC") != std::string::npos;
+    const Clip& clip = line525 ? ntsc : pal;
+    const RecordingPlan plan = PlanRecording(EngineSettings(row, quality, line525), kSound);
+    const VideoPlan& v = *plan.video;
+    const std::string extension = "." + std::string(ExtensionOf(EngineSettings(row, quality, line525).kind));
+    const std::string ours = (folder / ("ours" + extension)).string();
+    const std::string theirs = (folder / ("ffmpeg" + extension)).string();
+    const Run ourRun = RecordOurs(plan, clip, ours);
+    const std::string command = FfmpegCommand(row, plan, clip, theirs);
+    commands.push_back(row.name + ": " + command);
+    const Run theirRun = RunFfmpeg(command, theirs);
+    const bool fields = v.interlacedCoding;
+    const std::string reference = fields ? clip.woven : clip.progressive;
+    const char* layout = fields ? "yuyv422" : "yuv422p";
+    const Quality ourQuality = ourRun.ok ? Measure(ours, reference, layout, clip, v.size) : Quality{};
+    const Quality theirQuality = theirRun.ok ? Measure(theirs, reference, layout, clip, v.size) : Quality{};
+    const double clipSeconds = clip.frames / clip.rate.PerSecond();
+    auto speed = [&](const Run& run) { return run.ok ? clipSeconds / run.seconds : 0.0; };
+    auto kbits = [&](const Run& run) { return static_cast<double>(run.bytes) * 8 / clipSeconds / 1000; };
+    std::printf("| %s | %s | %s | %.2f | %.2f | %.4f | %.4f | %.1f | %.1f | %.0f | %.0f |\n", row.name.c_str(),
+                FrameSizeText(v.size).c_str(), fields ? std::string(FieldOrderName(v.fieldOrder)).c_str() : "deinterlaced",
+                ourQuality.psnr, theirQuality.psnr, ourQuality.ssim, theirQuality.ssim, speed(ourRun), speed(theirRun),
+                kbits(ourRun), kbits(theirRun));
+    for (const Run* run : {&ourRun, &theirRun})
+      if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
+    std::fflush(stdout);
+    std::error_code ignored;
+    fs::remove(ours, ignored);
+    fs::remove(theirs, ignored);
+  }
+  std::printf("\nreference: the woven clip where fields are coded, else the pictures at the first field's moments;\n"
+              "PSNR: average of all planes; SSIM: all planes; xRT: clip seconds per wall second of the encoder alone\n");
+  std::printf("load average after: %s\n\ncommands:\n", bench::LoadAverage().c_str());
+  for (const std::string& command : commands) std::printf("%s\n", command.c_str());
+  if (clipFolder.empty()) fs::remove_all(folder);
+  return 0;
+}
