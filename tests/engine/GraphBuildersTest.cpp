@@ -105,7 +105,9 @@ TEST(PreviewGraphBuilderTest, BuildsTheLivePictureIntoANewVideoSink) {
   EXPECT_TRUE(test::WaitForFrames(*t.parts.videoSink->Slot(), 3));
 
   // Each picture branch ends in a sink of its own; the old one leaves.
-  VideoSinkFilter* first = t.parts.videoSink.get();
+  // Held, so that the new sink cannot be made at the old one's freed address.
+  const std::shared_ptr<VideoSinkFilter> firstSink = t.parts.videoSink;
+  VideoSinkFilter* first = firstSink.get();
   ASSERT_TRUE(t.parts.graph->Stop());
   builder.RemoveBranches();
   ASSERT_TRUE(builder.RenderPreview({.deinterlace = true}));

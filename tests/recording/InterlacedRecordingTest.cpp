@@ -162,6 +162,9 @@ TEST(InterlacedRecording, ProgressiveTargetsShowNoCombsOnMovingParts) {
     EXPECT_LT(ours, threshold);
     const auto probed = test::Probe(path);
     ASSERT_NE(probed.Stream("video"), nullptr) << probed.output;
+    // Every picture in its own slot: the deinterlacer neither adds nor stretches time.
+    EXPECT_EQ(probed.Stream("video")->framesDecoded, kFrames);
+    EXPECT_NEAR(probed.duration, kFrames / plan.video->rate.PerSecond(), 1.5 / plan.video->rate.PerSecond());
     EXPECT_TRUE(DeclaredProgressive(probed.Stream("video")->fieldOrder)) << probed.Stream("video")->fieldOrder;
   }
 }

@@ -92,8 +92,12 @@ bool Deinterlacer::Finish(const PictureSink& sink, std::string* error) {
 }
 
 bool Deinterlacer::Drain(const PictureSink& sink, std::string* error) {
+  // The filter counts in half picture times (it can give one picture per
+  // field); the pictures go out in the time base they came in.
+  const AVRational outputBase = av_buffersink_get_time_base(output_);
   int result = 0;
   while ((result = av_buffersink_get_frame(output_, picture_.get())) >= 0) {
+    if (picture_->pts != AV_NOPTS_VALUE) picture_->pts = av_rescale_q(picture_->pts, outputBase, input_.timeBase);
     const bool taken = sink(picture_.get());
     av_frame_unref(picture_.get());
     if (!taken) return false;
