@@ -249,7 +249,9 @@ TEST(RecorderBehaviour, FullDiskIsReportedNeverSuccess) {
     for (double fed = 0; fed < c.seconds && !recorder.HasFailed(); fed += chunk)
       test::Feed(recorder, &pictures, 25, &tone, 48000, chunk, static_cast<std::int64_t>(fed * 1e9));
     if (c.failsWhileRecording) {
-      ASSERT_TRUE(WaitUntil([&] { return recorder.HasFailed(); }));
+      // The failed flag is raised before the report reaches its slot: wait for the report.
+      ASSERT_TRUE(WaitUntil([&] { return failures.load() > 0; }));
+      EXPECT_TRUE(recorder.HasFailed());
       EXPECT_FALSE(recorder.PushVideo(pictures.Frame(0, 20000000000LL)));
       EXPECT_EQ(failures.load(), 1);
       EXPECT_TRUE(reportedFull.load());
