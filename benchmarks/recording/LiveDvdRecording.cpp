@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
               "behind); %.0f expected at %.2f fps\n",
               static_cast<long long>(stats.videoFramesEncoded), static_cast<long long>(stats.videoFramesRepeated),
               static_cast<long long>(stats.videoFramesSkipped), static_cast<long long>(stats.videoFramesDropped),
-              orvel::FrameRateOfCode(engine.FrameRate).PerSecond() * result.durationSeconds,
-              orvel::FrameRateOfCode(engine.FrameRate).PerSecond());
+              orvel::FrameRateOfCode(engine.Recording.FrameRate).PerSecond() * result.durationSeconds,
+              orvel::FrameRateOfCode(engine.Recording.FrameRate).PerSecond());
   std::printf("sound: %lld blocks dropped, %lld samples per channel written\n",
               static_cast<long long>(stats.audioBlocksDropped), static_cast<long long>(stats.audioSamplesWritten));
   std::printf("queued just before the stop: %d pictures, %d sound blocks\n", running.videoFramesQueued,
