@@ -101,8 +101,8 @@ bool MakeClip(Clip& clip, const fs::path& folder, double seconds) {
   const std::string command =
       "ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i \"testsrc2=size=" + FrameSizeText(clip.size) +
       ":rate=" + fieldRate + ",noise=alls=6:allf=t,format=yuv422p,split[a][b];[a]tinterlace=mode=" + weave +
-      ",format=yuyv422[woven];[b]select='not(mod(n\\,2))',setpts=N/FRAME_RATE/TB[progressive]\" -frames:v " +
-      std::to_string(clip.frames) + " -map '[woven]' -f rawvideo " + clip.woven + " -map '[progressive]' -frames:v " +
+      ",format=yuyv422[out0];[b]select='not(mod(n\\,2))',setpts=N/FRAME_RATE/TB[out1]\" -frames:v " +
+      std::to_string(clip.frames) + " -map 0:0 -f rawvideo " + clip.woven + " -map 0:1 -frames:v " +
       std::to_string(clip.frames) + " -f rawvideo " + clip.progressive +
       " && ffmpeg -hide_banner -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000 -ac 2 -t " +
       std::to_string(seconds) + " -f s16le " + clip.sound;
@@ -250,9 +250,11 @@ Run RunFfmpeg(const std::string& command, const std::string& out) {
   return run;
 }
 
+// Of the luma plane: the colour planes of a field-coded picture are sampled
+// field by field, which a frame-sampled reference would count as an error.
 struct Quality {
-  double psnr = 0;  // dB, average of all planes; "inf" counts as 99
-  double ssim = 0;  // all planes
+  double psnr = 0;  // dB; "inf" counts as 99
+  double ssim = 0;
 };
 
 double NumberAfter(const std::string& text, const std::string& key) {
@@ -274,7 +276,7 @@ Quality Measure(const std::string& file, const std::string& reference, const cha
       std::to_string(size.width) + ":" + std::to_string(size.height) +
       ":flags=lanczos,format=yuv420p,split[r1][r2];[d1][r1]psnr;[d2][r2]ssim\" -f null - 2>&1";
   const std::string output = bench::CommandOutput(command);
-  return {NumberAfter(output, "average:"), NumberAfter(output, "All:")};
+  return {NumberAfter(output, " y:"), NumberAfter(output, " Y:")};
 }
 
 }  // namespace
@@ -322,7 +324,7 @@ int main(int argc, char** argv) {
               seconds, std::thread::hardware_concurrency(),
               quality >= 0 ? std::string(CaptureQualityName(quality)).c_str() : "as each format presets");
   std::printf("load average before: %s\n\n", bench::LoadAverage().c_str());
-  std::printf("| format | size | fields | ours PSNR dB | ffmpeg PSNR dB | ours SSIM | ffmpeg SSIM | ours xRT | ffmpeg xRT "
+  std::printf("| format | size | fields | ours PSNR-Y dB | ffmpeg PSNR-Y dB | ours SSIM-Y | ffmpeg SSIM-Y | ours xRT | ffmpeg xRT "
               "| ours kbit/s | ffmpeg kbit/s |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::vector<std::string> commands;
   for (const Row& row : kRows) {
@@ -358,7 +360,7 @@ int main(int argc, char** argv) {
     fs::remove(theirs, ignored);
   }
   std::printf("\nreference: the woven clip where fields are coded, else the pictures at the first field's moments;\n"
-              "PSNR: average of all planes; SSIM: all planes; xRT: clip seconds per wall second of the encoder alone\n");
+              "PSNR and SSIM of the luma; xRT: clip seconds per wall second of the encoder alone\n");
   std::printf("load average after: %s\n\ncommands:\n", bench::LoadAverage().c_str());
   for (const std::string& command : commands) std::printf("%s\n", command.c_str());
   if (clipFolder.empty()) fs::remove_all(folder);
