@@ -1,12 +1,8 @@
 #include "viewer/engine/devices/VirtualCardFilters.h"
 
-#include "viewer/engine/devices/VirtualCardMarks.h"
+#include "viewer/engine/devices/VirtualCardProbes.h"
 
 #include <QStringList>
-
-#include <gst/video/video.h>
-
-#include <cstring>
 
 namespace orvel {
 
@@ -35,82 +31,6 @@ GstPad* RequestTeePad(const ElementPtr& tee) {
 
 // More lines than one field holds: the picture carries both fields.
 bool HasBothFields(int height, long standard) { return height > NativeHeight(standard) / 2; }
-
-// Draws the frame number of each picture into it (see VirtualCardMarks.h).
-GstPadProbeReturn DrawMarks(GstPad* pad, GstPadProbeInfo* info, gpointer) {
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  GstVideoInfo videoInfo;
-  const bool known = caps && gst_video_info_from_caps(&videoInfo, caps) && videoInfo.fps_n > 0;
-  if (caps) gst_caps_unref(caps);
-  if (!known) return GST_PAD_PROBE_OK;
-  buffer = gst_buffer_make_writable(buffer);
-  GST_PAD_PROBE_INFO_DATA(info) = buffer;
-  GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &videoInfo, buffer, GST_MAP_READWRITE)) return GST_PAD_PROBE_OK;
-  const GstVideoFormatInfo* format = videoInfo.finfo;
-  const bool yuv = GST_VIDEO_FORMAT_INFO_IS_YUV(format);
-  const std::int64_t number = marks::FrameOfTime(static_cast<std::int64_t>(GST_BUFFER_PTS(buffer)),
-                                                 videoInfo.fps_n, videoInfo.fps_d);
-  // Luma light or dark with neutral colour; in RGB every component alike.
-  auto set = [&](int component, int x, int y, std::uint8_t value) {
-    const int w = GST_VIDEO_FORMAT_INFO_SCALE_WIDTH(format, component, x);
-    const int h = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(format, component, y);
-    auto* row = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, component)) +
-                static_cast<std::ptrdiff_t>(h) * GST_VIDEO_FRAME_COMP_STRIDE(&frame, component);
-    row[w * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, component)] = value;
-  };
-  marks::DrawFrameMark(videoInfo.width, videoInfo.height, number, [&](int x, int y, bool light) {
-    const std::uint8_t level = light ? marks::kLightLuma : marks::kDarkLuma;
-    if (!yuv) {
-      for (int c = 0; c < 3; ++c) set(c, x, y, level);
-      return;
-    }
-    set(0, x, y, level);
-    set(1, x, y, 128);
-    set(2, x, y, 128);
-  });
-  gst_video_frame_unmap(&frame);
-  return GST_PAD_PROBE_OK;
-}
-
-// Silences the sound at the start of every second of running time.
-GstPadProbeReturn PauseSound(GstPad* pad, GstPadProbeInfo* info, gpointer) {
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  int rate = 0;
-  int channels = 0;
-  if (caps) {
-    const GstStructure* structure = gst_caps_get_structure(caps, 0);
-    gst_structure_get_int(structure, "rate", &rate);
-    gst_structure_get_int(structure, "channels", &channels);
-    gst_caps_unref(caps);
-  }
-  if (rate <= 0 || channels <= 0) return GST_PAD_PROBE_OK;
-  const auto start = static_cast<std::int64_t>(GST_BUFFER_PTS(buffer));
-  const std::int64_t frames = static_cast<std::int64_t>(gst_buffer_get_size(buffer)) / (2 * channels);
-  // Only a buffer that reaches into a pause is touched.
-  const std::int64_t endNs = start + frames * marks::kNsPerSecond / rate;
-  if (start % marks::kNsPerSecond >= marks::kSoundPauseNs && start / marks::kNsPerSecond == endNs / marks::kNsPerSecond)
-    return GST_PAD_PROBE_OK;
-  buffer = gst_buffer_make_writable(buffer);
-  GST_PAD_PROBE_INFO_DATA(info) = buffer;
-  GstMapInfo map;
-  if (!gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) return GST_PAD_PROBE_OK;
-  auto* samples = reinterpret_cast<std::int16_t*>(map.data);
-  for (std::int64_t i = 0; i < frames; ++i)
-    if (marks::InSoundPause(start + i * marks::kNsPerSecond / rate))
-      std::memset(samples + i * channels, 0, sizeof(std::int16_t) * static_cast<std::size_t>(channels));
-  gst_buffer_unmap(buffer, &map);
-  return GST_PAD_PROBE_OK;
-}
-
-void AddProbe(const ElementPtr& element, const char* padName, GstPadProbeCallback probe) {
-  PadPtr pad(gst_element_get_static_pad(element.get(), padName));
-  if (pad) gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, probe, nullptr, nullptr);
-}
 
 void SetSound(GstElement* source, bool noise, double toneHz) {
   if (!source) return;
@@ -153,7 +73,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
                         capsFilter_.get(), nullptr);
   gst_element_link_many(convert_.get(), outputCaps_.get(), tee.get(), nullptr);
   gst_element_link(capsFilter_.get(), convert_.get());
-  AddProbe(outputCaps_, "src", &DrawMarks);
+  AddMarkProbe(outputCaps_, "src", MarkKind::FrameNumbers);
 
   AddAnalogPin(QStringLiteral("Analog Video In"), PinDirection::Input, PinCategory::AnalogVideoIn,
                MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));
@@ -180,7 +100,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
     CapsPtr caps = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
     g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
     gst_element_link_many(audioSource_.get(), volume.get(), audioCaps.get(), audioTee.get(), nullptr);
-    AddProbe(audioCaps, "src", &PauseSound);
+    AddMarkProbe(audioCaps, "src", MarkKind::SoundPauses);
     PadPtr pad(RequestTeePad(audioTee));
     AddStreamPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio, pad.get());
   }
@@ -385,7 +305,7 @@ VirtualAudioCapture::VirtualAudioCapture(const QString& friendlyName, std::share
   g_object_set(source_.get(), "is-live", TRUE, nullptr);
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
   gst_element_link_many(source_.get(), volume_.get(), capsFilter_.get(), tee.get(), nullptr);
-  AddProbe(capsFilter_, "src", &PauseSound);
+  AddMarkProbe(capsFilter_, "src", MarkKind::SoundPauses);
   static const char* const kLineNames[] = {"Line", "Microphone", "CD Audio", "Aux"};
   for (int i = 0; i < card_->Config().audioInputLines; ++i) {
     lines_.push_back(std::make_unique<Line>(*this, i));
