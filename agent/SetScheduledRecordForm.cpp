@@ -228,18 +228,20 @@ EntrySpinBox* TFormSetScheduledRecord::AddSpin(EntrySpin spin, QString objectNam
 }
 
 void TFormSetScheduledRecord::ConnectChoices() {
-  using Select = void (TSetScheduledRecordModel::*)(int);
-  const std::pair<QComboBox*, Select> choices[] = {
-      {source_, &TSetScheduledRecordModel::SelectSource},       {format_, &TSetScheduledRecordModel::SelectFormat},
-      {audioFormat_, &TSetScheduledRecordModel::SelectAudioFormat}, {size_, &TSetScheduledRecordModel::SelectSize},
-      {quality_, &TSetScheduledRecordModel::SelectQuality},     {frameRate_, &TSetScheduledRecordModel::SelectFrameRate},
-      {audioOption_, &TSetScheduledRecordModel::SelectAudioOption}};
-  for (const auto& [box, select] : choices) {
-    connect(box, &QComboBox::activated, this, [this, select](int index) {
-      (model_.*select)(index);
+  auto bind = [this](QComboBox* box, std::function<void(int)> select) {
+    connect(box, &QComboBox::activated, this, [this, select = std::move(select)](int index) {
+      select(index);
       Sync();
     });
-  }
+  };
+  TSetScheduledRecordModel& m = model_;
+  bind(source_, [&m](int i) { m.SelectSource(i); });
+  bind(format_, [&m](int i) { m.SelectFormat(i); });
+  bind(audioFormat_, [&m](int i) { m.SelectAudioFormat(i); });
+  bind(size_, [&m](int i) { m.SelectSize(i); });
+  bind(quality_, [&m](int i) { m.SelectQuality(i); });
+  bind(frameRate_, [&m](int i) { m.SelectFrameRate(i); });
+  bind(audioOption_, [&m](int i) { m.SelectAudioOption(i); });
   connect(rule_, &QComboBox::activated, this, &TFormSetScheduledRecord::ChooseRule);
   connect(dateTimeName_, &QRadioButton::toggled, this, [this](bool on) {
     if (syncing_) return;

@@ -4,6 +4,8 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" build-test/tests/agent-screenshots <folder>
 // It uses a temporary program folder and the language files of the build.
 #include "agent/AgentWindow.h"
+#include "agent/CalendarForm.h"
+#include "agent/RuleForm.h"
 #include "agent/ScheduledInfo.h"
 #include "agent/SetScheduledRecordForm.h"
 #include "shared/MultiLangInfo.h"
@@ -91,6 +93,16 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
     if (!Save(window, out + QLatin1Char('/') + QString::fromLatin1(names[page]))) err << "cannot save " << names[page] << '\n';
   }
+  TFormRule rule(10, &language);
+  rule.show();
+  QTest::qWait(300);
+  if (!Save(rule, out + QStringLiteral("/agent-dayset.png"))) err << "cannot save agent-dayset.png\n";
+  rule.hide();
+  TFormCalander calendar(QDate::currentDate(), &language);
+  calendar.show();
+  QTest::qWait(300);
+  if (!Save(calendar, out + QStringLiteral("/agent-date.png"))) err << "cannot save agent-date.png\n";
+  calendar.hide();
   window.PageControlSetup()->setCurrentIndex(0);
   QTimer::singleShot(300, [&] {
     QTimer::singleShot(500, [&] {
