@@ -18,80 +18,86 @@ namespace orvel {
 namespace {
 
 struct BuiltInText {
-  int number;
+  WarningCode code;
   const char* text;
 };
 
 // The numbered warnings, texts exactly as the programs have always shown them.
 constexpr BuiltInText kBuiltInTexts[] = {
-    {1000, "Cannot Set capture device..."},
-    {1001, "Cannot init Direct show interface..."},
-    {1002, "Cannot preview, maybe some program use same interface or something wrong..."},
-    {1003, "Cannot find any video capture interface..."},
-    {1004, "Cannot find any audio capture interface..."},
-    {1005, "Cannot run this function now..."},
-    {1006, "No channel is need to preview..."},
-    {1007, "Cannot load TV frequency table, please re-install application again..."},
-    {1008, "Cannot do snapshot any more, memory is full or connect pin error..."},
-    {1009, "Can not set playback position..."},
-    {1010, "Cannot find tuner interface..."},
-    {1011, "Cannot find tuner audio interface..."},
-    {1012, "Cannot set TV or FM property..."},
-    {1013, "Cannot set FM routing path..."},
-    {1014, "Cannot support FM mode..."},
-    {1015, "Cannot set to FM mode..."},
-    {1016, "Cannot find de-interlace filter"},
-    {1017, "Can not connect de-interlace"},
-    {1018, "Cannot find MPEG1/2 capture filter interface.."},
-    {1019, "Cannot find MPEG4 capture filter interface.."},
-    {1020, "Cannot write file..."},
-    {1021, "Cannot find write file interface..."},
-    {1022, "Cannot set output filename..."},
-    {1023, "Cannot find time-shifting source filter."},
-    {1024, "Set audio format is failed, use default."},
-    {1025, "Set video format is failed, use default."},
-    {1026, "Cannot capture audio..."},
-    {1027, "Cannot find MP3 compressor, fail to capture..."},
-    {1028, "Cannot set playback rate, use normal..."},
-    {1100, "Disk free space is too small to capture, please re-assign another file folder..."},
-    {1101, "Disk will be full, terminate capture processing..."},
-    {1102, "Cannot set video connector..."},
-    {1103, "Main setting is corrupted, load default setting..."},
-    {1104, "TV Cahnnel setting is corrupted, please re-set your TV channel..."},
-    {1105, "No items to playback"},
-    {1106, "Cannot delete current playback item..."},
-    {2000, "Insert item is not allowed. It might be some conflicts occured, please assign new item."},
-    {2001, "No item should do modify"},
-    {2002, "This item cannot be edited..."},
-    {2003, "New Edit item is not allowed. It might be some conflicts occured, please assign new one."},
-    {2004, "Cannot accept this item, starting time is too early than now..."},
-    {2005, "No duration"},
-    {2006, "Scheduled agent setting file is corrupted..."},
-    {2007, "You still have item(s) for scheduled recording, Exit now?"},
-    {2008,
+    {WarningCode::CannotSetCaptureDevice, "Cannot Set capture device..."},
+    {WarningCode::CannotInitMediaInterface, "Cannot init Direct show interface..."},
+    {WarningCode::CannotPreview, "Cannot preview, maybe some program use same interface or something wrong..."},
+    {WarningCode::NoVideoCapture, "Cannot find any video capture interface..."},
+    {WarningCode::NoAudioCapture, "Cannot find any audio capture interface..."},
+    {WarningCode::CannotRunNow, "Cannot run this function now..."},
+    {WarningCode::NoChannelToPreview, "No channel is need to preview..."},
+    {WarningCode::CannotLoadFrequencyTable, "Cannot load TV frequency table, please re-install application again..."},
+    {WarningCode::CannotSnapshot, "Cannot do snapshot any more, memory is full or connect pin error..."},
+    {WarningCode::CannotSetPlaybackPosition, "Can not set playback position..."},
+    {WarningCode::NoTuner, "Cannot find tuner interface..."},
+    {WarningCode::NoTunerAudio, "Cannot find tuner audio interface..."},
+    {WarningCode::CannotSetTVOrFMProperty, "Cannot set TV or FM property..."},
+    {WarningCode::CannotSetFMRouting, "Cannot set FM routing path..."},
+    {WarningCode::FMNotSupported, "Cannot support FM mode..."},
+    {WarningCode::CannotSetFMMode, "Cannot set to FM mode..."},
+    {WarningCode::NoDeinterlacer, "Cannot find de-interlace filter"},
+    {WarningCode::CannotConnectDeinterlacer, "Can not connect de-interlace"},
+    {WarningCode::NoMpegEncoder, "Cannot find MPEG1/2 capture filter interface.."},
+    {WarningCode::NoMpeg4Encoder, "Cannot find MPEG4 capture filter interface.."},
+    {WarningCode::CannotWriteFile, "Cannot write file..."},
+    {WarningCode::NoFileWriter, "Cannot find write file interface..."},
+    {WarningCode::CannotSetOutputFile, "Cannot set output filename..."},
+    {WarningCode::NoTimeShiftSource, "Cannot find time-shifting source filter."},
+    {WarningCode::AudioFormatFallback, "Set audio format is failed, use default."},
+    {WarningCode::VideoFormatFallback, "Set video format is failed, use default."},
+    {WarningCode::CannotCaptureAudio, "Cannot capture audio..."},
+    {WarningCode::NoMp3Encoder, "Cannot find MP3 compressor, fail to capture..."},
+    {WarningCode::PlaybackRateFallback, "Cannot set playback rate, use normal..."},
+    {WarningCode::DiskSpaceTooSmall, "Disk free space is too small to capture, please re-assign another file folder..."},
+    {WarningCode::DiskWillBeFull, "Disk will be full, terminate capture processing..."},
+    {WarningCode::CannotSetVideoConnector, "Cannot set video connector..."},
+    {WarningCode::MainSettingsCorrupt, "Main setting is corrupted, load default setting..."},
+    {WarningCode::ChannelSettingsCorrupt, "TV Cahnnel setting is corrupted, please re-set your TV channel..."},
+    {WarningCode::NoItemsToPlay, "No items to playback"},
+    {WarningCode::CannotDeletePlaybackItem, "Cannot delete current playback item..."},
+    {WarningCode::InsertNotAllowed, "Insert item is not allowed. It might be some conflicts occured, please assign new item."},
+    {WarningCode::NoItemToModify, "No item should do modify"},
+    {WarningCode::ItemNotEditable, "This item cannot be edited..."},
+    {WarningCode::EditNotAllowed, "New Edit item is not allowed. It might be some conflicts occured, please assign new one."},
+    {WarningCode::StartTooEarly, "Cannot accept this item, starting time is too early than now..."},
+    {WarningCode::NoDuration, "No duration"},
+    {WarningCode::ScheduleFileCorrupt, "Scheduled agent setting file is corrupted..."},
+    {WarningCode::ItemsStillScheduled, "You still have item(s) for scheduled recording, Exit now?"},
+    {WarningCode::ItemStartsSoon,
      "You have at least one scheduled item will be started within 3 miniutes, it doesn't suggest to turn power off "
      "now."},
-    {2009, "Cannot set TV Video standard, please verify your TV video system again."},
-    {2010,
+    {WarningCode::CannotSetVideoStandard, "Cannot set TV Video standard, please verify your TV video system again."},
+    {WarningCode::FrequencyTableChanged,
      "Since your TV frequency table is modified by different TV system, you should execute TV-Setup agagin to set new "
      "TV system."},
 };
 
 }  // namespace
 
-QString BuiltInWarningText(int number) {
+QString BuiltInWarningText(WarningCode code) {
   for (const BuiltInText& entry : kBuiltInTexts) {
-    if (entry.number == number) return QString::fromUtf8(entry.text);
+    if (entry.code == code) return QString::fromUtf8(entry.text);
   }
   return {};
 }
 
-QString WarningText(int number, const TMultiLangInfo* language) {
+QString BuiltInWarningText(int number) { return BuiltInWarningText(static_cast<WarningCode>(number)); }
+
+QString WarningText(WarningCode code, const TMultiLangInfo* language) {
   if (language) {
-    const LanguageCaption caption = language->LookupCaption(QString::number(number));
+    const LanguageCaption caption = language->LookupCaption(QString::number(WarningNumber(code)));
     if (!caption.caption.isEmpty()) return caption.caption;
   }
-  return BuiltInWarningText(number);
+  return BuiltInWarningText(code);
+}
+
+QString WarningText(int number, const TMultiLangInfo* language) {
+  return WarningText(static_cast<WarningCode>(number), language);
 }
 
 // ---------------------------------------------------------------------------
@@ -122,10 +128,16 @@ WarningBoxContent WarningBox::ContentFor(const QStringList& lines) const {
   return content;
 }
 
-bool WarningBox::ShowWarning(int number, int second) {
-  QStringList lines{WarningText(number, language_)};
-  if (second > 0) lines.append(WarningText(second, language_));
+bool WarningBox::ShowWarning(WarningCode code, std::optional<WarningCode> second) {
+  QStringList lines{WarningText(code, language_)};
+  if (second) lines.append(WarningText(*second, language_));
   return Open(lines);
+}
+
+bool WarningBox::ShowWarning(int number, int second) {
+  std::optional<WarningCode> secondCode;
+  if (second > 0) secondCode = static_cast<WarningCode>(second);
+  return ShowWarning(static_cast<WarningCode>(number), secondCode);
 }
 
 bool WarningBox::ShowWarningText(const QString& text) { return Open(QStringList{text}); }
@@ -254,6 +266,9 @@ WarningBox& ProgramWarnings() {
 }
 
 void SetWarningLanguage(const TMultiLangInfo* language) { ProgramWarnings().SetLanguage(language); }
+bool ShowWarning(WarningCode code, std::optional<WarningCode> second) {
+  return ProgramWarnings().ShowWarning(code, second);
+}
 bool ShowWarning(int number, int second) { return ProgramWarnings().ShowWarning(number, second); }
 bool ShowWarningText(const QString& text) { return ProgramWarnings().ShowWarningText(text); }
 void CloseWarning() { ProgramWarnings().CloseWarning(); }

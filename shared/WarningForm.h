@@ -1,11 +1,14 @@
 #pragma once
 
+#include "shared/WarningCode.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,13 +18,15 @@ namespace orvel {
 
 class TMultiLangInfo;
 
-// The built-in English text of a numbered warning (1000 ...
-// 1028, 1100 ... 1106, 2000 ... 2010); empty for any other number.
+// The built-in English text of a numbered warning; empty for a number that
+// names no warning.
+QString BuiltInWarningText(WarningCode code);
 QString BuiltInWarningText(int number);
 
 // The current language's caption (the part before "@") for the key written as
 // the decimal number, when there is one and it is not empty; otherwise the
 // built-in text. `language` may be null: built-in English.
+QString WarningText(WarningCode code, const TMultiLangInfo* language);
 QString WarningText(int number, const TMultiLangInfo* language);
 
 // What a warning box shows.
@@ -60,9 +65,11 @@ class WarningBox {
   void SetLanguage(const TMultiLangInfo* language) { language_ = language; }
   const TMultiLangInfo* Language() const { return language_; }
 
-  // Opens a box with WarningText(number) and, when second > 0, a second line
+  // Opens a box with WarningText(code) and, when given, a second line
   // WarningText(second); returns after the box closed, true. Returns false at
   // once when a box is already open or silent mode is on.
+  bool ShowWarning(WarningCode code, std::optional<WarningCode> second = std::nullopt);
+  // The same for a plain number (second > 0: the second line).
   bool ShowWarning(int number, int second = 0);
   // The same with the given text as the only line.
   bool ShowWarningText(const QString& text);
@@ -121,6 +128,7 @@ class FormWarningPresenter : public WarningPresenter {
 // The program's warning box, shown with TFormWarning.
 WarningBox& ProgramWarnings();
 void SetWarningLanguage(const TMultiLangInfo* language);
+bool ShowWarning(WarningCode code, std::optional<WarningCode> second = std::nullopt);
 bool ShowWarning(int number, int second = 0);
 bool ShowWarningText(const QString& text);
 void CloseWarning();

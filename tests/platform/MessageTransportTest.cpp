@@ -25,13 +25,13 @@
 namespace orvel {
 namespace {
 
+using test::kGenerousMs;
 using test::kOriginAsk;
 using test::kOriginNote;
 using test::kPeerReport;
 
 const QString kPeer = QString::fromLatin1(test::kPeerClass);
 const QString kOrigin = QString::fromLatin1(test::kOriginClass);
-constexpr int kGenerousMs = 10000;
 
 // The wire format, written out independently of the transport's encoder.
 QByteArray Frame(uint32_t message, uint32_t kind, int64_t wParam = 0, int64_t lParam = 0, uint64_t id = 77) {

@@ -12,7 +12,7 @@
 namespace orvel {
 namespace {
 
-constexpr int kGenerousMs = 10000;
+using test::kGenerousMs;
 
 // A stand-in program that writes "<argument count>:<arguments>" beside itself.
 void WriteStandIn(const QString& folder, const char* name) {

@@ -8,9 +8,7 @@
 namespace orvel {
 namespace {
 
-QStringList LogLines(const test::TempProgramFolder& folder) {
-  return QString::fromUtf8(folder.read(QStringLiteral("power.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+QStringList LogLines(const test::TempProgramFolder& folder) { return test::LogLines(folder, QStringLiteral("power.log")); }
 
 TEST(PowerControlTest, FakeIsChosenByEnvironmentAndOnlyRecordsCalls) {
   test::TempProgramFolder folder;

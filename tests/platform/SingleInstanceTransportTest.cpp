@@ -11,7 +11,7 @@
 namespace orvel {
 namespace {
 
-constexpr int kGenerousMs = 10000;
+using test::kGenerousMs;
 
 bool WaitForOutput(QProcess& process, const QByteArray& text, QByteArray& seen) {
   return QTest::qWaitFor(

@@ -25,15 +25,10 @@
 namespace orvel {
 namespace {
 
+using test::Offline;
 using test::Probe;
 using test::SineTone;
 using test::SyntheticPictures;
-
-RecorderOptions Offline() {
-  RecorderOptions options;
-  options.policy = QueuePolicy::WaitWhenFull;
-  return options;
-}
 
 EncoderSettings TimeShiftSettings() {
   EncoderSettings settings;

@@ -12,6 +12,7 @@
 namespace orvel {
 namespace {
 
+using test::Offline;
 using test::Probe;
 using test::SineTone;
 using test::SyntheticPictures;
@@ -85,12 +86,6 @@ EncoderSettings SettingsOf(const FormatCase& c) {
   settings.audioSampleRate = MpegAudioSampleRateOf(c.captureFormat);
   settings.mpeg4Codec = c.mpeg4Codec;
   return settings;
-}
-
-RecorderOptions Offline() {
-  RecorderOptions options;
-  options.policy = QueuePolicy::WaitWhenFull;
-  return options;
 }
 
 class RecordingFiles : public ::testing::TestWithParam<FormatCase> {

@@ -127,4 +127,12 @@ bool PacksAreRegular(const std::string& path, int packSize, bool mpeg1, std::str
 
 std::int64_t FileSize(const std::string& path);
 
+// Options of a recorder fed faster than real time from a test: the queue
+// waits instead of dropping, so every frame pushed is encoded.
+inline RecorderOptions Offline() {
+  RecorderOptions options;
+  options.policy = QueuePolicy::WaitWhenFull;
+  return options;
+}
+
 }  // namespace orvel::test

@@ -40,4 +40,8 @@ QByteArray Hex(const char* text) {
 
 QString BuiltProgramFolder() { return qEnvironmentVariable("ORVEL_TEST_PROGRAM_DIR"); }
 
+QStringList LogLines(const TempProgramFolder& folder, const QString& name, const QString& separator) {
+  return QString::fromUtf8(folder.read(name)).split(separator, Qt::SkipEmptyParts);
+}
+
 }  // namespace orvel::test

@@ -2,9 +2,16 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
+#include <string>
+
 namespace orvel::test {
+
+// How long a test waits for something another process or thread does: long
+// enough for a loaded two-core machine, never waited out by a passing test.
+inline constexpr int kGenerousMs = 30000;
 
 // A temporary folder used as the program folder for one test: sets
 // ORVEL_TERVO_HOME and ORVEL_TERVO_RUNTIME_DIR while it lives.
@@ -28,5 +35,13 @@ QByteArray Hex(const char* text);
 
 // Folder of the built programs and data (the build tree's program folder).
 QString BuiltProgramFolder();
+
+// The non-empty lines of a text file in the folder, split at `separator`
+// ("\n" for our logs, "\r\n" for the agent's log).
+QStringList LogLines(const TempProgramFolder& folder, const QString& name,
+                     const QString& separator = QStringLiteral("\n"));
+
+// Whether `text` begins with `start`.
+inline bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
 
 }  // namespace orvel::test
