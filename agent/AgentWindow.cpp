@@ -3,9 +3,9 @@
 #include "agent/FormCaptions.h"
 #include "agent/ScheduledInfo.h"
 #include "agent/SetScheduledRecordForm.h"
-#include "shared/DirDialog.h"
 #include "shared/MultiLangInfo.h"
-#include "shared/WarningForm.h"
+#include "shared/widgets/DirDialog.h"
+#include "shared/widgets/WarningForm.h"
 
 #include <QApplication>
 #include <QCheckBox>

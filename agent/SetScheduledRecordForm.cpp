@@ -4,8 +4,8 @@
 #include "agent/FormCaptions.h"
 #include "agent/ItemTexts.h"
 #include "agent/RuleForm.h"
-#include "shared/WarningForm.h"
 #include "shared/platform/Clock.h"
+#include "shared/widgets/WarningForm.h"
 
 #include <QComboBox>
 #include <QFormLayout>

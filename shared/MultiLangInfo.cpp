@@ -230,4 +230,14 @@ void SelectCountryLanguage(TMultiLangInfo* languages, const TCountryInfo* countr
   if (languages != nullptr && country != nullptr) languages->SelectLanguage(country->CountryLanguage());
 }
 
+QString LanguageText(const TMultiLangInfo* language, const char* key, const QString& fallback) {
+  if (!language || key == nullptr || key[0] == '\0') return fallback;
+  const QString text = language->LookupText(QString::fromLatin1(key));
+  return text.isEmpty() ? fallback : text;
+}
+
+QString LanguageText(const TMultiLangInfo* language, const char* key, const char* english) {
+  return LanguageText(language, key, QString::fromLatin1(english));
+}
+
 }  // namespace orvel

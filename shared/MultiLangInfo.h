@@ -76,4 +76,9 @@ class TCountryInfo {
 // Selects the language of the country when both objects exist.
 void SelectCountryLanguage(TMultiLangInfo* languages, const TCountryInfo* country);
 
+// The caption of the key in the current language, or `fallback` (the English
+// text) when there is no language, no key, or no caption for it.
+QString LanguageText(const TMultiLangInfo* language, const char* key, const QString& fallback);
+QString LanguageText(const TMultiLangInfo* language, const char* key, const char* english);
+
 }  // namespace orvel

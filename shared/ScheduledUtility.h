@@ -12,7 +12,7 @@ namespace orvel {
 
 // Small shared functions of both programs.
 // The field functions are in shared/FieldIO.h, the folder browser in
-// shared/DirDialog.h, program start and finding in shared/OtherProgram.h.
+// shared/widgets/DirDialog.h, program start and finding in shared/OtherProgram.h.
 
 // "Relay.rec": int32 4500, one 320-byte TScheduledItem, int32 4500.
 inline constexpr int32_t kRecordMagic = 4500;

@@ -5,6 +5,5 @@ target_sources(ot_shared PRIVATE
   OEMInfo.cpp
   ScheduledItem.cpp
   ScheduledUtility.cpp
-  WarningForm.cpp
-  DirDialog.cpp)
+  WarningBox.cpp)
 target_sources(ot_shared PRIVATE OtherProgram.cpp)

@@ -2,9 +2,9 @@
 
 #include "shared/OtherProgram.h"
 #include "shared/ProtocolMessages.h"
-#include "shared/WarningForm.h"
 #include "shared/platform/MessageTransport.h"
 #include "shared/platform/ProgramFolder.h"
+#include "shared/widgets/WarningForm.h"
 
 #include <QApplication>
 

@@ -4,10 +4,10 @@
 #include "agent/AgentCommandLine.h"
 #include "apps/agent/AgentProgram.h"
 #include "shared/OEMInfo.h"
-#include "shared/WarningForm.h"
 #include "shared/platform/MessageTransport.h"
 #include "shared/platform/SingleInstance.h"
 #include "shared/platform/TerminationSignals.h"
+#include "shared/widgets/WarningForm.h"
 
 #include <QApplication>
 #include <QSessionManager>

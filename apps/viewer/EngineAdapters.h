@@ -70,8 +70,8 @@ class EngineRecording : public RecordingControl {
 
 // The activities whose engines exist: snapshots of the live picture into
 // the run's snapshot list, FM seek and step on the tuner, and the channel
-// store's table scan. The rest still fail.
-class EngineActivities : public LaterActivities {
+// store's table scan.
+class EngineActivities : public SnapshotPort, public FMTuningPort, public ChannelScanPort {
  public:
   EngineActivities(TCaptureInfo& engine, TChannelInfo& channels, TSnapshotInfo& snapshots);
   bool Snapshot() override;

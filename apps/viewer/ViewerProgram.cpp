@@ -3,7 +3,7 @@
 #include "shared/OEMInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
-#include "shared/WarningForm.h"
+#include "shared/widgets/WarningForm.h"
 #include "shared/platform/ProgramFolder.h"
 #include "viewer/channels/CountryTable.h"
 #include "viewer/core/RendererCapability.h"
@@ -84,7 +84,7 @@ ViewerProgram::ViewerProgram(Environment env)
     recordingTraced_ = (s == vsCapture || s == vsScheduledRecording) && engine_;
     if (recordingTraced_) trace_.Line(QStringLiteral("recording ") + engine_->OutputFileName);
   };
-  channels_.OnWarning = [](int number) { ShowWarning(number); };
+  channels_.OnWarning = [](WarningCode code) { ShowWarning(code); };
 }
 
 ViewerProgram::~ViewerProgram() {
@@ -162,52 +162,93 @@ bool ViewerProgram::InitViewer() {
   mainSettings_ = std::make_unique<MainSettingsFile>(env_.programFolder, main_, *captureSettings_, volume_,
                                                      *languageChoice_, *window_);
   mainSettings_->FolderCheck = [](const QString& folder) { return EnsureFolder(folder); };
-  mainSettings_->OnWarning = [](int number) { ShowWarning(number); };
+  mainSettings_->OnWarning = [](WarningCode code) { ShowWarning(code); };
   mainSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
   mainSettings_->LoadMainSettings();
   window_->SetAlwaysOnTop(main_.AlwaysOnTop);
 
   if (!engine_->SelectDevices()) {
     logo_->HideLogo();
-    ShowWarning(1000);
+    ShowWarning(WarningCode::CannotSetCaptureDevice);
     return false;
   }
   return true;
 }
 
+// The engine's companions and the viewer's objects over it, in the order
+// they need each other.
 void ViewerProgram::BindEngine() {
+  CreateEngineAdapters();
+  CreateActivities();
+  ConfigureEngine();
+  BindEngineQueries();
+  BindEngineEvents();
+  channels_.BindDevice(tuner_.get(), tuner_.get());
+  channels_.BindScanner(tuner_.get());
+  agent_ = std::make_unique<TransportAgentLink>(*env_.transport);
+  CreateStateMachine();
+  CreateCommands();
+  CreateScheduledRecording();
+  BindWindow();
+}
+
+// The narrow views of the engine that the core works through.
+void ViewerProgram::CreateEngineAdapters() {
   TCaptureInfo& e = *engine_;
   tuner_ = std::make_unique<EngineTunerAdapter>(e, &audio_);
   fm_ = std::make_unique<FMRadioSwitch>(e, channels_, &audio_, clock_);
   live_ = std::make_unique<EngineLiveControl>(e, *fm_);
   captureSettings_ = std::make_unique<EngineCaptureSettings>(e);
   recording_ = std::make_unique<EngineRecording>(e);
-  later_ = std::make_unique<EngineActivities>(e, channels_, snapshots_);
-  later_->OnSnapshot = [this](bool taken, int count) {
+}
+
+// The activities beyond live TV and recording: those the engine realises,
+// and stand-ins that tell the user what is not there yet.
+void ViewerProgram::CreateActivities() {
+  engineActivities_ = std::make_unique<EngineActivities>(*engine_, channels_, snapshots_);
+  engineActivities_->OnSnapshot = [this](bool taken, int count) {
     trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
   };
-  e.Devices.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
-                                    OEMInfo().CrossbarName, QString()};
+  const UnavailableNotice notice = [this](const QString& text) {
+    trace_.Line(QStringLiteral("unavailable ") + text);
+    window_->ShowMessage(text);
+  };
+  mosaic_ = std::make_unique<UnavailableMosaic>(notice);
+  timeShift_ = std::make_unique<UnavailableTimeShift>(notice);
+  playback_ = std::make_unique<UnavailablePlayback>(notice);
+  setupDialogs_ = std::make_unique<UnavailableSetupDialogs>(notice);
+}
+
+ViewerActivities ViewerProgram::Activities() {
+  ViewerActivities a;
+  a.mosaic = mosaic_.get();
+  a.timeShift = timeShift_.get();
+  a.playback = playback_.get();
+  a.snapshots = engineActivities_.get();
+  a.fm = engineActivities_.get();
+  a.scan = engineActivities_.get();
+  a.dialogs = setupDialogs_.get();
+  return a;
+}
+
+// The engine's settings from the branding, and where its messages go.
+void ViewerProgram::ConfigureEngine() {
+  TCaptureInfo& e = *engine_;
+  e.Devices.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName,
+                                            OEMInfo().TVAudioName, OEMInfo().CrossbarName, QString()};
   e.LoadDefaults();
   e.Preview.PauseOnTune = OEMInfo().PauseOnTune;
   e.PopupMenu = window_->PopupMainMenu();
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
-  e.OnCardChosen = [this](const QString& name) {
-    main_.IdentifyCard(name);
-    channels_.CardFamily = main_.CardFamily;
-  };
+}
+
+// What the engine asks of the viewer while it builds graphs and records.
+void ViewerProgram::BindEngineQueries() {
+  TCaptureInfo& e = *engine_;
   e.OnQueryViewMode = [this] { return ViewMode{window_->AspectMode(), window_->IsFullScreen()}; };
-  e.OnVideoWindow = [this](TCaptureInfo&, VideoWindow* w, bool released) {
-    window_->AttachVideoWindow(w, released);
-    if (!released) WatchFrames(w);
-  };
   e.OnRecordingMixerName = [this] { return audio_.RecordMixerName(); };
   e.OnQueryVerifyCount = [this] { return int(channels_.VerifyCount); };
-  e.OnFMTuned = [this](TCaptureInfo&, int frequency, bool found) {
-    fanOut_.FMTuned(frequency, found);
-    trace_.Line(QStringLiteral("fm-tuned %1 %2").arg(frequency).arg(found ? 1 : 0));
-  };
   e.OnQueryRecordingPlaces = [this] {
     RecordingPlaces p;
     p.videoFolder = main_.VideoFolder;
@@ -217,6 +258,24 @@ void ViewerProgram::BindEngine() {
     return p;
   };
   e.OnQueryRecordLevel = [this] { return audio_.RecordLevel >= 0 ? audio_.RecordLevel : SoftwareMixer::kFull; };
+}
+
+// What the engine reports: the card it chose, its video window, FM tuning
+// and recording progress.
+void ViewerProgram::BindEngineEvents() {
+  TCaptureInfo& e = *engine_;
+  e.OnCardChosen = [this](const QString& name) {
+    main_.IdentifyCard(name);
+    channels_.CardFamily = main_.CardFamily;
+  };
+  e.OnVideoWindow = [this](TCaptureInfo&, VideoWindow* w, bool released) {
+    window_->AttachVideoWindow(w, released);
+    if (!released) WatchFrames(w);
+  };
+  e.OnFMTuned = [this](TCaptureInfo&, int frequency, bool found) {
+    fanOut_.FMTuned(frequency, found);
+    trace_.Line(QStringLiteral("fm-tuned %1 %2").arg(frequency).arg(found ? 1 : 0));
+  };
   e.OnProgress = [this](TCaptureInfo&, bool stop, bool, qint64 freeAboveReserve, qint64 bytes, qint64 elapsed) {
     const RecordingProgress progress{elapsed, bytes, freeAboveReserve, stop};
     trace_.Line(QStringLiteral("progress %1 %2%3").arg(elapsed).arg(bytes).arg(stop ? QStringLiteral(" stop") : QString()));
@@ -225,20 +284,21 @@ void ViewerProgram::BindEngine() {
       if (commands_) commands_->HandleProgress(progress);
     });
   };
-  channels_.BindDevice(tuner_.get(), tuner_.get());
-  channels_.BindScanner(tuner_.get());
+}
 
-  agent_ = std::make_unique<TransportAgentLink>(*env_.transport);
-  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, *recording_, *later_);
+void ViewerProgram::CreateStateMachine() {
+  states_ = std::make_unique<ViewerStateMachine>(main_, *live_, *recording_, Activities());
   states_->OnShowMainWindow = [this] { window_->ShowMainWindow(); };
   states_->OnLeaveWindowMode = [this] { window_->SetFullScreen(false); };
+}
 
+void ViewerProgram::CreateCommands() {
   ViewerCommands::Dependencies d;
   d.main = &main_;
   d.channels = &channels_;
   d.states = states_.get();
   d.live = live_.get();
-  d.later = later_.get();
+  d.activities = Activities();
   d.volume = &volume_;
   d.windows = window_.get();
   d.agent = agent_.get();
@@ -250,25 +310,31 @@ void ViewerProgram::BindEngine() {
   d.webAddress = OEMInfo().WebAddress;
   commands_ = std::make_unique<ViewerCommands>(d);
   commands_->OnScheduledDiskFull = [this](int64_t result) { agent_->Send(Message{SRM_RESULT, result, 0}); };
+}
 
+void ViewerProgram::CreateScheduledRecording() {
   TScheduledRecording::Dependencies s;
   s.main = &main_;
   s.channels = &channels_;
   s.states = states_.get();
   s.live = live_.get();
   s.recording = recording_.get();
-  s.later = later_.get();
+  s.playback = playback_.get();
   s.settings = captureSettings_.get();
   s.agent = agent_.get();
   s.windows = window_.get();
   s.relayFile = ProgramFile(QString::fromLatin1(kRelayFileName));
-  s.executeCommand = [this](int code) { commands_->ExecuteCommand(code); };
+  s.executeCommand = [this](CommandCode code) { commands_->ExecuteCommand(code); };
   s.defer = [](std::function<void()> step) { Later(std::move(step)); };
   scheduled_ = std::make_unique<TScheduledRecording>(s);
   states_->OnStartScheduledRecording = [this] { return scheduled_->StartScheduledRecording(); };
   states_->OnEndScheduledRecording = [this] { return scheduled_->EndScheduledRecording(); };
+}
 
-  window_->OnCommand = [this](int code) { commands_->ExecuteCommand(code); };
+// The main window's requests: commands, typed characters, the menu's
+// context, the sleep timer and closing.
+void ViewerProgram::BindWindow() {
+  window_->OnCommand = [this](CommandCode code) { commands_->ExecuteCommand(code); };
   window_->OnSelectCamera = [this] { commands_->SelectCamera(); };
   window_->OnCharacter = [this](QChar c) {
     // Typed digits reach the numeric entry only where channel keys work.
@@ -279,8 +345,8 @@ void ViewerProgram::BindEngine() {
     MenuContext c;
     c.hasTuner = engine_->Found().HasTuner;
     c.hasCamera = engine_->Found().HasAuxInput;
-    c.pipPlayer = main_.PictureInPicture && later_->FilePlayerExists();
-    c.timeShiftReady = later_->TimeShiftReady();
+    c.pipPlayer = main_.PictureInPicture && playback_->FilePlayerExists();
+    c.timeShiftReady = timeShift_->TimeShiftReady();
     c.oemFM = OEMInfo().HasFM;
     c.fmAllowed = main_.FMAllowed;
     return c;
@@ -312,7 +378,7 @@ void ViewerProgram::DeferredStart() {
   logo_->RefreshLogo();
   if (!StartViewer()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   if (engine_->Preview.StartInFM) {
-    commands_->ExecuteCommand(6000);
+    commands_->ExecuteCommand(CommandCode::FMTV);
     if (main_.State != vsFMRadio) {
       main_.ResumeFM = false;
       window_->close();
@@ -332,13 +398,13 @@ bool ViewerProgram::StartViewer() {
   states_->SwitchState(vsLive);
   if (main_.State == vsIdle) {
     logo_->HideLogo();
-    ShowWarning(1001);
+    ShowWarning(WarningCode::CannotInitMediaInterface);
     return false;
   }
   channelSettings_ = std::make_unique<ChannelSettingsFile>(env_.programFolder, channels_, preview_, [this] {
     return std::make_pair(int32_t(engine_->Found().FMMinFrequency), int32_t(engine_->Found().FMMaxFrequency));
   });
-  channelSettings_->OnWarning = [](int number) { ShowWarning(number); };
+  channelSettings_->OnWarning = [](WarningCode code) { ShowWarning(code); };
   channelSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
   channelSettings_->LoadChannelSettings();
   if (engine_->Found().HasTuner) {
@@ -429,7 +495,7 @@ void ViewerProgram::ShutdownViewer() {
   scheduled_.reset();
   states_.reset();
   window_->SetOSD(nullptr);
-  later_.reset();
+  engineActivities_.reset();
   engine_.reset();
   osd_.reset();
   screenSaver_.Release();

@@ -16,6 +16,7 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/MainSettingsFile.h"
 #include "viewer/core/ScheduledRecording.h"
+#include "viewer/core/UnavailableActivities.h"
 #include "viewer/core/UIInfo.h"
 #include "viewer/core/ViewerCommands.h"
 #include "viewer/core/ViewerFanOut.h"
@@ -83,6 +84,16 @@ class ViewerProgram {
   void MatchRecordLine();
   void FirstRunChannels();
   void BindEngine();
+  void CreateEngineAdapters();
+  void CreateActivities();
+  ViewerActivities Activities();
+  void ConfigureEngine();
+  void BindEngineQueries();
+  void BindEngineEvents();
+  void CreateStateMachine();
+  void CreateCommands();
+  void CreateScheduledRecording();
+  void BindWindow();
   void BindTransport();
   void WatchFrames(VideoWindow* window);
   void WatchDeviceRemoval();
@@ -117,7 +128,12 @@ class ViewerProgram {
   std::unique_ptr<MainSettingsFile> mainSettings_;
   std::unique_ptr<ChannelSettingsFile> channelSettings_;
   std::unique_ptr<EngineRecording> recording_;
-  std::unique_ptr<EngineActivities> later_;
+  std::unique_ptr<EngineActivities> engineActivities_;
+  // Stand-ins, until these features exist.
+  std::unique_ptr<UnavailableMosaic> mosaic_;
+  std::unique_ptr<UnavailableTimeShift> timeShift_;
+  std::unique_ptr<UnavailablePlayback> playback_;
+  std::unique_ptr<UnavailableSetupDialogs> setupDialogs_;
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;

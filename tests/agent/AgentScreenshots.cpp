@@ -9,8 +9,8 @@
 #include "agent/ScheduledInfo.h"
 #include "agent/SetScheduledRecordForm.h"
 #include "shared/MultiLangInfo.h"
-#include "shared/WarningForm.h"
 #include "shared/platform/Clock.h"
+#include "shared/widgets/WarningForm.h"
 
 #include <QApplication>
 #include <QDir>

@@ -23,7 +23,7 @@ class ChannelInfoTest : public ::testing::Test {
     store.OnChannelChanged = [this](TChannelInfo&, int32_t n, const QString& caption) {
       reports.push_back({n, caption});
     };
-    store.OnWarning = [this](int number) { warnings.push_back(number); };
+    store.OnWarning = [this](WarningCode code) { warnings.push_back(code); };
   }
 
   // Puts the store into a group without the tune SetGroup makes.
@@ -38,7 +38,7 @@ class ChannelInfoTest : public ::testing::Test {
   FakeTuner tuner;
   TChannelInfo store;
   std::vector<Report> reports;
-  std::vector<int> warnings;
+  std::vector<WarningCode> warnings;
 };
 
 TEST_F(ChannelInfoTest, NextAndPreviousWrapAndSkipInvalidEntries) {
@@ -275,7 +275,7 @@ TEST_F(ChannelInfoTest, StandardChangesReportAndWarnOnlyWhereTheyShould) {
   EXPECT_FALSE(store.SetStandard(2));
   EXPECT_TRUE(warnings.empty());
   EXPECT_FALSE(store.ApplyStandard(2));
-  EXPECT_EQ(warnings, std::vector<int>{2009});
+  EXPECT_EQ(warnings, std::vector<WarningCode>{WarningCode::CannotSetVideoStandard});
 
   // Families whose preview follows the standard restart it; a failed restart
   // is a failed standard change.
@@ -285,7 +285,7 @@ TEST_F(ChannelInfoTest, StandardChangesReportAndWarnOnlyWhereTheyShould) {
   store.CardFamily = CardFamilyCode::Conexant;
   tuner.restartResult = false;
   EXPECT_FALSE(store.ApplyStandard(3));
-  EXPECT_EQ(warnings, std::vector<int>{2009});
+  EXPECT_EQ(warnings, std::vector<WarningCode>{WarningCode::CannotSetVideoStandard});
   EXPECT_EQ(tuner.calls, QStringList({"standard 0x20", "restart"}));
 
   tuner.calls.clear();

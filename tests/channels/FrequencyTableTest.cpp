@@ -30,12 +30,12 @@ class TableFixture {
 class FrequencyTableTest : public ::testing::Test {
  protected:
   FrequencyTableTest() : store(clock, folder.path()) {
-    store.OnWarning = [this](int n) { warnings.push_back(n); };
+    store.OnWarning = [this](WarningCode code) { warnings.push_back(code); };
   }
   test::TempProgramFolder folder;
   ManualClock clock;
   TChannelInfo store;
-  std::vector<int> warnings;
+  std::vector<WarningCode> warnings;
 };
 
 TEST_F(FrequencyTableTest, LoadFillsBothTablesAndKeepsNames) {
@@ -69,7 +69,7 @@ TEST_F(FrequencyTableTest, MissingFileOrTablePastTheEndRefusesTheLoad) {
   folder.write("TVTable.tbl", bytes);
   EXPECT_FALSE(store.LoadFrequencyTable(2));
   EXPECT_FALSE(store.LoadFrequencyTable(255));
-  EXPECT_EQ(warnings, (std::vector<int>{1007, 1007, 1007}));
+  EXPECT_EQ(warnings, std::vector<WarningCode>(3, WarningCode::CannotLoadFrequencyTable));
   EXPECT_EQ(store.Antenna[5].Frequency, 12345);
   EXPECT_TRUE(store.LoadFrequencyTable(1));
 }

@@ -79,7 +79,7 @@ class ChannelSettingsFileTest : public ::testing::Test {
       : store(clock, folder.path()),
         file(folder.path(), store, preview, [] { return std::pair<int32_t, int32_t>(76000000, 108000000); }) {
     store.BindDevice(&tuner, &tuner);
-    file.OnWarning = [this](int n) { warnings.push_back(n); };
+    file.OnWarning = [this](WarningCode code) { warnings.push_back(code); };
     file.OnWarningText = [this](const QString& t) { texts << t; };
   }
 
@@ -89,7 +89,7 @@ class ChannelSettingsFileTest : public ::testing::Test {
   TChannelInfo store;
   TPreviewInfo preview;
   ChannelSettingsFile file;
-  std::vector<int> warnings;
+  std::vector<WarningCode> warnings;
   QStringList texts;
 };
 
@@ -190,7 +190,7 @@ TEST_F(ChannelSettingsFileTest, DamagedFilesGiveWarningDefaultsAndAreRemoved) {
     folder.write("QelMIRA2.cfg", bytes);
 
     EXPECT_FALSE(file.LoadChannelSettings());
-    EXPECT_EQ(warnings, std::vector<int>{1104});
+    EXPECT_EQ(warnings, std::vector<WarningCode>{WarningCode::ChannelSettingsCorrupt});
     EXPECT_FALSE(QFile::exists(file.Path()));
     EXPECT_EQ(store.CountryCode, 0);
     EXPECT_TRUE(store.NeedsSetup());

@@ -58,7 +58,7 @@ class MainSettingsFileTest : public ::testing::Test {
       checkedFolders << f;
       return !f.contains("cdrom");
     };
-    file.OnWarning = [this](int n) { warnings.push_back(n); };
+    file.OnWarning = [this](WarningCode code) { warnings.push_back(code); };
     file.OnWarningText = [this](const QString& t) { texts << t; };
   }
 
@@ -72,7 +72,7 @@ class MainSettingsFileTest : public ::testing::Test {
   test::FakeAspect aspect;
   MainSettingsFile file;
   QStringList checkedFolders;
-  std::vector<int> warnings;
+  std::vector<WarningCode> warnings;
   QStringList texts;
 };
 
@@ -179,7 +179,7 @@ TEST_F(MainSettingsFileTest, DamagedFilesGiveWarningDefaultsAndAreRemoved) {
     folder.write("QelMIRA.cfg", c.bytes);
 
     EXPECT_FALSE(file.LoadMainSettings());
-    EXPECT_EQ(warnings, std::vector<int>{1103});
+    EXPECT_EQ(warnings, std::vector<WarningCode>{WarningCode::MainSettingsCorrupt});
     EXPECT_FALSE(QFile::exists(Path()));
     EXPECT_FALSE(main.AlwaysOnTop);
     EXPECT_EQ(capture.defaultsLoaded, 1);

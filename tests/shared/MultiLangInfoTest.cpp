@@ -1,6 +1,6 @@
 #include "shared/CountryCodes.h"
 #include "shared/MultiLangInfo.h"
-#include "shared/WarningForm.h"
+#include "shared/WarningBox.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

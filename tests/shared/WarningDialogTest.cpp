@@ -2,7 +2,7 @@
 // offscreen platform.
 #include "shared/OEMInfo.h"
 #include "shared/ScheduledUtility.h"
-#include "shared/WarningForm.h"
+#include "shared/widgets/WarningForm.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -39,10 +39,10 @@ TEST(WarningDialogTest, TheDialogShowsTheMessageAndCloseWarningClosesIt) {
               QStringLiteral("Cannot Set capture device...\nCannot init Direct show interface..."));
     EXPECT_EQ(form->ButtonOK()->text(), QStringLiteral("OK"));
     checked = true;
-    secondShown = ShowWarning(1002);  // dropped: one box at a time
+    secondShown = ShowWarning(WarningCode::CannotPreview);  // dropped: one box at a time
     CloseWarning();
   });
-  EXPECT_TRUE(ShowWarning(1000, 1001));  // returns when the box is closed
+  EXPECT_TRUE(ShowWarning(WarningCode::CannotSetCaptureDevice, WarningCode::CannotInitMediaInterface));  // returns when the box is closed
   EXPECT_TRUE(checked);
   EXPECT_FALSE(secondShown);
   EXPECT_FALSE(ProgramWarnings().IsOpen());

@@ -1,5 +1,5 @@
 #include "shared/MultiLangInfo.h"
-#include "shared/WarningForm.h"
+#include "shared/WarningBox.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -10,23 +10,23 @@ namespace {
 
 using test::TempProgramFolder;
 
-TEST(WarningTextTest, BuiltInTextsExactlyAsThePartWritesThem) {
-  EXPECT_EQ(BuiltInWarningText(1000), QStringLiteral("Cannot Set capture device..."));
-  EXPECT_EQ(BuiltInWarningText(1016), QStringLiteral("Cannot find de-interlace filter"));
-  EXPECT_EQ(BuiltInWarningText(1028), QStringLiteral("Cannot set playback rate, use normal..."));
-  EXPECT_EQ(BuiltInWarningText(1100),
+TEST(WarningTextTest, BuiltInTextsExactlyAsTheProgramsShowThem) {
+  EXPECT_EQ(BuiltInWarningText(WarningCode::CannotSetCaptureDevice), QStringLiteral("Cannot Set capture device..."));
+  EXPECT_EQ(BuiltInWarningText(WarningCode::NoDeinterlacer), QStringLiteral("Cannot find de-interlace filter"));
+  EXPECT_EQ(BuiltInWarningText(WarningCode::PlaybackRateFallback), QStringLiteral("Cannot set playback rate, use normal..."));
+  EXPECT_EQ(BuiltInWarningText(WarningCode::DiskSpaceTooSmall),
             QStringLiteral("Disk free space is too small to capture, please re-assign another file folder..."));
-  EXPECT_EQ(BuiltInWarningText(1104),
+  EXPECT_EQ(BuiltInWarningText(WarningCode::ChannelSettingsCorrupt),
             QStringLiteral("TV Cahnnel setting is corrupted, please re-set your TV channel..."));
-  EXPECT_EQ(BuiltInWarningText(1106), QStringLiteral("Cannot delete current playback item..."));
-  EXPECT_EQ(BuiltInWarningText(2000),
+  EXPECT_EQ(BuiltInWarningText(WarningCode::CannotDeletePlaybackItem), QStringLiteral("Cannot delete current playback item..."));
+  EXPECT_EQ(BuiltInWarningText(WarningCode::InsertNotAllowed),
             QStringLiteral("Insert item is not allowed. It might be some conflicts occured, please assign new item."));
-  EXPECT_EQ(BuiltInWarningText(2004),
+  EXPECT_EQ(BuiltInWarningText(WarningCode::StartTooEarly),
             QStringLiteral("Cannot accept this item, starting time is too early than now..."));
-  EXPECT_EQ(BuiltInWarningText(2008),
+  EXPECT_EQ(BuiltInWarningText(WarningCode::ItemStartsSoon),
             QStringLiteral("You have at least one scheduled item will be started within 3 miniutes, it doesn't "
                            "suggest to turn power off now."));
-  EXPECT_EQ(BuiltInWarningText(2010),
+  EXPECT_EQ(BuiltInWarningText(WarningCode::FrequencyTableChanged),
             QStringLiteral("Since your TV frequency table is modified by different TV system, you should execute "
                            "TV-Setup agagin to set new TV system."));
 }
@@ -45,9 +45,9 @@ TEST(WarningTextTest, OtherNumbersGiveAnEmptyText) {
 }
 
 TEST(WarningTextTest, WithoutALanguageTheBuiltInTextIsUsed) {
-  EXPECT_EQ(WarningText(2004, nullptr), BuiltInWarningText(2004));
+  EXPECT_EQ(WarningText(WarningCode::StartTooEarly, nullptr), BuiltInWarningText(WarningCode::StartTooEarly));
   const TMultiLangInfo none;
-  EXPECT_EQ(WarningText(2004, &none), BuiltInWarningText(2004));
+  EXPECT_EQ(WarningText(WarningCode::StartTooEarly, &none), BuiltInWarningText(WarningCode::StartTooEarly));
 }
 
 // A program folder with a language "Deutsch" (and "Chinese" behind it).
@@ -71,9 +71,9 @@ TEST(WarningTextTest, TheLanguageTextWinsWithoutItsHint) {
   LanguageFolder files;
   TMultiLangInfo language(files.folder.path());
   ASSERT_EQ(language.CurrentName(), QStringLiteral("Deutsch"));
-  EXPECT_EQ(WarningText(2004, &language), QStringLiteral("Die Startzeit ist vorbei"));
-  EXPECT_EQ(WarningText(1000, &language), BuiltInWarningText(1000));  // an empty entry
-  EXPECT_EQ(WarningText(1001, &language), BuiltInWarningText(1001));  // no entry
+  EXPECT_EQ(WarningText(WarningCode::StartTooEarly, &language), QStringLiteral("Die Startzeit ist vorbei"));
+  EXPECT_EQ(WarningText(WarningCode::CannotSetCaptureDevice, &language), BuiltInWarningText(WarningCode::CannotSetCaptureDevice));  // an empty entry
+  EXPECT_EQ(WarningText(WarningCode::CannotInitMediaInterface, &language), BuiltInWarningText(WarningCode::CannotInitMediaInterface));  // no entry
 }
 
 // A presenter that plays the user: runs `during` while "modal".
@@ -100,9 +100,9 @@ class FakePresenter : public WarningPresenter {
 TEST(WarningBoxTest, ShowsOneOrTwoLines) {
   FakePresenter::Log log;
   WarningBox box([&] { return std::make_unique<FakePresenter>(log, nullptr); });
-  EXPECT_TRUE(box.ShowWarning(1000, 1001));
-  EXPECT_EQ(log.content.lines, QStringList({BuiltInWarningText(1000), BuiltInWarningText(1001)}));
-  EXPECT_TRUE(box.ShowWarning(2005));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::CannotSetCaptureDevice, WarningCode::CannotInitMediaInterface));
+  EXPECT_EQ(log.content.lines, QStringList({BuiltInWarningText(WarningCode::CannotSetCaptureDevice), BuiltInWarningText(WarningCode::CannotInitMediaInterface)}));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::NoDuration));
   EXPECT_EQ(log.content.lines, QStringList({QStringLiteral("No duration")}));
   EXPECT_TRUE(box.ShowWarningText(QStringLiteral("Something else")));
   EXPECT_EQ(log.content.lines, QStringList({QStringLiteral("Something else")}));
@@ -121,17 +121,17 @@ TEST(WarningBoxTest, ASecondBoxWhileOneIsOpenIsDropped) {
   WarningBox box([&] {
     return std::make_unique<FakePresenter>(log, [&] {
       openDuring = self->IsOpen();
-      secondShown = self->ShowWarning(1001);  // e.g. from a timer during the modal loop
+      secondShown = self->ShowWarning(WarningCode::CannotInitMediaInterface);  // e.g. from a timer during the modal loop
       secondTextShown = self->ShowWarningText(QStringLiteral("two"));
     });
   });
   self = &box;
-  EXPECT_TRUE(box.ShowWarning(1000));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::CannotSetCaptureDevice));
   EXPECT_TRUE(openDuring);
   EXPECT_FALSE(secondShown);
   EXPECT_FALSE(secondTextShown);
   EXPECT_EQ(log.shown, 1);
-  EXPECT_EQ(log.content.lines, QStringList({BuiltInWarningText(1000)}));
+  EXPECT_EQ(log.content.lines, QStringList({BuiltInWarningText(WarningCode::CannotSetCaptureDevice)}));
   EXPECT_FALSE(box.IsOpen());
 }
 
@@ -142,10 +142,10 @@ TEST(WarningBoxTest, CloseWarningClosesTheOpenBoxOnly) {
   self = &box;
   box.CloseWarning();  // nothing open: nothing happens
   EXPECT_EQ(log.closed, 0);
-  EXPECT_TRUE(box.ShowWarning(1005));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::CannotRunNow));
   EXPECT_EQ(log.closed, 1);
   EXPECT_FALSE(box.IsOpen());
-  EXPECT_TRUE(box.ShowWarning(1006));  // a new box can open afterwards
+  EXPECT_TRUE(box.ShowWarning(WarningCode::NoChannelToPreview));  // a new box can open afterwards
   EXPECT_EQ(log.shown, 2);
 }
 
@@ -153,11 +153,11 @@ TEST(WarningBoxTest, SilentModeOpensNoBox) {
   FakePresenter::Log log;
   WarningBox box([&] { return std::make_unique<FakePresenter>(log, nullptr); });
   box.SetSilent(true);
-  EXPECT_FALSE(box.ShowWarning(1020, 1022));
+  EXPECT_FALSE(box.ShowWarning(WarningCode::CannotWriteFile, WarningCode::CannotSetOutputFile));
   EXPECT_EQ(log.shown, 0);
-  EXPECT_EQ(box.LastSuppressed(), QStringList({BuiltInWarningText(1020), BuiltInWarningText(1022)}));
+  EXPECT_EQ(box.LastSuppressed(), QStringList({BuiltInWarningText(WarningCode::CannotWriteFile), BuiltInWarningText(WarningCode::CannotSetOutputFile)}));
   box.SetSilent(false);
-  EXPECT_TRUE(box.ShowWarning(1020));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::CannotWriteFile));
   EXPECT_EQ(log.shown, 1);
 }
 
@@ -166,7 +166,7 @@ TEST(WarningBoxTest, CaptionsComeFromTheLanguage) {
   TMultiLangInfo language(files.folder.path());
   FakePresenter::Log log;
   WarningBox box([&] { return std::make_unique<FakePresenter>(log, nullptr); }, &language);
-  EXPECT_TRUE(box.ShowWarning(2004));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::StartTooEarly));
   EXPECT_EQ(log.content.lines, QStringList({QStringLiteral("Die Startzeit ist vorbei")}));
   EXPECT_EQ(log.content.caption, QStringLiteral("Achtung"));
   EXPECT_EQ(log.content.label, QStringLiteral("Achtung"));
@@ -177,7 +177,7 @@ TEST(WarningBoxTest, CaptionsComeFromTheLanguage) {
   EXPECT_EQ(log.content.labelFontSize, language.LanguageFontSize() + 2);
 
   language.SelectLanguage(QStringLiteral("Chinese"));
-  EXPECT_TRUE(box.ShowWarning(2004));
+  EXPECT_TRUE(box.ShowWarning(WarningCode::StartTooEarly));
   EXPECT_EQ(log.content.lines, QStringList({QStringLiteral("Zh")}));
   EXPECT_EQ(log.content.caption, QStringLiteral("Warning"));  // no entry: the built-in caption
   EXPECT_EQ(log.content.charset, 136);

@@ -1,6 +1,5 @@
 # Shared services: field I/O, time stamps, branding, the
-# scheduled-item record and Relay.rec, utilities, warning texts and model,
-# folder dialog rules.
+# scheduled-item record and Relay.rec, utilities, warning texts and model.
 orvel_add_test(shared_services_tests
   SOURCES
     FieldIOTest.cpp
@@ -9,12 +8,12 @@ orvel_add_test(shared_services_tests
     ScheduledItemTest.cpp
     ScheduledUtilityTest.cpp
     WarningTextTest.cpp
-    DirDialogTest.cpp
   LIBS ot_shared ot_testsupport
   LABELS "unit;sanitize")
 
-# The warning dialog itself (Qt widgets on the offscreen platform).
-orvel_add_test(shared_warning_dialog_tests
-  SOURCES WarningDialogTest.cpp
-  LIBS ot_shared ot_testsupport Qt6::Widgets
+# The shared dialogs: the warning dialog (Qt widgets on the offscreen
+# platform) and the folder dialog's rules.
+orvel_add_test(shared_widgets_tests
+  SOURCES WarningDialogTest.cpp DirDialogTest.cpp
+  LIBS ot_sharedwidgets ot_testsupport
   LABELS "unit")

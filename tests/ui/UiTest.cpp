@@ -144,13 +144,13 @@ TEST(SleepTimerDialog, StartsAtTheStoredMinutesAndCancelSwitchesOff) {
 
 struct WindowFixture : ::testing::Test {
   WindowFixture() : main(QStringLiteral("/tmp/")), window(main, items) {
-    window.OnCommand = [this](int c) { commands.push_back(c); };
+    window.OnCommand = [this](CommandCode c) { commands.push_back(c); };
     main.State = vsLive;
   }
   TMainInfo main;
   TUIInfo items;
   TFormMainWindow window;
-  std::vector<int> commands;
+  std::vector<CommandCode> commands;
 };
 
 TEST_F(WindowFixture, ClassNameAndInitialLook) {
@@ -190,7 +190,7 @@ TEST_F(WindowFixture, MenuImageButtonsRunTheirCommandOnRelease) {
   window.MenuImageRelease(QPoint(20, 5));
   window.MenuImagePress(QPoint(5, 5));
   window.MenuImageRelease(QPoint(20, 5));  // released elsewhere: nothing
-  EXPECT_EQ(commands, std::vector<int>({3}));
+  EXPECT_EQ(commands, std::vector<CommandCode>({CommandCode::FullScreen}));
   EXPECT_FALSE(window.MenuButtonPressed());
 }
 
@@ -201,7 +201,7 @@ TEST_F(WindowFixture, KeyReleasesGoThroughTheKeyTable) {
   QApplication::sendEvent(&window, &plus);
   QKeyEvent ctrlF(QEvent::KeyRelease, Qt::Key_F, Qt::ControlModifier);
   QApplication::sendEvent(&window, &ctrlF);
-  EXPECT_EQ(commands, std::vector<int>({6000, 401}));
+  EXPECT_EQ(commands, std::vector<CommandCode>({CommandCode::FMTV, CommandCode::VolumeUp}));
   EXPECT_TRUE(window.IsFullScreen());
   QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&window, &escape);
@@ -212,7 +212,7 @@ TEST_F(WindowFixture, MenuItemsRunTheirCommands) {
   window.ActionOf(MenuItem::NextChannel)->trigger();
   window.ActionOf(MenuItem::Exit)->trigger();
   window.ActionOf(MenuItem::Aspect16_9)->trigger();
-  EXPECT_EQ(commands, std::vector<int>({4001, 1}));
+  EXPECT_EQ(commands, std::vector<CommandCode>({CommandCode::NextChannel, CommandCode::Exit}));
   EXPECT_EQ(window.AspectMode(), 2);
   EXPECT_TRUE(window.ActionOf(MenuItem::Aspect16_9)->isChecked());
   window.ActionOf(MenuItem::AlwaysOnTop)->trigger();

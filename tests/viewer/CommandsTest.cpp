@@ -10,12 +10,12 @@ namespace {
 TEST(Commands, StopDuringLiveOrFMDoesNothing) {
   ViewerCore v;
   v.StartLive();
-  v.commands->ExecuteCommand(1002);
+  v.commands->ExecuteCommand(CommandCode::Stop);
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_TRUE(v.live.calls.isEmpty());
   v.states.SwitchState(vsFMRadio);
   v.live.calls.clear();
-  v.commands->ExecuteCommand(1002);
+  v.commands->ExecuteCommand(CommandCode::Stop);
   EXPECT_EQ(v.main.State, vsFMRadio);
   EXPECT_TRUE(v.live.calls.isEmpty());
 }
@@ -24,10 +24,10 @@ TEST(Commands, StopEndsARecordingIntoLiveOrIntoFMWhenTheFMWindowsShow) {
   for (bool fm : {false, true}) {
     ViewerCore v;
     v.StartLive();
-    v.commands->ExecuteCommand(1001);
+    v.commands->ExecuteCommand(CommandCode::Capture);
     ASSERT_EQ(v.main.State, vsCapture);
     v.windows.fmVisible = fm;
-    v.commands->ExecuteCommand(1002);
+    v.commands->ExecuteCommand(CommandCode::Stop);
     EXPECT_EQ(v.main.State, fm ? vsFMRadio : vsLive);
   }
 }
@@ -35,40 +35,40 @@ TEST(Commands, StopEndsARecordingIntoLiveOrIntoFMWhenTheFMWindowsShow) {
 TEST(Commands, TimeShiftIsRefusedOnHardwareEncoderCards) {
   ViewerCore v;
   v.StartLive();
-  v.later.timeShiftOk = true;
+  v.activities.timeShiftOk = true;
   v.main.CardFamily = CardFamilyCode::WisEncoder;
-  v.commands->ExecuteCommand(2000);
+  v.commands->ExecuteCommand(CommandCode::TimeShift);
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_TRUE(v.live.calls.isEmpty());
   v.main.CardFamily = CardFamilyCode::Philips713x;
-  v.commands->ExecuteCommand(2000);
+  v.commands->ExecuteCommand(CommandCode::TimeShift);
   EXPECT_EQ(v.main.State, vsTimeShifting);
 }
 
 TEST(Commands, ChannelKeysMoveThroughValidChannelsOnlyInLiveTuner) {
   ViewerCore v;
   v.StartLive();
-  v.commands->ExecuteCommand(4001);
+  v.commands->ExecuteCommand(CommandCode::NextChannel);
   EXPECT_EQ(v.channels.TVChannel, 3);
-  v.commands->ExecuteCommand(4001);
+  v.commands->ExecuteCommand(CommandCode::NextChannel);
   EXPECT_EQ(v.channels.TVChannel, 5);
-  v.commands->ExecuteCommand(4002);
+  v.commands->ExecuteCommand(CommandCode::PreviousChannel);
   EXPECT_EQ(v.channels.TVChannel, 3);
-  v.commands->ExecuteCommand(4003);  // recall: the previous one
+  v.commands->ExecuteCommand(CommandCode::RecallChannel);  // recall: the previous one
   EXPECT_EQ(v.channels.TVChannel, 5);
   v.channels.InputSource = kInputComposite;
-  v.commands->ExecuteCommand(4001);
+  v.commands->ExecuteCommand(CommandCode::NextChannel);
   EXPECT_EQ(v.channels.TVChannel, 5);
 }
 
 TEST(Commands, DigitsSelectAChannelButNotDuringPlaybackWithoutPictureInPicture) {
   ViewerCore v;
   v.StartLive();
-  v.commands->ExecuteCommand(10005);
-  v.commands->ExecuteCommand(10020);
+  v.commands->ExecuteCommand(DigitCommand(5));
+  v.commands->ExecuteCommand(CommandCode::Enter);
   EXPECT_EQ(v.channels.TVChannel, 5);
   v.main.State = vsPlayback;
-  v.commands->ExecuteCommand(10003);
+  v.commands->ExecuteCommand(DigitCommand(3));
   EXPECT_TRUE(v.hotkeys.EntryText.isEmpty());
 }
 
@@ -76,27 +76,28 @@ TEST(Commands, ChannelTenElevenTwelveTypeTheNumberAndEnter) {
   ViewerCore v;
   v.StartLive();
   v.channels.Antenna[11].Valid = 1;
-  v.commands->ExecuteCommand(10011);
+  v.commands->ExecuteCommand(CommandCode::Channel11);
   EXPECT_EQ(v.channels.TVChannel, 11);
 }
 
 struct VolumeCase {
   int level;
-  int code;
+  CommandCode code;
   int after;
   const char* text;
 };
 
 TEST(Commands, VolumeStepsAndTheirTexts) {
   const VolumeCase cases[] = {
-      {62000, 401, 65536, "Volume 100%"}, {3000, 402, 0, "Volume 0%"},     {30000, 401, 36553, "Volume 55%"},
-      {30000, 402, 23447, "Volume 35%"},  {65536, 401, 65536, "Volume 100%"}, {0, 402, 0, "Volume 0%"},
+      {62000, CommandCode::VolumeUp, 65536, "Volume 100%"},   {3000, CommandCode::VolumeDown, 0, "Volume 0%"},
+      {30000, CommandCode::VolumeUp, 36553, "Volume 55%"},    {30000, CommandCode::VolumeDown, 23447, "Volume 35%"},
+      {65536, CommandCode::VolumeUp, 65536, "Volume 100%"},   {0, CommandCode::VolumeDown, 0, "Volume 0%"},
   };
   for (const VolumeCase& c : cases) {
     ViewerCore v;
     v.volume.level = c.level;
     v.commands->ExecuteCommand(c.code);
-    EXPECT_EQ(v.volume.level, c.after) << c.level << " " << c.code;
+    EXPECT_EQ(v.volume.level, c.after) << c.level << " " << CommandNumber(c.code);
     EXPECT_EQ(v.windows.osd.value(0), QString::fromLatin1(c.text));
   }
 }
@@ -104,16 +105,16 @@ TEST(Commands, VolumeStepsAndTheirTexts) {
 TEST(Commands, VolumeTextShowsEvenWithoutAMixer) {
   ViewerCore v;
   v.volume.available = false;
-  v.commands->ExecuteCommand(401);
+  v.commands->ExecuteCommand(CommandCode::VolumeUp);
   EXPECT_EQ(v.volume.level, 30000);
   EXPECT_EQ(v.windows.osd, QStringList({"Volume 55%"}));
 }
 
 TEST(Commands, MuteTogglesAndSaysWhatItDid) {
   ViewerCore v;
-  v.commands->ExecuteCommand(403);
+  v.commands->ExecuteCommand(CommandCode::Mute);
   EXPECT_TRUE(v.volume.muted);
-  v.commands->ExecuteCommand(403);
+  v.commands->ExecuteCommand(CommandCode::Mute);
   EXPECT_FALSE(v.volume.muted);
   EXPECT_EQ(v.windows.osd, QStringList({"Mute ON", "Mute OFF"}));
 }
@@ -148,7 +149,7 @@ TEST(Commands, SourceCycle) {
     v.live.hasCamera = c.camera;
     v.channels.InputSource = c.input;
     v.channels.Group = c.group;
-    v.commands->ExecuteCommand(200);
+    v.commands->ExecuteCommand(CommandCode::NextSource);
     EXPECT_EQ(v.channels.InputSource, c.nextInput) << int(c.input) << "/" << int(c.group);
     EXPECT_EQ(v.channels.Group, c.nextGroup) << int(c.input) << "/" << int(c.group);
   }
@@ -166,15 +167,15 @@ TEST(Commands, SourceCommandsNeedLiveWithoutAScan) {
   ViewerCore v;
   v.StartLive();
   v.channels.Scanning = 1;
-  v.commands->ExecuteCommand(204);
+  v.commands->ExecuteCommand(CommandCode::Composite);
   EXPECT_EQ(v.channels.InputSource, kInputTuner);
   v.channels.Scanning = 0;
-  v.commands->ExecuteCommand(204);
+  v.commands->ExecuteCommand(CommandCode::Composite);
   EXPECT_EQ(v.channels.InputSource, kInputComposite);
-  v.commands->ExecuteCommand(206);
+  v.commands->ExecuteCommand(CommandCode::AntennaCable);
   EXPECT_EQ(v.channels.InputSource, kInputTuner);
   EXPECT_EQ(v.channels.Group, kGroupAntenna);
-  v.commands->ExecuteCommand(206);
+  v.commands->ExecuteCommand(CommandCode::AntennaCable);
   EXPECT_EQ(v.channels.Group, kGroupCable);
 }
 
@@ -193,7 +194,7 @@ TEST(Commands, SoundModeTakesTheFirstAcceptedModeAndStoresIt) {
   v.channels.AudioMode = 0;
   v.channels.DefaultStandard = 5;  // long list: 1, 2, 3, ...
   v.tuner.acceptAudio = [](int mode) { return mode == 2; };
-  v.commands->ExecuteCommand(300);
+  v.commands->ExecuteCommand(CommandCode::SoundMode);
   EXPECT_EQ(v.channels.AudioMode, 2);
   EXPECT_EQ(v.channels.Antenna[2].AudioMode, 2);
 }
@@ -203,12 +204,12 @@ TEST(Commands, RemoteCommandsOnlyCloseAnOpenWarning) {
   v.StartLive();
   // While the box is open a remote channel command arrives.
   v.onWarningShown = [&] {
-    v.commands->RemoteCommand(4001);
+    v.commands->RemoteCommand(CommandNumber(CommandCode::NextChannel));
     EXPECT_EQ(v.channels.TVChannel, 2);
   };
-  v.warnings.ShowWarning(1101);
+  v.warnings.ShowWarning(WarningCode::DiskWillBeFull);
   v.onWarningShown = nullptr;
-  v.commands->RemoteCommand(4001);
+  v.commands->RemoteCommand(CommandNumber(CommandCode::NextChannel));
   EXPECT_EQ(v.channels.TVChannel, 3);
 }
 
@@ -216,35 +217,35 @@ TEST(Commands, DuringAScanOnlyTheScanCommandPasses) {
   ViewerCore v;
   v.StartLive();
   v.channels.Scanning = 1;
-  v.commands->RemoteCommand(1);
+  v.commands->RemoteCommand(CommandNumber(CommandCode::Exit));
   EXPECT_FALSE(v.windows.closed);
-  v.commands->RemoteCommand(4004);
+  v.commands->RemoteCommand(CommandNumber(CommandCode::Scan));
   EXPECT_EQ(v.channels.AbortScan, 1);
-  EXPECT_TRUE(v.later.scans.empty());
+  EXPECT_TRUE(v.activities.scans.empty());
 }
 
 TEST(Commands, ScanCommandScansTheGroupsTableAndComesBack) {
   ViewerCore v;
   v.StartLive();
   v.channels.SetGroup(kGroupCable);
-  v.commands->ExecuteCommand(4004);
-  EXPECT_EQ(v.later.scans, std::vector<bool>({false}));
+  v.commands->ExecuteCommand(CommandCode::Scan);
+  EXPECT_EQ(v.activities.scans, std::vector<bool>({false}));
 }
 
 TEST(Commands, ProgressStopRuleWarnsOrTellsTheAgent) {
   {
     ViewerCore v;
     v.StartLive();
-    v.commands->ExecuteCommand(1001);
+    v.commands->ExecuteCommand(CommandCode::Capture);
     v.commands->HandleProgress({10, 1000, 400000, true});
     EXPECT_EQ(v.main.State, vsLive);
-    EXPECT_EQ(v.windows.warnings, std::vector<int>({1101}));
+    EXPECT_EQ(v.windows.warnings, std::vector<WarningCode>({WarningCode::DiskWillBeFull}));
     EXPECT_TRUE(v.agent.sent.empty());
   }
   {
     ViewerCore v;
     v.StartLive();
-    v.commands->ExecuteCommand(1001);
+    v.commands->ExecuteCommand(CommandCode::Capture);
     v.commands->HandleProgress({10, 1000, 900000000, true});  // the time limit
     EXPECT_EQ(v.main.State, vsLive);
     EXPECT_TRUE(v.windows.warnings.empty());
@@ -262,7 +263,7 @@ TEST(Commands, ExitRemembersFMAndAbortsAScan) {
   v.StartLive();
   v.channels.Scanning = 1;
   v.windows.fmVisible = true;
-  v.commands->ExecuteCommand(1);
+  v.commands->ExecuteCommand(CommandCode::Exit);
   EXPECT_TRUE(v.windows.closed);
   EXPECT_TRUE(v.main.ResumeFM);
   EXPECT_EQ(v.channels.AbortScan, 1);
@@ -270,10 +271,10 @@ TEST(Commands, ExitRemembersFMAndAbortsAScan) {
 
 TEST(Commands, ScheduleInsertsInTheRunningAgentOrStartsIt) {
   ViewerCore v;
-  v.commands->ExecuteCommand(10);
+  v.commands->ExecuteCommand(CommandCode::Schedule);
   EXPECT_EQ(v.agent.launches, 1);
   v.agent.running = true;
-  v.commands->ExecuteCommand(10);
+  v.commands->ExecuteCommand(CommandCode::Schedule);
   EXPECT_EQ(v.agent.posted, std::vector<uint32_t>({SRM_INSERT}));
   EXPECT_EQ(v.agent.launches, 1);
 }
@@ -283,7 +284,7 @@ TEST(Commands, HelpOpensTheHelpFileElseTheWebAddress) {
   EXPECT_EQ(v.commands->HelpTarget(), QStringLiteral("https://www.orvel.example/"));
   v.folder.write(QStringLiteral("TERVO.chm"), "help");
   EXPECT_EQ(v.commands->HelpTarget(), v.folder.file(QStringLiteral("TERVO.chm")));
-  v.commands->ExecuteCommand(11);
+  v.commands->ExecuteCommand(CommandCode::Help);
   EXPECT_EQ(v.windows.opened, QStringList({v.folder.file(QStringLiteral("TERVO.chm"))}));
 }
 
@@ -291,14 +292,14 @@ TEST(Commands, FMModeAndBack) {
   ViewerCore v;
   v.StartLive();
   v.windows.fullScreen = true;
-  v.commands->ExecuteCommand(6000);
+  v.commands->ExecuteCommand(CommandCode::FMTV);
   EXPECT_EQ(v.main.State, vsFMRadio);
   EXPECT_TRUE(v.windows.fmVisible);
   EXPECT_FALSE(v.windows.fullScreen);
   EXPECT_FALSE(v.windows.osdEnabled);
   // The views hear the new state twice: from the switch and once more.
   EXPECT_EQ(v.stateEvents, std::vector<uint8_t>({vsFMRadio, vsFMRadio}));
-  v.commands->ExecuteCommand(6000);
+  v.commands->ExecuteCommand(CommandCode::FMTV);
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_FALSE(v.windows.fmVisible);
   EXPECT_TRUE(v.windows.osdEnabled);
@@ -308,7 +309,7 @@ TEST(Commands, FailedFMModeEnablesTheDisplayAgain) {
   ViewerCore v;
   v.StartLive();
   v.live.fmOnOk = false;
-  v.commands->ExecuteCommand(6000);
+  v.commands->ExecuteCommand(CommandCode::FMTV);
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_TRUE(v.windows.osdEnabled);
   EXPECT_FALSE(v.windows.fmVisible);
@@ -318,45 +319,46 @@ TEST(Commands, SleepTimerAppliesTheMinutes) {
   ViewerCore v;
   v.StartLive();
   v.main.SleepMinutes = 45;
-  v.commands->ExecuteCommand(12);
+  v.commands->ExecuteCommand(CommandCode::SleepTimer);
   EXPECT_EQ(v.windows.sleepMinutes, 45);
   v.main.State = vsCapture;
   v.windows.sleepMinutes = -1;
-  v.commands->ExecuteCommand(12);
+  v.commands->ExecuteCommand(CommandCode::SleepTimer);
   EXPECT_EQ(v.windows.sleepMinutes, -1);
 }
 
 TEST(Commands, FullScreenIsRefusedInFM) {
   ViewerCore v;
   v.StartLive();
-  v.commands->ExecuteCommand(3);
+  v.commands->ExecuteCommand(CommandCode::FullScreen);
   EXPECT_TRUE(v.windows.fullScreen);
-  v.commands->ExecuteCommand(3);
+  v.commands->ExecuteCommand(CommandCode::FullScreen);
   v.main.State = vsFMRadio;
-  v.commands->ExecuteCommand(3);
+  v.commands->ExecuteCommand(CommandCode::FullScreen);
   EXPECT_FALSE(v.windows.fullScreen);
 }
 
 TEST(Commands, SnapshotWarnsOnlyWhenNoPictureIsGrabbedAndNeedsLiveIdle) {
   ViewerCore v;
   v.StartLive();
-  v.commands->ExecuteCommand(1000);
-  EXPECT_EQ(v.later.snapshots, 1);
-  EXPECT_EQ(v.windows.warnings, std::vector<int>({1008}));
-  v.later.snapshotOk = true;
-  v.commands->ExecuteCommand(1000);
-  EXPECT_EQ(v.later.snapshots, 2);
+  v.commands->ExecuteCommand(CommandCode::Snapshot);
+  EXPECT_EQ(v.activities.snapshots, 1);
+  EXPECT_EQ(v.windows.warnings, std::vector<WarningCode>({WarningCode::CannotSnapshot}));
+  v.activities.snapshotOk = true;
+  v.commands->ExecuteCommand(CommandCode::Snapshot);
+  EXPECT_EQ(v.activities.snapshots, 2);
   EXPECT_EQ(v.windows.warnings.size(), 1u);
   v.states.SwitchState(vsFMRadio);
-  v.commands->ExecuteCommand(1000);
-  EXPECT_EQ(v.later.snapshots, 2);
+  v.commands->ExecuteCommand(CommandCode::Snapshot);
+  EXPECT_EQ(v.activities.snapshots, 2);
 }
 
 TEST(Commands, UnknownCodesDoNothing) {
   ViewerCore v;
   v.StartLive();
+  // Numbers that name no command, as a skin or a remote message may carry.
   for (int code : {0, 4, 6, 15, 199, 207, 404, 999, 1008, 2002, 3002, 4006, 7000, 10013, 10022, 99999}) {
-    v.commands->ExecuteCommand(code);
+    v.commands->ExecuteCommand(static_cast<CommandCode>(code));
     v.commands->RemoteCommand(code);
   }
   v.commands->RemoteCommand(int64_t(1) << 40);

@@ -70,14 +70,14 @@ TEST(Items, HitTestsUseExclusiveRightAndBottomEdges) {
 TEST(Items, OnlyTheWindowButtonsStartEnabledAndClicksRunCommands) {
   TUIInfo ui;
   for (int i = 0; i < TUIInfo::kItemCount; ++i) EXPECT_EQ(ui.Items[std::size_t(i)].Enabled, i >= 78) << i;
-  std::vector<int> run;
-  ui.OnCommand = [&](int code) { run.push_back(code); };
+  std::vector<CommandCode> run;
+  ui.OnCommand = [&](CommandCode code) { run.push_back(code); };
   EXPECT_TRUE(ui.ClickTV(24));
   EXPECT_TRUE(ui.ClickTV(10));  // no command
   EXPECT_TRUE(ui.ClickFM(6));   // item 46: TV mode
   EXPECT_TRUE(ui.ClickWindowButton(1));
   EXPECT_TRUE(ui.ClickWindowButton(2));  // none
-  EXPECT_EQ(run, std::vector<int>({4001, 6000, 3}));
+  EXPECT_EQ(run, std::vector<CommandCode>({CommandCode::NextChannel, CommandCode::FMTV, CommandCode::FullScreen}));
   EXPECT_TRUE(TUIInfo::IsTVButton(37));
   EXPECT_FALSE(TUIInfo::IsTVButton(38));
   EXPECT_TRUE(TUIInfo::IsFMButton(33));
@@ -92,23 +92,24 @@ struct KeyCase {
 
 TEST(Keys, KeyTable) {
   using K = KeyAction;
+  using C = CommandCode;
   const KeyCase cases[] = {
-      {8, {}, {K::Command, 4003}},          {27, {}, {K::LeaveFullScreen, 0}},
-      {37, {}, {K::Command, 402}},          {38, {}, {K::Command, 4001}},
-      {39, {}, {K::Command, 401}},          {40, {}, {K::Command, 4002}},
-      {45, {}, {K::AddPreset, 0}},          {70, {}, {}},
-      {70, {false, true, false}, {K::EnterFullScreen, 0}}, {73, {false, true, false}, {K::TogglePictureInPicture, 0}},
-      {80, {false, true, false}, {K::Command, 3001}},     {86, {false, true, false}, {}},
-      {86, {false, true, true}, {K::ShowVersion, 0}},     {107, {true, true, false}, {K::Command, 401}},
-      {107, {false, true, false}, {K::Command, 1006}},    {107, {}, {K::Command, 4001}},
-      {109, {true, false, false}, {K::Command, 402}},     {109, {false, true, false}, {K::Command, 1007}},
-      {109, {}, {K::Command, 4002}},        {112, {}, {K::Command, 11}},
-      {113, {}, {K::Command, 6000}},        {114, {}, {K::Command, 403}},
-      {115, {}, {K::Command, 1000}},        {116, {}, {K::Command, 2}},
-      {117, {}, {K::Command, 1001}},        {118, {}, {K::Command, 3000}},
-      {119, {}, {K::Command, 2000}},        {120, {}, {K::Command, 7}},
-      {121, {}, {K::Command, 12}},          {122, {}, {K::Command, 10}},
-      {123, {}, {K::ShowPopupMenu, 0}},     {65, {}, {}},
+      {8, {}, {K::Command, C::RecallChannel}},          {27, {}, {K::LeaveFullScreen, C::None}},
+      {37, {}, {K::Command, C::VolumeDown}},          {38, {}, {K::Command, C::NextChannel}},
+      {39, {}, {K::Command, C::VolumeUp}},          {40, {}, {K::Command, C::PreviousChannel}},
+      {45, {}, {K::AddPreset, C::None}},          {70, {}, {}},
+      {70, {false, true, false}, {K::EnterFullScreen, C::None}}, {73, {false, true, false}, {K::TogglePictureInPicture, C::None}},
+      {80, {false, true, false}, {K::Command, C::PlayLast}},     {86, {false, true, false}, {}},
+      {86, {false, true, true}, {K::ShowVersion, C::None}},     {107, {true, true, false}, {K::Command, C::VolumeUp}},
+      {107, {false, true, false}, {K::Command, C::Faster}},    {107, {}, {K::Command, C::NextChannel}},
+      {109, {true, false, false}, {K::Command, C::VolumeDown}},     {109, {false, true, false}, {K::Command, C::Slower}},
+      {109, {}, {K::Command, C::PreviousChannel}},        {112, {}, {K::Command, C::Help}},
+      {113, {}, {K::Command, C::FMTV}},        {114, {}, {K::Command, C::Mute}},
+      {115, {}, {K::Command, C::Snapshot}},        {116, {}, {K::Command, C::Minimise}},
+      {117, {}, {K::Command, C::Capture}},        {118, {}, {K::Command, C::Play}},
+      {119, {}, {K::Command, C::TimeShift}},        {120, {}, {K::Command, C::Setup}},
+      {121, {}, {K::Command, C::SleepTimer}},          {122, {}, {K::Command, C::Schedule}},
+      {123, {}, {K::ShowPopupMenu, C::None}},     {65, {}, {}},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(KeyReleased(c.key, c.m), c.action) << c.key;
 }

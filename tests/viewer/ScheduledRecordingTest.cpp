@@ -61,7 +61,7 @@ TEST_F(ScheduledFixture, RecordsTheEntryWithItsSettingsAndPostsFinished) {
   EXPECT_EQ(v.channels.Group, kGroupAntenna);
   EXPECT_EQ(v.channels.TVChannel, 2);
   EXPECT_EQ(v.agent.postedValues, std::vector<int64_t>({100}));
-  EXPECT_EQ(v.later.recorded, QStringList({"/tmp/capture1.mpg 1 7"}));
+  EXPECT_EQ(v.activities.recorded, QStringList({"/tmp/capture1.mpg 1 7"}));
 }
 
 TEST_F(ScheduledFixture, DamagedRelayFileAnswersThreeAndResumesLive) {
@@ -110,7 +110,7 @@ TEST_F(ScheduledFixture, FMNotAllowedAnswersFour) {
 
 TEST_F(ScheduledFixture, RequestWhileBusyAnswersThreeAndChangesNothing) {
   v.StartLive();
-  v.commands->ExecuteCommand(1001);
+  v.commands->ExecuteCommand(CommandCode::Capture);
   ASSERT_EQ(v.main.State, vsCapture);
   Hand(Entry(0));
   v.recording.calls.clear();
@@ -143,7 +143,7 @@ TEST_F(ScheduledFixture, FMEntryFromLiveSwitchesModeRecordsAndSwitchesBackAfterw
   EXPECT_EQ(v.channels.FMChannel, 2);
   EXPECT_TRUE(v.live.calls.contains(QStringLiteral("fm-on")));
 
-  v.commands->ExecuteCommand(1002);
+  v.commands->ExecuteCommand(CommandCode::Stop);
   // The stop returns to FM radio (its windows show) and posts 100 ...
   EXPECT_EQ(v.main.State, vsFMRadio);
   EXPECT_EQ(v.agent.postedValues, std::vector<int64_t>({100}));

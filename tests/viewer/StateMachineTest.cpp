@@ -51,7 +51,7 @@ TEST(StateMachine, LeavingAManualRecordingAddsItAndResumesThePreview) {
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_EQ(v.live.calls, QStringList({"resume"}));
   EXPECT_EQ(v.main.GivenFile, QStringLiteral("/tmp/capture1.mpg"));
-  EXPECT_EQ(v.later.recorded, QStringList({"/tmp/capture1.mpg 0 0"}));
+  EXPECT_EQ(v.activities.recorded, QStringList({"/tmp/capture1.mpg 0 0"}));
 }
 
 TEST(StateMachine, FMRadioTakesTheLiveGraphOverAndGivesItBack) {
@@ -66,12 +66,13 @@ TEST(StateMachine, FMRadioTakesTheLiveGraphOverAndGivesItBack) {
   EXPECT_TRUE(v.windows.mainShown);
 }
 
-TEST(StateMachine, StatesOfLaterActivitiesAreNeverEntered) {
+TEST(StateMachine, StatesOfUnavailableFeaturesAreNeverEntered) {
   for (uint8_t s : {vsChannelPreview, vsPlayback, vsTimeShifting, vsTimeShiftPlayback}) {
     ViewerCore v;
     v.StartLive();
     v.states.SwitchState(s);
     EXPECT_EQ(v.main.State, vsLive) << int(s);
+    EXPECT_EQ(v.activities.notices.size(), 1) << int(s);  // the user is told
   }
 }
 

@@ -4,6 +4,7 @@
 #include "shared/ScheduledUtility.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/TestSupport.h"
+#include "viewer/core/CommandCode.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,8 @@ namespace orvel::test {
 namespace {
 
 const QString kViewer = QString::fromLatin1(kViewerWindowClass);
+// A cold start of the viewer's media graph on a loaded machine.
+constexpr int kStartUpMs = 4 * kGenerousMs;
 
 class ViewerProcess {
  public:
@@ -45,7 +48,7 @@ class ViewerProcess {
   }
   // Waits for a trace line, after the last one found, matching the
   // pattern; returns its text.
-  QString WaitFor(const QString& pattern, int timeoutMs = 30000) {
+  QString WaitFor(const QString& pattern, int timeoutMs = kGenerousMs) {
     const QRegularExpression re(pattern);
     QString found;
     (void)QTest::qWaitFor(
@@ -58,7 +61,7 @@ class ViewerProcess {
         timeoutMs);
     return found;
   }
-  bool Finished(int timeoutMs = 20000) {
+  bool Finished(int timeoutMs = kGenerousMs) {
     return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
   }
   int ExitCode() const { return process_.exitCode(); }
@@ -90,7 +93,7 @@ Probe ProbeFile(const QString& file) {
                  QStringLiteral("stream=codec_type,codec_name,width,height:format=format_name,duration"),
                  QStringLiteral("-of"), QStringLiteral("json"), file});
   Probe p;
-  if (!ffprobe.waitForFinished(30000) || ffprobe.exitCode() != 0) return p;
+  if (!ffprobe.waitForFinished(kGenerousMs) || ffprobe.exitCode() != 0) return p;
   const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
   p.format = root[QStringLiteral("format")][QStringLiteral("format_name")].toString();
   p.duration = root[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
@@ -129,7 +132,7 @@ struct AgentPeer {
 // Starts a viewer on a fresh folder and waits until the first run has set
 // the channels up; returns the first channel found (0 on failure).
 int StartFirstRun(ViewerProcess& viewer) {
-  if (viewer.WaitFor(QStringLiteral(" ready$"), 120000).isEmpty()) return 0;
+  if (viewer.WaitFor(QStringLiteral(" ready$"), kStartUpMs).isEmpty()) return 0;
   const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
   return firstRun.section(QLatin1Char(' '), -1).toInt();
 }
@@ -150,7 +153,7 @@ const ConfiguredChannels& Configured() {
     ViewerProcess viewer(folder);
     result.firstChannel = StartFirstRun(viewer);
     MessageTransport link(QStringLiteral("E2E_SEED"));
-    link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
     if (viewer.Finished()) {
       result.mainSettings = folder.read(QStringLiteral("QelMIRA.cfg"));
       result.channelSettings = folder.read(QStringLiteral("QelMIRA2.cfg"));
@@ -176,7 +179,7 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
   {
     ViewerProcess viewer(folder);
     // The first run scans both channel tables before it is ready.
-    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$"), 120000).isEmpty()) << viewer.Lines().join('\n').toStdString();
+    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$"), kStartUpMs).isEmpty()) << viewer.Lines().join('\n').toStdString();
     EXPECT_FALSE(viewer.Lines().filter(QRegularExpression(QStringLiteral(" first-frame$"))).isEmpty());
     const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
     ASSERT_FALSE(firstRun.isEmpty());
@@ -184,24 +187,24 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
     ASSERT_GT(first, 0) << firstRun.toStdString();
 
     MessageTransport link(QStringLiteral("E2E_PEER"));
-    link.send(kViewer, Message{SRM_COMMAND, 4001, 0});
+    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::NextChannel), 0});
     const QString up = viewer.WaitFor(QStringLiteral(" channel \\d+"));
     ASSERT_FALSE(up.isEmpty());
     EXPECT_GT(ChannelOf(up), first);
     EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" channel-frame$")).isEmpty());
-    link.send(kViewer, Message{SRM_COMMAND, 4002, 0});
+    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::PreviousChannel), 0});
     const QString down = viewer.WaitFor(QStringLiteral(" channel %1 ").arg(first));
     EXPECT_FALSE(down.isEmpty());
-    link.send(kViewer, Message{SRM_COMMAND, 4001, 0});
+    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::NextChannel), 0});
     tuned = ChannelOf(viewer.WaitFor(QStringLiteral(" channel \\d+")));
 
     // A second start hands over to this one and ends at once.
     QProcess second;
     second.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), {});
-    ASSERT_TRUE(second.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(kGenerousMs));
     EXPECT_EQ(second.exitCode(), 0);
 
-    link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
     ASSERT_TRUE(viewer.Finished());
     EXPECT_EQ(viewer.ExitCode(), 0);
   }
@@ -253,7 +256,7 @@ TEST(ViewerEndToEnd, ScheduledRequestsAnsweredWithoutRecording) {
   agent.transport.send(kViewer, Message{SRM_START_RECORDING, 0, 0});
   EXPECT_EQ(agent.results, std::vector<int64_t>({3}));
   // The viewer is still live and answers the next command.
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
   EXPECT_EQ(viewer.ExitCode(), 0);
 }
@@ -270,9 +273,9 @@ TEST(ViewerEndToEnd, TVEntryOnACardWithoutTunerAnswersFour) {
   // start-up.
   ViewerProcess viewer(folder, {QStringLiteral("ORVEL_TERVO_VIRTUAL_CARD=no-tuner")}, {QStringLiteral("SREC_TV")});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.results.empty(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.results.empty(); }, kGenerousMs));
   EXPECT_EQ(agent.results, std::vector<int64_t>({4}));
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
 }
 
@@ -282,11 +285,11 @@ TEST(ViewerEndToEnd, ManualRecordingByCommandsWritesAFileThatDecodes) {
   ViewerProcess viewer(folder);
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
   MessageTransport link(QStringLiteral("E2E_PEER"));
-  link.send(kViewer, Message{SRM_COMMAND, 1001, 0});
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Capture), 0});
   const QString started = viewer.WaitFor(QStringLiteral(" recording "));
   ASSERT_FALSE(started.isEmpty()) << viewer.Lines().join('\n').toStdString();
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" progress 3 ")).isEmpty());
-  link.send(kViewer, Message{SRM_COMMAND, 1002, 0});
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
   const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
   ASSERT_FALSE(recorded.isEmpty());
   EXPECT_EQ(FileOf(recorded), FileOf(started));
@@ -300,7 +303,7 @@ TEST(ViewerEndToEnd, ManualRecordingByCommandsWritesAFileThatDecodes) {
   EXPECT_GE(probe.duration, 2.0);
   EXPECT_TRUE(DecodesCleanly(FileOf(recorded)));
 
-  link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
   EXPECT_EQ(viewer.ExitCode(), 0);
 }
@@ -316,11 +319,11 @@ TEST(ViewerEndToEnd, SnapshotCommandsFillTheSnapshotList) {
   }
   MessageTransport link(QStringLiteral("E2E_PEER"));
   for (int count = 1; count <= 2; ++count) {
-    link.send(kViewer, Message{SRM_COMMAND, 1000, 0});
+    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Snapshot), 0});
     EXPECT_TRUE(viewer.WaitFor(QStringLiteral(" snapshot ")).endsWith(QStringLiteral(" snapshot 1 %1").arg(count)))
         << viewer.Lines().join('\n').toStdString();
   }
-  link.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
   EXPECT_EQ(viewer.ExitCode(), 0);
 }
@@ -333,10 +336,10 @@ TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDur
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
   const int first = Configured().firstChannel;
   // Another station to record: the next one up; then back to the first.
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 4001, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::NextChannel), 0});
   const int other = ChannelOf(viewer.WaitFor(QStringLiteral(" channel \\d+")));
   ASSERT_GT(other, first);
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 4002, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::PreviousChannel), 0});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" channel %1 ").arg(first)).isEmpty());
 
   TScheduledItem item;
@@ -361,7 +364,7 @@ TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDur
   const qsizetype at = viewer.Lines().indexOf(started);
   const QStringList before = viewer.Lines().mid(0, at);
   EXPECT_EQ(ChannelOf(before.filter(QRegularExpression(QStringLiteral(" channel \\d+ "))).last()), other);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.results.empty(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.results.empty(); }, kGenerousMs));
   EXPECT_EQ(agent.results, std::vector<int64_t>({100}));
   const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
   ASSERT_FALSE(recorded.isEmpty());
@@ -380,7 +383,7 @@ TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDur
   EXPECT_NEAR(probe.duration, item.Duration, 1.5);
   EXPECT_TRUE(DecodesCleanly(FileOf(recorded)));
 
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
 }
 
@@ -390,7 +393,7 @@ TEST(ViewerEndToEnd, RequestDuringAManualRecordingAnswersThreeAndChangesNothing)
   AgentPeer agent;
   ViewerProcess viewer(folder);
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty());
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 1001, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Capture), 0});
   const QString started = viewer.WaitFor(QStringLiteral(" recording "));
   ASSERT_FALSE(started.isEmpty());
 
@@ -409,13 +412,13 @@ TEST(ViewerEndToEnd, RequestDuringAManualRecordingAnswersThreeAndChangesNothing)
   const QStringList since = viewer.Lines().mid(linesBefore);
   EXPECT_TRUE(since.filter(QRegularExpression(QStringLiteral(" (state|channel|recording) "))).isEmpty())
       << since.join('\n').toStdString();
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 1002, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
   const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
   EXPECT_EQ(FileOf(recorded), FileOf(started));
   EXPECT_TRUE(ProbeFile(FileOf(recorded)).decoded);
   EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("never*")}).isEmpty());
 
-  agent.transport.send(kViewer, Message{SRM_COMMAND, 1, 0});
+  agent.transport.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/core/UnavailableActivities.h"
 #include "viewer/core/ViewerPorts.h"
 
 #include <QStringList>
@@ -49,22 +50,51 @@ class FakeRecording : public RecordingControl {
   QString output = QStringLiteral("/tmp/capture1.mpg");
 };
 
-class FakeLater : public LaterActivities {
+// The activities as the program binds them today: the features that do not
+// exist yet are the program's stand-ins (their notices are kept); snapshots,
+// table scans, FM tuning, time shifting and the recorded list are recorded.
+class FakeActivities : public UnavailableMosaic,
+                       public UnavailableTimeShift,
+                       public UnavailablePlayback,
+                       public UnavailableSetupDialogs,
+                       public SnapshotPort,
+                       public FMTuningPort,
+                       public ChannelScanPort {
  public:
+  FakeActivities()
+      : UnavailableMosaic(Notice()),
+        UnavailableTimeShift(Notice()),
+        UnavailablePlayback(Notice()),
+        UnavailableSetupDialogs(Notice()) {}
+
+  ViewerActivities Ports() {
+    return ViewerActivities{this, this, this, this, this, this, this};
+  }
+
   void AddRecordedItem(const QString& file, bool scheduled, int channel) override {
     recorded << QStringLiteral("%1 %2 %3").arg(file).arg(scheduled).arg(channel);
   }
-  bool StartTimeShift() override { return timeShiftOk; }
+  bool StartTimeShift() override { return timeShiftOk ? true : UnavailableTimeShift::StartTimeShift(); }
   void ScanTable(bool antenna) override { scans.push_back(antenna); }
   bool Snapshot() override {
     ++snapshots;
     return snapshotOk;
   }
+  void SeekFM(bool up) override { fmSteps << (up ? QStringLiteral("seek up") : QStringLiteral("seek down")); }
+  void StepFM(bool up) override { fmSteps << (up ? QStringLiteral("step up") : QStringLiteral("step down")); }
+
   QStringList recorded;
   std::vector<bool> scans;
   bool timeShiftOk = false;
   int snapshots = 0;
   bool snapshotOk = false;
+  QStringList fmSteps;
+  QStringList notices;  // what the stand-ins told the user
+
+ private:
+  UnavailableNotice Notice() {
+    return [this](const QString& text) { notices << text; };
+  }
 };
 
 class FakeVolume : public VolumeControl {
@@ -99,7 +129,7 @@ class FakeWindows : public ViewerWindows {
   void ShowAbout() override {}
   void ShowPopupMenu() override {}
   void ShowMessage(const QString&) override {}
-  void ShowWarning(int number) override { warnings.push_back(number); }
+  void ShowWarning(WarningCode code) override { warnings.push_back(code); }
   bool OpenDocument(const QString& target) override {
     opened << target;
     return true;
@@ -108,7 +138,7 @@ class FakeWindows : public ViewerWindows {
        closed = false;
   int sleepMinutes = -1;
   QStringList osd, opened;
-  std::vector<int> warnings;
+  std::vector<WarningCode> warnings;
 };
 
 class FakeAgent : public AgentLink {

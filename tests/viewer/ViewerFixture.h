@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/ProtocolMessages.h"
-#include "shared/WarningForm.h"
+#include "shared/WarningBox.h"
 #include "shared/platform/Clock.h"
 #include "tests/channels/FakeTuner.h"
 #include "tests/support/TestSupport.h"
@@ -51,7 +51,7 @@ struct ViewerCore {
             if (onWarningShown) onWarningShown();
           });
         }),
-        states(main, live, recording, later) {
+        states(main, live, recording, activities.Ports()) {
     channels.BindDevice(&tuner, &tuner);
     for (int n = 1; n <= kTVChannelCount; ++n) {
       channels.Antenna[std::size_t(n)].Frequency = 40000000 + n * 1000000;
@@ -71,7 +71,7 @@ struct ViewerCore {
     d.channels = &channels;
     d.states = &states;
     d.live = &live;
-    d.later = &later;
+    d.activities = activities.Ports();
     d.volume = &volume;
     d.windows = &windows;
     d.agent = &agent;
@@ -88,12 +88,12 @@ struct ViewerCore {
     s.states = &states;
     s.live = &live;
     s.recording = &recording;
-    s.later = &later;
+    s.playback = &activities;
     s.settings = &settings;
     s.agent = &agent;
     s.windows = &windows;
     s.relayFile = folder.file(QStringLiteral("Relay.rec"));
-    s.executeCommand = [this](int code) { commands->ExecuteCommand(code); };
+    s.executeCommand = [this](CommandCode code) { commands->ExecuteCommand(code); };
     s.defer = [this](std::function<void()> step) { deferred.push_back(std::move(step)); };
     scheduled = std::make_unique<TScheduledRecording>(s);
     states.OnStartScheduledRecording = [this] { return scheduled->StartScheduledRecording(); };
@@ -124,7 +124,7 @@ struct ViewerCore {
   WarningBox warnings;
   FakeLive live;
   FakeRecording recording;
-  FakeLater later;
+  FakeActivities activities;
   FakeVolume volume;
   FakeWindows windows;
   FakeAgent agent;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace orvel {
@@ -244,7 +245,7 @@ bool TChannelInfo::SetStandard(int standard) {
 bool TChannelInfo::ApplyStandard(int standard) {
   bool ok = SetStandard(standard);
   if (ok && PreviewSizeFollowsStandard(CardFamily)) ok = device_ && device_->RestartPreview();
-  if (!ok && OnWarning) OnWarning(2009);
+  if (!ok && OnWarning) OnWarning(WarningCode::CannotSetVideoStandard);
   return ok;
 }
 
@@ -312,7 +313,7 @@ bool TChannelInfo::LoadFrequencyTable(uint8_t index) {
   std::optional<FrequencyTablePair> tables;
   if (file.open(QIODevice::ReadOnly)) tables = ReadFrequencyTable(file, index);
   if (!tables) {
-    if (OnWarning) OnWarning(1007);
+    if (OnWarning) OnWarning(WarningCode::CannotLoadFrequencyTable);
     return false;
   }
   ApplyFrequencyTable(*tables);
@@ -395,10 +396,9 @@ void TChannelInfo::ScanTable(bool antenna, int doneTable) {
   if (OnTableScanDone) OnTableScanDone(*this, i - 1, found, doneTable, AbortScan != 0);
 }
 
-bool TChannelInfo::FreeScan(int32_t step) {
-  if (!scanner_) return false;
-  if (step <= 0) return false;  // the sweep would never move on
-  scanner_->SetCoarseTuning(true);
+// Empties both tables and the memory channels before a sweep numbers what
+// it finds from 1.
+void TChannelInfo::StartFreeScan() {
   for (int n = 1; n <= kTVChannelCount; ++n) {
     Antenna[n] = TChannelRecord{};
     Antenna[n].Standard = DefaultStandard;
@@ -408,63 +408,66 @@ bool TChannelInfo::FreeScan(int32_t step) {
   SetStandard(DefaultStandard);
   Scanning = 1;
   AbortScan = 0;
+}
+
+// Walks on while the tuner stays on the carrier (offset 0), keeping the last
+// such frequency. Out of the tuner's range the offset is -10, so the walk
+// always ends; the range test also ends it for a tuner that refuses to tune
+// at all.
+int64_t TChannelInfo::FollowCarrier(int64_t f, int32_t step, int64_t maxFrequency) {
+  int64_t g = f;
+  do {
+    g += step;
+    ScanTune(g);
+    if (scanner_->SignalLocked() && scanner_->TunerStatus() == 0) f = g;
+  } while (scanner_->TunerStatus() == 0 && g <= maxFrequency);
+  return f;
+}
+
+// From a frequency where the signal locked with the tuner offset `offset`:
+// the carrier's frequency, or none when the signal is lost first.
+std::optional<int64_t> TChannelInfo::SettleOnCarrier(int64_t f, int32_t offset, int32_t step, int64_t maxFrequency) {
+  if (offset == 0) return FollowCarrier(f, step, maxFrequency);
+  int64_t g = f;
+  while (g <= maxFrequency) {
+    g += step;
+    ScanTune(g);
+    if (!scanner_->SignalLocked()) break;
+    if (scanner_->TunerStatus() == 0) return FollowCarrier(g, step, maxFrequency);
+    // Two offsets of opposite sign around the carrier: it lies between.
+    if ((scanner_->TunerStatus() + offset) / 2 == 0) return g;
+  }
+  return std::nullopt;
+}
+
+void TChannelInfo::StoreFreeScanChannel(int slot, int64_t frequency) {
+  TChannelRecord& r = Antenna[slot];
+  r.Frequency = r.DefaultFrequency = int32_t(frequency);
+  r.Found = 1;
+  r.Valid = 1;
+  r.AudioMode = 0;
+  if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(frequency), true);
+}
+
+bool TChannelInfo::FreeScan(int32_t step) {
+  if (!scanner_) return false;
+  if (step <= 0) return false;  // the sweep would never move on
+  scanner_->SetCoarseTuning(true);
+  StartFreeScan();
   const int64_t maxFrequency = scanner_->TVMaxFrequency();
   int slot = 1;
   int64_t f = scanner_->TVMinFrequency();
-  int found = 0;
-  auto locked = [this] { return scanner_->SignalLocked(); };
-  auto offset = [this] { return scanner_->TunerStatus(); };
   while (f <= maxFrequency && slot <= kTVChannelCount && AbortScan == 0) {
     ScanTune(f);
-    const bool l0 = locked();
-    const int32_t s0 = offset();
-    bool accepted = false;
+    const bool locked = scanner_->SignalLocked();
+    const int32_t offset = scanner_->TunerStatus();
     if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(f), false);
-    if (l0) {
-      int64_t g = f;
-      // Walks on while the tuner stays on the carrier (offset 0), keeping the
-      // last such frequency. Out of the tuner's range the offset is -10, so
-      // the walk always ends; the range test also ends it for a tuner that
-      // refuses to tune at all.
-      auto followCarrier = [&] {
-        do {
-          g += step;
-          ScanTune(g);
-          if (locked() && offset() == 0) f = g;
-        } while (offset() == 0 && g <= maxFrequency);
-      };
-      if (s0 == 0) {
-        followCarrier();
-        accepted = true;
-      } else {
-        while (g <= maxFrequency) {
-          g += step;
-          ScanTune(g);
-          if (!locked()) break;
-          if (offset() == 0) {
-            f = g;
-            followCarrier();
-            accepted = true;
-            break;
-          }
-          // Two offsets of opposite sign around the carrier: it lies between.
-          if ((offset() + s0) / 2 == 0) {
-            f = g;
-            accepted = true;
-            break;
-          }
-        }
-      }
-    }
-    if (accepted) {
-      TChannelRecord& r = Antenna[slot];
-      r.Frequency = r.DefaultFrequency = int32_t(f);
-      r.Found = 1;
-      r.Valid = 1;
-      r.AudioMode = 0;
-      if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(f), true);
+    const std::optional<int64_t> carrier =
+        locked ? SettleOnCarrier(f, offset, step, maxFrequency) : std::nullopt;
+    if (carrier) {
+      f = *carrier;
+      StoreFreeScanChannel(slot, f);
       ++slot;
-      ++found;
       // The next station lies at least a channel width above this carrier.
       f += 1;
       f += DefaultStandard <= 1 ? 5000000 : 6000000;
@@ -475,7 +478,7 @@ bool TChannelInfo::FreeScan(int32_t step) {
     RunEventLoopOnce();
   }
   Cable = Antenna;
-  if (OnFreeScanDone) OnFreeScanDone(*this, found, AbortScan != 0);
+  if (OnFreeScanDone) OnFreeScanDone(*this, slot - 1, AbortScan != 0);
   Scanning = 0;
   scanner_->SetCoarseTuning(false);
   return true;

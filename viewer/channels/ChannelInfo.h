@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/WarningCode.h"
 #include "viewer/channels/ChannelRecords.h"
 #include "viewer/channels/FrequencyTable.h"
 #include "viewer/channels/TunerControl.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -60,7 +62,7 @@ class TChannelInfo {
   bool DeleteMemoryChannel(int n);
   bool ResetMemoryChannels();
 
-  // Loads both TV tables from "TVTable.tbl"; warning 1007 and no change when
+  // Loads both TV tables from "TVTable.tbl"; the CannotLoadFrequencyTable warning and no change when
   // the file cannot be read or holds no such table.
   bool LoadFrequencyTable(uint8_t index);
   // Puts a loaded table pair into both TV tables (all channels invalid).
@@ -122,8 +124,8 @@ class TChannelInfo {
       OnTableScanDone;
   std::function<void(TChannelInfo&, int slot, int32_t frequency, bool found)> OnFreeScanStep;
   std::function<void(TChannelInfo&, int foundCount, bool aborted)> OnFreeScanDone;
-  // Numbered warnings (1007 frequency table, 2009 video standard).
-  std::function<void(int number)> OnWarning;
+  // Numbered warnings (the frequency table, the video standard).
+  std::function<void(WarningCode code)> OnWarning;
 
   // Index 0 of each table is unused so that channel numbers index directly.
   std::array<TChannelRecord, kTVChannelCount + 1> Antenna{};
@@ -145,6 +147,10 @@ class TChannelInfo {
   void TuneTV(int32_t frequency, int standard, uint8_t audio, QString& caption);
   void ScanTable(bool antenna, int doneTable);
   bool ScanTune(int64_t frequency);
+  void StartFreeScan();
+  std::optional<int64_t> SettleOnCarrier(int64_t f, int32_t offset, int32_t step, int64_t maxFrequency);
+  int64_t FollowCarrier(int64_t f, int32_t step, int64_t maxFrequency);
+  void StoreFreeScanChannel(int slot, int64_t frequency);
   static void RunEventLoopOnce();
 
   Clock& clock_;

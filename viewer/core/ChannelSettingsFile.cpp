@@ -157,7 +157,7 @@ bool ChannelSettingsFile::LoadChannelSettings() {
   if (file.open(QIODevice::ReadOnly)) record = ReadChannelSettings(file);
   file.close();
   if (!record) {
-    if (OnWarning) OnWarning(1104);
+    if (OnWarning) OnWarning(WarningCode::ChannelSettingsCorrupt);
     ApplyDefaults();
     return false;
   }

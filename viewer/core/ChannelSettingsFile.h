@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/WarningCode.h"
 #include "viewer/channels/ChannelRecords.h"
 #include "viewer/channels/PreviewInfo.h"
 
@@ -61,7 +62,7 @@ class ChannelSettingsFile {
                       std::function<std::pair<int32_t, int32_t>()> fmRange);
 
   // True when the whole file was read. Missing or empty: defaults silently;
-  // damaged: warning 1104, defaults, and the file is removed.
+  // damaged: the ChannelSettingsCorrupt warning, defaults, and the file is removed.
   bool LoadChannelSettings();
   // Writes through a temporary file; on failure the text "Cannot write
   // channel config...." and the previous file stays as it was.
@@ -69,7 +70,7 @@ class ChannelSettingsFile {
 
   QString Path() const;
 
-  std::function<void(int number)> OnWarning;
+  std::function<void(WarningCode code)> OnWarning;
   std::function<void(const QString& text)> OnWarningText;
 
  private:

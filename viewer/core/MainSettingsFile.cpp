@@ -141,7 +141,7 @@ bool MainSettingsFile::LoadMainSettings() {
   if (file.open(QIODevice::ReadOnly)) record = ReadMainSettings(file);
   file.close();
   if (!record) {
-    if (OnWarning) OnWarning(1103);
+    if (OnWarning) OnWarning(WarningCode::MainSettingsCorrupt);
     ApplyDefaults();
     return false;
   }

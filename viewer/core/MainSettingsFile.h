@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/WarningCode.h"
 #include "viewer/core/SettingsParticipants.h"
 
 #include <QIODevice>
@@ -57,7 +58,7 @@ class MainSettingsFile {
                    MixerSettingsAccess& mixer, LanguageSelection& language, AspectModeAccess& aspect);
 
   // True when the whole file was read. A missing or empty file gives the
-  // defaults silently; a damaged one warning 1103, the defaults, and the file
+  // defaults silently; a damaged one the MainSettingsCorrupt warning, the defaults, and the file
   // is removed so the next start is silent.
   bool LoadMainSettings();
   // Writes through a temporary file; on failure the text "Cannot write
@@ -69,7 +70,7 @@ class MainSettingsFile {
   // Whether a stored recording folder can be used (exists or can be created,
   // and is not on read-only media).
   std::function<bool(const QString& folder)> FolderCheck;
-  std::function<void(int number)> OnWarning;
+  std::function<void(WarningCode code)> OnWarning;
   std::function<void(const QString& text)> OnWarningText;
 
  private:

@@ -93,7 +93,7 @@ bool TScheduledRecording::StartScheduledRecording() {
   if (modeSwitched_) {
     // The FM/TV command refuses to run in any state but live TV and FM
     // radio; the state is still the old one while this entry action runs.
-    d_.executeCommand(6000);
+    d_.executeCommand(CommandCode::FMTV);
     if (d_.windows->FMPanelVisible() != wantFM) {
       Fail(int64_t(SrmResult::NotSupport), false);
       return false;
@@ -117,7 +117,7 @@ bool TScheduledRecording::EndScheduledRecording() {
     const TChannelInfo& c = *d_.channels;
     const int channel = c.InputSource == kInputTuner ? c.CurrentChannel() : 0;
     d_.main->GivenFile = d_.recording->OutputFile();
-    d_.later->AddRecordedItem(d_.main->GivenFile, true, channel);
+    d_.playback->AddRecordedItem(d_.main->GivenFile, true, channel);
   }
   if (backup_) d_.settings->SetCaptureSettings(*backup_);
   backup_.reset();
@@ -136,7 +136,7 @@ bool TScheduledRecording::EndScheduledRecording() {
 void TScheduledRecording::SwitchBack() {
   modeSwitched_ = false;
   const uint8_t s = d_.main->State;
-  if (s == vsLive || s == vsFMRadio) d_.executeCommand(6000);
+  if (s == vsLive || s == vsFMRadio) d_.executeCommand(CommandCode::FMTV);
 }
 
 }  // namespace orvel

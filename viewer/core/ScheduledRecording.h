@@ -26,13 +26,13 @@ class TScheduledRecording {
     ViewerStateMachine* states = nullptr;
     LiveControl* live = nullptr;
     RecordingControl* recording = nullptr;
-    LaterActivities* later = nullptr;
+    PlaybackPort* playback = nullptr;  // the recorded list
     CaptureSettingsAccess* settings = nullptr;
     AgentLink* agent = nullptr;
     ViewerWindows* windows = nullptr;
     QString relayFile;  // "Relay.rec" in the program folder
-    // Runs a command of the command layer (the FM/TV switch, 6000).
-    std::function<void(int code)> executeCommand;
+    // Runs a command of the command layer (the FM/TV switch).
+    std::function<void(CommandCode code)> executeCommand;
     // Runs a step after the work in progress (the event loop's next pass).
     std::function<void(std::function<void()>)> defer;
   };

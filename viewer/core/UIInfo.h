@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/core/CommandCode.h"
+
 #include <QString>
 
 #include <array>
@@ -17,7 +19,7 @@ struct TUIItemRecord {
   bool Enabled = false;
   QString Name;
   QString LanguageKey;  // empty: the name is never translated
-  int Command = 0;      // 0: the item runs no command
+  CommandCode Command = CommandCode::None;
 
   bool Contains(int x, int y) const { return Left <= x && x < Right && Top <= y && y < Bottom; }
 };
@@ -29,6 +31,8 @@ class TUIInfo {
   static constexpr int kItemCount = 80;
   static constexpr int kFMFirst = 40;
   static constexpr int kWindowFirst = 78;
+  // What HitTestWindowButtons answers when no button is under the point.
+  static constexpr int kNoWindowButton = 2;
 
   TUIInfo();
 
@@ -49,7 +53,7 @@ class TUIInfo {
   void ApplyItemNames(const TMultiLangInfo& language);
 
   std::array<TUIItemRecord, kItemCount> Items;
-  std::function<void(int command)> OnCommand;
+  std::function<void(CommandCode command)> OnCommand;
 
  private:
   bool Click(int index);
@@ -73,10 +77,10 @@ struct KeyAction {
     TogglePictureInPicture,
     ShowVersion,
     ShowPopupMenu,
-    AddPreset,  // 6005 when the FM panel is visible, else 4005
+    AddPreset,  // AddFMPreset when the FM panel is visible, else AddMemoryChannel
   };
   Kind kind = None;
-  int command = 0;
+  CommandCode command = CommandCode::None;
   bool operator==(const KeyAction&) const = default;
 };
 

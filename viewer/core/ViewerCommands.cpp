@@ -3,7 +3,7 @@
 #include "shared/MultiLangInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
-#include "shared/WarningForm.h"
+#include "shared/WarningBox.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/HotkeyControlInfo.h"
 #include "viewer/core/MainInfo.h"
@@ -36,57 +36,60 @@ std::vector<int> SoundModeCandidates(int current, int defaultStandard) {
   return shortList ? kShort[current] : kLong[current];
 }
 
+using C = CommandCode;
+
 // clang-format off
 const ViewerCommands::Entry ViewerCommands::kTable[] = {
-  {1, 1, Pre::None, &ViewerCommands::Exit},
-  {2, 2, Pre::None, &ViewerCommands::Minimise},
-  {3, 3, Pre::NotFM, &ViewerCommands::FullScreen},
-  {5, 5, Pre::None, &ViewerCommands::MinimiseRestore},
-  {7, 7, Pre::LiveIdleOrFM, &ViewerCommands::Setup},
-  {8, 8, Pre::LiveTunerOrMosaic, &ViewerCommands::ChannelPreview},
-  {9, 9, Pre::LiveTuner, &ViewerCommands::Wizard},
-  {10, 10, Pre::None, &ViewerCommands::Schedule},
-  {11, 11, Pre::None, &ViewerCommands::Help},
-  {12, 12, Pre::LiveIdleOrFM, &ViewerCommands::SleepTimer},
-  {13, 13, Pre::None, &ViewerCommands::About},
-  {14, 14, Pre::NotFM, &ViewerCommands::TvGuide},
-  {200, 200, Pre::LiveIdle, &ViewerCommands::NextSource},
-  {201, 205, Pre::LiveIdle, &ViewerCommands::Source},
-  {206, 206, Pre::LiveIdle, &ViewerCommands::AntennaCable},
-  {300, 300, Pre::ChannelKeys, &ViewerCommands::SoundMode},
-  {401, 402, Pre::None, &ViewerCommands::VolumeUpDown},
-  {403, 403, Pre::None, &ViewerCommands::Mute},
-  {1000, 1000, Pre::LiveIdleOrPlayback, &ViewerCommands::Snapshot},
-  {1001, 1001, Pre::LiveIdleOrFM, &ViewerCommands::Capture},
-  {1002, 1002, Pre::Recording, &ViewerCommands::Stop},
-  {1003, 1003, Pre::Playback, &ViewerCommands::Pause},
-  {1004, 1007, Pre::Playback, &ViewerCommands::PlayerMove},
-  {2000, 2000, Pre::TimeShift, &ViewerCommands::TimeShift},
-  {2001, 2001, Pre::TimeShiftStates, &ViewerCommands::TimeShiftPicture},
-  {3000, 3000, Pre::Play, &ViewerCommands::PlayCommand},
-  {3001, 3001, Pre::None, &ViewerCommands::PlayLast},
-  {4001, 4003, Pre::ChannelKeysOrFM, &ViewerCommands::ChannelStep},
-  {4004, 4004, Pre::ScanOrLiveTuner, &ViewerCommands::Scan},
-  {4005, 4005, Pre::MemoChannel, &ViewerCommands::AddMemory},
-  {5001, 5001, Pre::Mosaic, &ViewerCommands::MosaicKey},
-  {5002, 5003, Pre::None, &ViewerCommands::LeftRight},
-  {6000, 6000, Pre::LiveIdleOrFM, &ViewerCommands::FMTV},
-  {6001, 6002, Pre::FM, &ViewerCommands::Seek},
-  {6003, 6004, Pre::FM, &ViewerCommands::FMStep},
-  {6005, 6005, Pre::FM, &ViewerCommands::AddFMPreset},
-  {10000, 10009, Pre::ChannelKeysOrFM, &ViewerCommands::Digit},
-  {10010, 10012, Pre::ChannelKeys, &ViewerCommands::ChannelTen},
-  {10020, 10020, Pre::ChannelKeysOrFM, &ViewerCommands::Enter},
-  {10021, 10021, Pre::None, &ViewerCommands::Escape},
-  {10100, 10100, Pre::ChannelKeys, &ViewerCommands::Point},
+  {C::Exit, C::Exit, Pre::None, &ViewerCommands::Exit},
+  {C::Minimise, C::Minimise, Pre::None, &ViewerCommands::Minimise},
+  {C::FullScreen, C::FullScreen, Pre::NotFM, &ViewerCommands::FullScreen},
+  {C::MinimiseRestore, C::MinimiseRestore, Pre::None, &ViewerCommands::MinimiseRestore},
+  {C::Setup, C::Setup, Pre::LiveIdleOrFM, &ViewerCommands::Setup},
+  {C::ChannelPreview, C::ChannelPreview, Pre::LiveTunerOrMosaic, &ViewerCommands::ChannelPreview},
+  {C::Wizard, C::Wizard, Pre::LiveTuner, &ViewerCommands::Wizard},
+  {C::Schedule, C::Schedule, Pre::None, &ViewerCommands::Schedule},
+  {C::Help, C::Help, Pre::None, &ViewerCommands::Help},
+  {C::SleepTimer, C::SleepTimer, Pre::LiveIdleOrFM, &ViewerCommands::SleepTimer},
+  {C::About, C::About, Pre::None, &ViewerCommands::About},
+  {C::TvGuide, C::TvGuide, Pre::NotFM, &ViewerCommands::TvGuide},
+  {C::NextSource, C::NextSource, Pre::LiveIdle, &ViewerCommands::NextSource},
+  {C::Antenna, C::SVideo, Pre::LiveIdle, &ViewerCommands::Source},
+  {C::AntennaCable, C::AntennaCable, Pre::LiveIdle, &ViewerCommands::AntennaCable},
+  {C::SoundMode, C::SoundMode, Pre::ChannelKeys, &ViewerCommands::SoundMode},
+  {C::VolumeUp, C::VolumeDown, Pre::None, &ViewerCommands::VolumeUpDown},
+  {C::Mute, C::Mute, Pre::None, &ViewerCommands::Mute},
+  {C::Snapshot, C::Snapshot, Pre::LiveIdleOrPlayback, &ViewerCommands::Snapshot},
+  {C::Capture, C::Capture, Pre::LiveIdleOrFM, &ViewerCommands::Capture},
+  {C::Stop, C::Stop, Pre::Recording, &ViewerCommands::Stop},
+  {C::Pause, C::Pause, Pre::Playback, &ViewerCommands::Pause},
+  {C::Forward, C::Slower, Pre::Playback, &ViewerCommands::PlayerMove},
+  {C::TimeShift, C::TimeShift, Pre::TimeShift, &ViewerCommands::TimeShift},
+  {C::TimeShiftPicture, C::TimeShiftPicture, Pre::TimeShiftStates, &ViewerCommands::TimeShiftPicture},
+  {C::Play, C::Play, Pre::Play, &ViewerCommands::PlayCommand},
+  {C::PlayLast, C::PlayLast, Pre::None, &ViewerCommands::PlayLast},
+  {C::NextChannel, C::RecallChannel, Pre::ChannelKeysOrFM, &ViewerCommands::ChannelStep},
+  {C::Scan, C::Scan, Pre::ScanOrLiveTuner, &ViewerCommands::Scan},
+  {C::AddMemoryChannel, C::AddMemoryChannel, Pre::MemoChannel, &ViewerCommands::AddMemory},
+  {C::MosaicEnter, C::MosaicEnter, Pre::Mosaic, &ViewerCommands::MosaicKey},
+  {C::Left, C::Right, Pre::None, &ViewerCommands::LeftRight},
+  {C::FMTV, C::FMTV, Pre::LiveIdleOrFM, &ViewerCommands::FMTV},
+  {C::SeekUp, C::SeekDown, Pre::FM, &ViewerCommands::Seek},
+  {C::FMStepUp, C::FMStepDown, Pre::FM, &ViewerCommands::FMStep},
+  {C::AddFMPreset, C::AddFMPreset, Pre::FM, &ViewerCommands::AddFMPreset},
+  {C::Digit0, C::Digit9, Pre::ChannelKeysOrFM, &ViewerCommands::Digit},
+  {C::Channel10, C::Channel12, Pre::ChannelKeys, &ViewerCommands::ChannelTen},
+  {C::Enter, C::Enter, Pre::ChannelKeysOrFM, &ViewerCommands::Enter},
+  {C::Escape, C::Escape, Pre::None, &ViewerCommands::Escape},
+  {C::Point, C::Point, Pre::ChannelKeys, &ViewerCommands::Point},
 };
 // clang-format on
 
 ViewerCommands::ViewerCommands(Dependencies deps) : d_(std::move(deps)) {}
 
-void ViewerCommands::ExecuteCommand(int code) {
+void ViewerCommands::ExecuteCommand(CommandCode code) {
+  const int number = CommandNumber(code);
   for (const Entry& e : kTable) {
-    if (code < e.first || code > e.last) continue;
+    if (number < CommandNumber(e.first) || number > CommandNumber(e.last)) continue;
     if (Holds(e.pre)) (this->*e.action)(code);
     return;
   }
@@ -97,9 +100,9 @@ void ViewerCommands::RemoteCommand(int64_t code) {
     d_.warnings->CloseWarning();
     return;
   }
-  if (d_.channels->Scanning && code != 4004) return;
+  if (d_.channels->Scanning && code != CommandNumber(CommandCode::Scan)) return;
   if (code < INT32_MIN || code > INT32_MAX) return;
-  ExecuteCommand(int(code));
+  ExecuteCommand(static_cast<CommandCode>(code));
 }
 
 void ViewerCommands::HandleProgress(const RecordingProgress& progress) {
@@ -107,12 +110,12 @@ void ViewerCommands::HandleProgress(const RecordingProgress& progress) {
   if (!progress.mustStop) return;
   // Remember the mode before the stop ends it.
   const bool scheduled = d_.main->State == vsScheduledRecording;
-  ExecuteCommand(1002);
-  if (progress.freeSpace > 500000) return;
+  ExecuteCommand(CommandCode::Stop);
+  if (progress.freeSpace > kDiskFullBytes) return;
   if (scheduled) {
     if (OnScheduledDiskFull) OnScheduledDiskFull(int64_t(SrmResult::DiskFull));
   } else {
-    d_.windows->ShowWarning(1101);
+    d_.windows->ShowWarning(WarningCode::DiskWillBeFull);
   }
 }
 
@@ -121,13 +124,13 @@ void ViewerCommands::HandleProgress(const RecordingProgress& progress) {
 bool ViewerCommands::LiveIdle() const { return d_.main->State == vsLive && !d_.channels->Scanning; }
 bool ViewerCommands::LiveTuner() const { return LiveIdle() && d_.channels->InputSource == kInputTuner; }
 bool ViewerCommands::ChannelKeys() const {
-  return LiveTuner() || (d_.main->PictureInPicture && d_.later->FilePlayerExists());
+  return LiveTuner() || (d_.main->PictureInPicture && d_.activities.playback->FilePlayerExists());
 }
 bool ViewerCommands::PlaybackState() const {
   return d_.main->State == vsPlayback || d_.main->State == vsTimeShiftPlayback;
 }
 bool ViewerCommands::FMState() const { return d_.main->State == vsFMRadio; }
-bool ViewerCommands::PlayerExists() const { return d_.later->PlayerExists(); }
+bool ViewerCommands::PlayerExists() const { return d_.activities.playback->PlayerExists(); }
 
 bool ViewerCommands::Holds(Pre pre) const {
   const uint8_t s = d_.main->State;
@@ -147,7 +150,7 @@ bool ViewerCommands::Holds(Pre pre) const {
     case Pre::TimeShift: return LiveIdle() && !HasHardwareEncoder(d_.main->CardFamily);
     case Pre::TimeShiftStates: return s == vsTimeShifting || s == vsTimeShiftPlayback;
     case Pre::Play:
-      return LiveIdle() || FMState() || PlaybackState() || (s == vsTimeShifting && d_.later->TimeShiftReady());
+      return LiveIdle() || FMState() || PlaybackState() || (s == vsTimeShifting && d_.activities.timeShift->TimeShiftReady());
     case Pre::Mosaic: return s == vsChannelPreview;
     case Pre::ScanOrLiveTuner: return LiveTuner() || d_.channels->Scanning;
     case Pre::MemoChannel:
@@ -205,7 +208,7 @@ void ViewerCommands::ReselectInput() {
 
 // ---------------------------------------------------------------- actions
 
-void ViewerCommands::Exit(int) {
+void ViewerCommands::Exit(CommandCode) {
   TChannelInfo& c = *d_.channels;
   if (c.Scanning) c.AbortScan = 1;
   const bool fmVisible = d_.windows->FMPanelVisible();
@@ -214,34 +217,34 @@ void ViewerCommands::Exit(int) {
   d_.windows->CloseMainWindow();
 }
 
-void ViewerCommands::Minimise(int) { d_.windows->Minimise(); }
+void ViewerCommands::Minimise(CommandCode) { d_.windows->Minimise(); }
 
-void ViewerCommands::FullScreen(int) { d_.windows->SetFullScreen(!d_.windows->IsFullScreen()); }
+void ViewerCommands::FullScreen(CommandCode) { d_.windows->SetFullScreen(!d_.windows->IsFullScreen()); }
 
-void ViewerCommands::MinimiseRestore(int) {
+void ViewerCommands::MinimiseRestore(CommandCode) {
   if (d_.windows->IsMinimised())
     d_.windows->Restore();
   else
     d_.windows->Minimise();
 }
 
-void ViewerCommands::Setup(int) {
-  d_.later->ShowSetup();
+void ViewerCommands::Setup(CommandCode) {
+  d_.activities.dialogs->ShowSetup();
   if (!d_.windows->IsFullScreen()) d_.windows->ReapplyAlwaysOnTop();
 }
 
-void ViewerCommands::ChannelPreview(int) {
+void ViewerCommands::ChannelPreview(CommandCode) {
   if (d_.main->State == vsChannelPreview)
-    d_.later->MosaicKey(8);
+    d_.activities.mosaic->MosaicKey(CommandCode::ChannelPreview);
   else
     d_.states->SwitchState(vsChannelPreview);
 }
 
-void ViewerCommands::Wizard(int) {
-  if (!d_.channels->Scanning) d_.later->RunWizard();
+void ViewerCommands::Wizard(CommandCode) {
+  if (!d_.channels->Scanning) d_.activities.dialogs->RunWizard();
 }
 
-void ViewerCommands::Schedule(int) {
+void ViewerCommands::Schedule(CommandCode) {
   if (d_.agent->Running())
     d_.agent->Post(Message{SRM_INSERT, 0, 0});
   else
@@ -260,18 +263,18 @@ QString ViewerCommands::HelpTarget() const {
   return d_.webAddress;
 }
 
-void ViewerCommands::Help(int) { d_.windows->OpenDocument(HelpTarget()); }
+void ViewerCommands::Help(CommandCode) { d_.windows->OpenDocument(HelpTarget()); }
 
-void ViewerCommands::SleepTimer(int) {
+void ViewerCommands::SleepTimer(CommandCode) {
   d_.windows->ShowSleepTimerDialog();
   d_.windows->SetSleepTimer(d_.main->SleepMinutes);
 }
 
-void ViewerCommands::About(int) { d_.windows->ShowAbout(); }
+void ViewerCommands::About(CommandCode) { d_.windows->ShowAbout(); }
 
-void ViewerCommands::TvGuide(int) { OpenTvGuide(); }
+void ViewerCommands::TvGuide(CommandCode) { OpenTvGuide(); }
 
-void ViewerCommands::NextSource(int) {
+void ViewerCommands::NextSource(CommandCode) {
   const TChannelInfo& c = *d_.channels;
   const bool camera = d_.live->HasAuxInput();
   if (d_.live->HasTuner()) {
@@ -306,18 +309,18 @@ void ViewerCommands::NextSource(int) {
   }
 }
 
-void ViewerCommands::Source(int code) {
+void ViewerCommands::Source(CommandCode code) {
   switch (code) {
-    case 201: SelectAntenna(); break;
-    case 202: SelectCable(); break;
-    case 203: SelectMemory(); break;
-    case 204: SelectComposite(); break;
-    case 205: SelectSVideo(); break;
+    case CommandCode::Antenna: SelectAntenna(); break;
+    case CommandCode::Cable: SelectCable(); break;
+    case CommandCode::Memory: SelectMemory(); break;
+    case CommandCode::Composite: SelectComposite(); break;
+    case CommandCode::SVideo: SelectSVideo(); break;
     default: break;
   }
 }
 
-void ViewerCommands::AntennaCable(int) {
+void ViewerCommands::AntennaCable(CommandCode) {
   const TChannelInfo& c = *d_.channels;
   if (c.InputSource == kInputTuner && c.Group == kGroupAntenna)
     SelectCable();
@@ -325,7 +328,7 @@ void ViewerCommands::AntennaCable(int) {
     SelectAntenna();
 }
 
-void ViewerCommands::SoundMode(int) {
+void ViewerCommands::SoundMode(CommandCode) {
   TChannelInfo& c = *d_.channels;
   if (c.InputSource != kInputTuner) return;
   for (int m : SoundModeCandidates(c.AudioMode, c.DefaultStandard)) {
@@ -341,12 +344,11 @@ void ViewerCommands::SoundMode(int) {
 }
 
 QString ViewerCommands::Caption(const char* key, const char* english) const {
-  const QString text = d_.language ? d_.language->LookupText(QString::fromLatin1(key)) : QString();
-  return text.isEmpty() ? QString::fromLatin1(english) : text;
+  return LanguageText(d_.language, key, english);
 }
 
-void ViewerCommands::VolumeUpDown(int code) {
-  const bool up = code == 401;
+void ViewerCommands::VolumeUpDown(CommandCode code) {
+  const bool up = code == CommandCode::VolumeUp;
   const int old = d_.volume->Volume();
   if (d_.volume->Available()) d_.volume->SetVolume(VolumeAfterStep(old, up));
   d_.windows->ShowOSD(Caption("Volume", "Volume") + QLatin1Char(' ') +
@@ -354,7 +356,7 @@ void ViewerCommands::VolumeUpDown(int code) {
   if (d_.fanOut) d_.fanOut->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
 }
 
-void ViewerCommands::Mute(int) {
+void ViewerCommands::Mute(CommandCode) {
   const bool wasMuted = d_.volume->Muted();
   if (d_.volume->Available()) d_.volume->SetMute(!wasMuted);
   d_.windows->ShowOSD(Caption("Mute", "Mute") + (wasMuted ? QStringLiteral(" OFF") : QStringLiteral(" ON")));
@@ -363,35 +365,35 @@ void ViewerCommands::Mute(int) {
 
 // A picture that cannot be grabbed (no frame yet, no grabber) is the
 // "memory full or pin" warning.
-void ViewerCommands::Snapshot(int) {
-  if (!d_.later->Snapshot()) d_.windows->ShowWarning(1008);
+void ViewerCommands::Snapshot(CommandCode) {
+  if (!d_.activities.snapshots->Snapshot()) d_.windows->ShowWarning(WarningCode::CannotSnapshot);
 }
 
-void ViewerCommands::Capture(int) { d_.states->SwitchState(vsCapture); }
+void ViewerCommands::Capture(CommandCode) { d_.states->SwitchState(vsCapture); }
 
-void ViewerCommands::Stop(int) { d_.states->SwitchState(d_.windows->FMPanelVisible() ? vsFMRadio : vsLive); }
+void ViewerCommands::Stop(CommandCode) { d_.states->SwitchState(d_.windows->FMPanelVisible() ? vsFMRadio : vsLive); }
 
-void ViewerCommands::Pause(int) {
-  if (d_.later->Pause() && d_.fanOut) d_.fanOut->PauseNotified();
+void ViewerCommands::Pause(CommandCode) {
+  if (d_.activities.playback->Pause() && d_.fanOut) d_.fanOut->PauseNotified();
 }
 
-void ViewerCommands::PlayerMove(int code) {
+void ViewerCommands::PlayerMove(CommandCode code) {
   switch (code) {
-    case 1004: d_.later->Forward(); break;
-    case 1005: d_.later->Backward(); break;
-    case 1006: d_.later->Faster(); break;
-    case 1007: d_.later->Slower(); break;
+    case CommandCode::Forward: d_.activities.playback->Forward(); break;
+    case CommandCode::Backward: d_.activities.playback->Backward(); break;
+    case CommandCode::Faster: d_.activities.playback->Faster(); break;
+    case CommandCode::Slower: d_.activities.playback->Slower(); break;
     default: break;
   }
 }
 
-void ViewerCommands::TimeShift(int) { d_.states->SwitchState(vsTimeShifting); }
+void ViewerCommands::TimeShift(CommandCode) { d_.states->SwitchState(vsTimeShifting); }
 
-void ViewerCommands::TimeShiftPicture(int) { d_.later->ToggleTimeShiftPicture(); }
+void ViewerCommands::TimeShiftPicture(CommandCode) { d_.activities.timeShift->ToggleTimeShiftPicture(); }
 
 void ViewerCommands::Play() {
   if (PlayerExists()) {
-    if (d_.later->Resume() && d_.fanOut) d_.fanOut->PlayNotified();
+    if (d_.activities.playback->Resume() && d_.fanOut) d_.fanOut->PlayNotified();
     return;
   }
   if (d_.main->State == vsTimeShifting) {
@@ -402,9 +404,9 @@ void ViewerCommands::Play() {
   d_.states->SwitchState(vsPlayback);
 }
 
-void ViewerCommands::PlayCommand(int) { Play(); }
+void ViewerCommands::PlayCommand(CommandCode) { Play(); }
 
-void ViewerCommands::PlayLast(int) {
+void ViewerCommands::PlayLast(CommandCode) {
   if (LiveIdle() || FMState()) {
     if (d_.main->State == vsTimeShifting) {
       d_.states->SwitchState(vsTimeShiftPlayback);
@@ -417,38 +419,38 @@ void ViewerCommands::PlayLast(int) {
   }
 }
 
-void ViewerCommands::ChannelStep(int code) {
+void ViewerCommands::ChannelStep(CommandCode code) {
   TChannelInfo& c = *d_.channels;
   if (c.InputSource != kInputTuner && !d_.windows->FMPanelVisible()) return;
-  if (code == 4001)
+  if (code == CommandCode::NextChannel)
     c.SetChannel(c.NextChannel());
-  else if (code == 4002)
+  else if (code == CommandCode::PreviousChannel)
     c.SetChannel(c.PreviousChannel());
   else
     c.RecallChannel();
 }
 
-void ViewerCommands::Scan(int) {
+void ViewerCommands::Scan(CommandCode) {
   TChannelInfo& c = *d_.channels;
   const int32_t remembered = c.CurrentChannel();
   if (c.InputSource == kInputTuner) {
     if (c.Scanning)
       c.AbortScan = 1;
     else
-      d_.later->ScanTable(c.Group != kGroupCable);
+      d_.activities.scan->ScanTable(c.Group != kGroupCable);
   }
   c.SetChannel(remembered);
 }
 
-void ViewerCommands::AddMemory(int) { d_.later->AddMemoryChannel(); }
+void ViewerCommands::AddMemory(CommandCode) { d_.activities.dialogs->AddMemoryChannel(); }
 
-void ViewerCommands::MosaicKey(int code) { d_.later->MosaicKey(code); }
+void ViewerCommands::MosaicKey(CommandCode code) { d_.activities.mosaic->MosaicKey(code); }
 
-void ViewerCommands::LeftRight(int code) {
+void ViewerCommands::LeftRight(CommandCode code) {
   if (d_.main->State == vsChannelPreview)
-    d_.later->MosaicKey(code);
+    d_.activities.mosaic->MosaicKey(code);
   else if (FMState())
-    d_.later->StepFM(code == 5003);
+    d_.activities.fm->StepFM(code == CommandCode::Right);
 }
 
 void ViewerCommands::FMModeOperation() {
@@ -472,31 +474,31 @@ void ViewerCommands::TVModeOperation() {
   ReselectInput();
 }
 
-void ViewerCommands::FMTV(int) {
+void ViewerCommands::FMTV(CommandCode) {
   if (LiveIdle())
     FMModeOperation();
   else if (FMState())
     TVModeOperation();
 }
 
-void ViewerCommands::Seek(int code) { d_.later->SeekFM(code == 6001); }
+void ViewerCommands::Seek(CommandCode code) { d_.activities.fm->SeekFM(code == CommandCode::SeekUp); }
 
-void ViewerCommands::FMStep(int code) { d_.later->StepFM(code == 6003); }
+void ViewerCommands::FMStep(CommandCode code) { d_.activities.fm->StepFM(code == CommandCode::FMStepUp); }
 
-void ViewerCommands::AddFMPreset(int) { d_.later->AddFMPreset(); }
+void ViewerCommands::AddFMPreset(CommandCode) { d_.activities.dialogs->AddFMPreset(); }
 
-void ViewerCommands::Digit(int code) { d_.hotkeys->KeyPressed(QChar(u'0' + (code - 10000))); }
+void ViewerCommands::Digit(CommandCode code) { d_.hotkeys->KeyPressed(QChar(u'0' + (CommandNumber(code) - CommandNumber(CommandCode::Digit0)))); }
 
-void ViewerCommands::ChannelTen(int code) {
+void ViewerCommands::ChannelTen(CommandCode code) {
   d_.hotkeys->KeyPressed(QLatin1Char('1'));
-  d_.hotkeys->KeyPressed(QChar(u'0' + (code - 10010)));
+  d_.hotkeys->KeyPressed(QChar(u'0' + (CommandNumber(code) - CommandNumber(CommandCode::Channel10))));
   d_.hotkeys->KeyPressed(QChar(13));
 }
 
-void ViewerCommands::Enter(int) { d_.hotkeys->KeyPressed(QChar(13)); }
+void ViewerCommands::Enter(CommandCode) { d_.hotkeys->KeyPressed(QChar(13)); }
 
-void ViewerCommands::Escape(int) { d_.hotkeys->KeyPressed(QChar(27)); }
+void ViewerCommands::Escape(CommandCode) { d_.hotkeys->KeyPressed(QChar(27)); }
 
-void ViewerCommands::Point(int) { d_.hotkeys->KeyPressed(QLatin1Char('.')); }
+void ViewerCommands::Point(CommandCode) { d_.hotkeys->KeyPressed(QLatin1Char('.')); }
 
 }  // namespace orvel

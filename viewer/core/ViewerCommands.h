@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewer/core/CommandCode.h"
 #include "viewer/core/ViewerFanOut.h"
 #include "viewer/core/ViewerPorts.h"
 
@@ -24,6 +25,10 @@ inline constexpr int kVolumeMax = 65536;
 int VolumeAfterStep(int level, bool up);
 int VolumePercentAfterStep(int oldLevel, bool up);
 
+// A recording stopped by the engine with at most this much free space left
+// (above the engine's own reserve) stopped because the disk is full.
+inline constexpr int64_t kDiskFullBytes = 500000;
+
 // The sound modes tried in order by the sound-mode command; empty when the
 // current mode is unknown (5). The short list serves NTSC-M, NTSC-J and an
 // unset default standard.
@@ -39,7 +44,7 @@ class ViewerCommands {
     TChannelInfo* channels = nullptr;
     ViewerStateMachine* states = nullptr;
     LiveControl* live = nullptr;
-    LaterActivities* later = nullptr;
+    ViewerActivities activities;
     VolumeControl* volume = nullptr;
     ViewerWindows* windows = nullptr;
     AgentLink* agent = nullptr;
@@ -53,7 +58,7 @@ class ViewerCommands {
 
   explicit ViewerCommands(Dependencies deps);
 
-  void ExecuteCommand(int code);
+  void ExecuteCommand(CommandCode code);
   // SRM_COMMAND: an open warning box is only closed; during a channel scan
   // only the scan command (abort) runs.
   void RemoteCommand(int64_t code);
@@ -95,57 +100,57 @@ class ViewerCommands {
     ScanOrLiveTuner, MemoChannel
   };
   struct Entry {
-    int first;
-    int last;
+    CommandCode first;
+    CommandCode last;
     Pre pre;
-    void (ViewerCommands::*action)(int code);
+    void (ViewerCommands::*action)(CommandCode code);
   };
   static const Entry kTable[];
 
   bool Holds(Pre pre) const;
   void SelectTunerGroup(int group);
 
-  void Exit(int);
-  void Minimise(int);
-  void FullScreen(int);
-  void MinimiseRestore(int);
-  void Setup(int);
-  void ChannelPreview(int);
-  void Wizard(int);
-  void Schedule(int);
-  void Help(int);
-  void SleepTimer(int);
-  void About(int);
-  void TvGuide(int);
-  void NextSource(int);
-  void Source(int code);
-  void AntennaCable(int);
-  void SoundMode(int);
-  void VolumeUpDown(int code);
-  void Mute(int);
-  void Snapshot(int);
-  void Capture(int);
-  void Stop(int);
-  void Pause(int);
-  void PlayerMove(int code);
-  void TimeShift(int);
-  void TimeShiftPicture(int);
-  void PlayCommand(int);
-  void PlayLast(int);
-  void ChannelStep(int code);
-  void Scan(int);
-  void AddMemory(int);
-  void MosaicKey(int code);
-  void LeftRight(int code);
-  void FMTV(int);
-  void Seek(int code);
-  void FMStep(int code);
-  void AddFMPreset(int);
-  void Digit(int code);
-  void ChannelTen(int code);
-  void Enter(int);
-  void Escape(int);
-  void Point(int);
+  void Exit(CommandCode);
+  void Minimise(CommandCode);
+  void FullScreen(CommandCode);
+  void MinimiseRestore(CommandCode);
+  void Setup(CommandCode);
+  void ChannelPreview(CommandCode);
+  void Wizard(CommandCode);
+  void Schedule(CommandCode);
+  void Help(CommandCode);
+  void SleepTimer(CommandCode);
+  void About(CommandCode);
+  void TvGuide(CommandCode);
+  void NextSource(CommandCode);
+  void Source(CommandCode code);
+  void AntennaCable(CommandCode);
+  void SoundMode(CommandCode);
+  void VolumeUpDown(CommandCode code);
+  void Mute(CommandCode);
+  void Snapshot(CommandCode);
+  void Capture(CommandCode);
+  void Stop(CommandCode);
+  void Pause(CommandCode);
+  void PlayerMove(CommandCode code);
+  void TimeShift(CommandCode);
+  void TimeShiftPicture(CommandCode);
+  void PlayCommand(CommandCode);
+  void PlayLast(CommandCode);
+  void ChannelStep(CommandCode code);
+  void Scan(CommandCode);
+  void AddMemory(CommandCode);
+  void MosaicKey(CommandCode code);
+  void LeftRight(CommandCode code);
+  void FMTV(CommandCode);
+  void Seek(CommandCode code);
+  void FMStep(CommandCode code);
+  void AddFMPreset(CommandCode);
+  void Digit(CommandCode code);
+  void ChannelTen(CommandCode code);
+  void Enter(CommandCode);
+  void Escape(CommandCode);
+  void Point(CommandCode);
 
   void Play();
   void FMModeOperation();

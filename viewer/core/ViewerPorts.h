@@ -1,6 +1,8 @@
 #pragma once
 
+#include "shared/WarningCode.h"
 #include "shared/platform/MessageTransport.h"
+#include "viewer/core/ActivityPorts.h"
 
 #include <QString>
 
@@ -48,51 +50,6 @@ class RecordingControl {
   virtual bool ScheduledMode() const = 0;
 };
 
-// Activities beyond live TV and recording (snapshots, FM seek and step,
-// table scans, and those whose engines come later: mosaic, time shift,
-// players, dialogs of the setup and the wizard). Every operation fails here;
-// the program's adapter implements those whose engines exist, so the states
-// the others lead to are never entered and their commands do nothing.
-class LaterActivities {
- public:
-  virtual ~LaterActivities() = default;
-  virtual bool StartChannelPreview() { return false; }
-  virtual bool StopChannelPreview() { return true; }
-  virtual bool StartTimeShift() { return false; }
-  virtual bool StopTimeShift() { return true; }
-  virtual bool StartTimeShiftPlayback() { return false; }
-  virtual bool PlayFile(const QString& /*file*/) { return false; }
-  virtual bool ShowPlaybackDialog() { return false; }
-  virtual bool PlayQueueItem(int /*index*/) { return false; }
-  virtual bool StopPlayback() { return true; }
-  virtual bool PlayerExists() const { return false; }
-  virtual bool FilePlayerExists() const { return false; }
-  virtual bool TimeShiftReady() const { return false; }
-  virtual bool Pause() { return false; }
-  virtual bool Resume() { return false; }
-  virtual void Forward() {}
-  virtual void Backward() {}
-  virtual void Faster() {}
-  virtual void Slower() {}
-  virtual void ToggleTimeShiftPicture() {}
-  // Grabs the current picture into the snapshot list; false when there is
-  // no picture to grab.
-  virtual bool Snapshot() { return false; }
-  virtual void ShowSetup() {}
-  virtual void RunWizard() {}
-  virtual void AddMemoryChannel() {}
-  virtual void AddFMPreset() {}
-  // FM seek (a second press stops a running seek) and FM step; both act in
-  // FM mode only.
-  virtual void SeekFM(bool /*up*/) {}
-  virtual void StepFM(bool /*up*/) {}
-  virtual void MosaicKey(int /*command*/) {}
-  // Scans the antenna or the cable table (the store's table scan).
-  virtual void ScanTable(bool /*antenna*/) {}
-  // Adds the finished recording to the recorded list; scheduled marks it.
-  virtual void AddRecordedItem(const QString& /*file*/, bool /*scheduled*/, int /*channel*/) {}
-};
-
 // The volume and mute of the speaker line.
 class VolumeControl {
  public:
@@ -130,7 +87,7 @@ class ViewerWindows {
   virtual void ShowAbout() = 0;
   virtual void ShowPopupMenu() = 0;
   virtual void ShowMessage(const QString& text) = 0;
-  virtual void ShowWarning(int number) = 0;
+  virtual void ShowWarning(WarningCode code) = 0;
   // Opens a file or an address with the desktop's handler.
   virtual bool OpenDocument(const QString& pathOrUrl) = 0;
 };

@@ -5,8 +5,8 @@
 namespace orvel {
 
 ViewerStateMachine::ViewerStateMachine(TMainInfo& main, LiveControl& live, RecordingControl& recording,
-                                       LaterActivities& later)
-    : main_(main), live_(live), recording_(recording), later_(later) {}
+                                       ViewerActivities activities)
+    : main_(main), live_(live), recording_(recording), activities_(activities) {}
 
 void ViewerStateMachine::SwitchState(uint8_t newState) {
   const uint8_t old = main_.State;
@@ -21,7 +21,7 @@ void ViewerStateMachine::SwitchState(uint8_t newState) {
 bool ViewerStateMachine::StopManualCapture() {
   if (!recording_.StopCapture()) return false;
   main_.GivenFile = recording_.OutputFile();
-  later_.AddRecordedItem(main_.GivenFile, false, 0);
+  activities_.playback->AddRecordedItem(main_.GivenFile, false, 0);
   return true;
 }
 
@@ -33,21 +33,21 @@ bool ViewerStateMachine::Leave(uint8_t old, uint8_t next, bool& fromStartup) {
       if (next == vsChannelPreview || next == vsPlayback || next == vsFMRadio) return true;
       return live_.StopGraph();
     case vsChannelPreview:
-      return later_.StopChannelPreview();
+      return activities_.mosaic->StopChannelPreview();
     case vsCapture:
       return StopManualCapture();
     case vsScheduledRecording:
       return OnEndScheduledRecording ? OnEndScheduledRecording() : true;
     case vsPlayback:
-      return later_.StopPlayback();
+      return activities_.playback->StopPlayback();
     case vsFMRadio:
       if (next == vsPlayback) return true;
       return live_.StopGraph();
     case vsTimeShifting:
       if (next == vsTimeShiftPlayback) return true;
-      return later_.StopTimeShift();
+      return activities_.timeShift->StopTimeShift();
     case vsTimeShiftPlayback:
-      return later_.StopTimeShift();
+      return activities_.timeShift->StopTimeShift();
     case vsIdle:
       fromStartup = true;
       return true;
@@ -68,7 +68,7 @@ bool ViewerStateMachine::Enter(uint8_t old, uint8_t next, bool fromStartup) {
       if (old == vsPlayback) return main_.PictureInPicture ? true : live_.RunGraph();
       return fromStartup ? live_.StartPreview() : live_.ResumePreview();
     case vsChannelPreview:
-      return later_.StartChannelPreview();
+      return activities_.mosaic->StartChannelPreview();
     case vsCapture:
       // A recording that does not start gives the picture back, as a
       // scheduled one does.
@@ -89,9 +89,13 @@ bool ViewerStateMachine::Enter(uint8_t old, uint8_t next, bool fromStartup) {
         live_.ResumePreview();
       return true;
     case vsTimeShifting:
-      return later_.StartTimeShift();
+      // Leaving live TV stopped the graph: a time shift that does not start
+      // gives the picture back rather than leave it frozen.
+      if (activities_.timeShift->StartTimeShift()) return true;
+      live_.ResumePreview();
+      return false;
     case vsTimeShiftPlayback:
-      return later_.StartTimeShiftPlayback();
+      return activities_.timeShift->StartTimeShiftPlayback();
     case vsIdle:
       return true;
     default:
@@ -105,18 +109,18 @@ bool ViewerStateMachine::EnterPlayback(uint8_t old) {
     if (old == vsFMRadio || !main_.PictureInPicture) live_.StopGraph();
   };
   auto fail = [&] {
-    later_.StopPlayback();
+    activities_.playback->StopPlayback();
     if (!main_.PictureInPicture) live_.RunGraph();
     return false;
   };
   if (main_.PlayGivenFile) {
     if (!QFileInfo::exists(main_.GivenFile)) return false;
     prepare();
-    return later_.PlayFile(main_.GivenFile) ? true : fail();
+    return activities_.playback->PlayFile(main_.GivenFile) ? true : fail();
   }
-  if (!later_.ShowPlaybackDialog()) return false;
+  if (!activities_.playback->ShowPlaybackDialog()) return false;
   prepare();
-  return later_.PlayQueueItem(0) ? true : fail();
+  return activities_.playback->PlayQueueItem(0) ? true : fail();
 }
 
 }  // namespace orvel

@@ -12,7 +12,7 @@ namespace orvel {
 // does TMainInfo::State change and OnStateChanged fire.
 class ViewerStateMachine {
  public:
-  ViewerStateMachine(TMainInfo& main, LiveControl& live, RecordingControl& recording, LaterActivities& later);
+  ViewerStateMachine(TMainInfo& main, LiveControl& live, RecordingControl& recording, ViewerActivities activities);
 
   void SwitchState(uint8_t newState);
   uint8_t State() const { return main_.State; }
@@ -34,7 +34,7 @@ class ViewerStateMachine {
   TMainInfo& main_;
   LiveControl& live_;
   RecordingControl& recording_;
-  LaterActivities& later_;
+  ViewerActivities activities_;
 };
 
 }  // namespace orvel

@@ -7,46 +7,47 @@ namespace orvel {
 
 namespace {
 constexpr MenuItem kTop = MenuItem::Count;
+using C = CommandCode;
 // clang-format off
 constexpr MenuItemInfo kInfo[kMenuItemCount] = {
-  {"itemAlwaysontop", "Always on top", "AlwaysOnTop", 0, kTop, false},
-  {"itemViewingOption", "Display Aspect Ration", "AspectRatio", 0, kTop, false},
-  {"itemNoScale", "Free", "Free", 0, MenuItem::ViewingOption, false},
-  {"item4_3", "4:3", "", 0, MenuItem::ViewingOption, false},
-  {"item16_9", "16:9", "", 0, MenuItem::ViewingOption, false},
-  {"itemFullScreen", "Full Screen", "FullScreen", 3, kTop, true},
-  {"itemSwitchSource", "Switch Video Source", "SwitchSource", 0, kTop, false},
-  {"itemTunerAntennaMode", "TV Tuner (Antenna)", "Antenna", 201, MenuItem::SwitchSource, false},
-  {"itemTunerCableMode", "TV Tuner (Cable)", "Cable", 202, MenuItem::SwitchSource, false},
-  {"itemTunerMemoryMode", "TV Tuner (Memory)", "Memory", 203, MenuItem::SwitchSource, false},
-  {"itemCompositeMode", "Composite", "Composite", 204, MenuItem::SwitchSource, false},
-  {"itemSVideoMode", "S-Video", "SVideo", 205, MenuItem::SwitchSource, false},
-  {"itemAuxMode", "Camera", "", 0, MenuItem::SwitchSource, false},
-  {"itemPreviousChannel", "Previous Channel", "PreChannel", 4002, kTop, false},
-  {"itemNextChannel", "Next Channel", "NextChannel", 4001, kTop, false},
-  {"itemRecallChannel", "Recall Channel", "RecallChannel", 4003, kTop, false},
-  {"itemMemoChannel", "Memo Channel", "FMMemorized", 4005, kTop, false},
-  {"itemChannelPreview", "Channel Preview", "ChannelPreview", 8, kTop, true},
-  {"itemCapture", "Capture", "Capture", 1001, kTop, false},
-  {"itemPlay", "Play", "Play", 3000, kTop, false},
-  {"itemTimeShifting", "Time Shifting", "TimeShifting", 2000, kTop, false},
-  {"itemPause", "Pause", "Pause", 1003, kTop, false},
-  {"itemStop", "Stop", "Stop", 1002, kTop, false},
-  {"itemForward", "Forward", "Forward", 1004, kTop, false},
-  {"itemBackward", "Backward", "Backward", 1005, kTop, false},
-  {"itemFastSpeed", "Fast Speed", "FastSpeed", 1006, kTop, false},
-  {"itemSlowspeed", "Slow Speed", "SlowSpeed", 1007, kTop, false},
-  {"itemRealScreen", "Real Screen", "RealScreen", 2001, kTop, false},
-  {"itemSnapshot", "Snapshot", "Snapshot", 1000, kTop, false},
-  {"itemMute", "Mute", "Mute", 403, kTop, true},
-  {"itemConfig", "Setup", "Setup", 7, kTop, false},
-  {"itemFMMode", "FM mode", "FMMode", 6000, kTop, false},
-  {"itemTVSetupWizard", "Reset TV option", "ResetTV", 9, kTop, false},
-  {"itemSleepingTimer", "Sleeping Timer", "SleepTimer", 12, kTop, false},
-  {"itemSchedule", "Schedule", "ScheduledRecording", 10, kTop, false},
-  {"itemIEPG", "iEPG", "", 14, kTop, true},
-  {"itemAbout", "About", "About", 13, kTop, false},
-  {"itemExit", "Exit", "Exit", 1, kTop, false},
+  {"itemAlwaysontop", "Always on top", "AlwaysOnTop", C::None, kTop, false},
+  {"itemViewingOption", "Display Aspect Ration", "AspectRatio", C::None, kTop, false},
+  {"itemNoScale", "Free", "Free", C::None, MenuItem::ViewingOption, false},
+  {"item4_3", "4:3", "", C::None, MenuItem::ViewingOption, false},
+  {"item16_9", "16:9", "", C::None, MenuItem::ViewingOption, false},
+  {"itemFullScreen", "Full Screen", "FullScreen", C::FullScreen, kTop, true},
+  {"itemSwitchSource", "Switch Video Source", "SwitchSource", C::None, kTop, false},
+  {"itemTunerAntennaMode", "TV Tuner (Antenna)", "Antenna", C::Antenna, MenuItem::SwitchSource, false},
+  {"itemTunerCableMode", "TV Tuner (Cable)", "Cable", C::Cable, MenuItem::SwitchSource, false},
+  {"itemTunerMemoryMode", "TV Tuner (Memory)", "Memory", C::Memory, MenuItem::SwitchSource, false},
+  {"itemCompositeMode", "Composite", "Composite", C::Composite, MenuItem::SwitchSource, false},
+  {"itemSVideoMode", "S-Video", "SVideo", C::SVideo, MenuItem::SwitchSource, false},
+  {"itemAuxMode", "Camera", "", C::None, MenuItem::SwitchSource, false},
+  {"itemPreviousChannel", "Previous Channel", "PreChannel", C::PreviousChannel, kTop, false},
+  {"itemNextChannel", "Next Channel", "NextChannel", C::NextChannel, kTop, false},
+  {"itemRecallChannel", "Recall Channel", "RecallChannel", C::RecallChannel, kTop, false},
+  {"itemMemoChannel", "Memo Channel", "FMMemorized", C::AddMemoryChannel, kTop, false},
+  {"itemChannelPreview", "Channel Preview", "ChannelPreview", C::ChannelPreview, kTop, true},
+  {"itemCapture", "Capture", "Capture", C::Capture, kTop, false},
+  {"itemPlay", "Play", "Play", C::Play, kTop, false},
+  {"itemTimeShifting", "Time Shifting", "TimeShifting", C::TimeShift, kTop, false},
+  {"itemPause", "Pause", "Pause", C::Pause, kTop, false},
+  {"itemStop", "Stop", "Stop", C::Stop, kTop, false},
+  {"itemForward", "Forward", "Forward", C::Forward, kTop, false},
+  {"itemBackward", "Backward", "Backward", C::Backward, kTop, false},
+  {"itemFastSpeed", "Fast Speed", "FastSpeed", C::Faster, kTop, false},
+  {"itemSlowspeed", "Slow Speed", "SlowSpeed", C::Slower, kTop, false},
+  {"itemRealScreen", "Real Screen", "RealScreen", C::TimeShiftPicture, kTop, false},
+  {"itemSnapshot", "Snapshot", "Snapshot", C::Snapshot, kTop, false},
+  {"itemMute", "Mute", "Mute", C::Mute, kTop, true},
+  {"itemConfig", "Setup", "Setup", C::Setup, kTop, false},
+  {"itemFMMode", "FM mode", "FMMode", C::FMTV, kTop, false},
+  {"itemTVSetupWizard", "Reset TV option", "ResetTV", C::Wizard, kTop, false},
+  {"itemSleepingTimer", "Sleeping Timer", "SleepTimer", C::SleepTimer, kTop, false},
+  {"itemSchedule", "Schedule", "ScheduledRecording", C::Schedule, kTop, false},
+  {"itemIEPG", "iEPG", "", C::TvGuide, kTop, true},
+  {"itemAbout", "About", "About", C::About, kTop, false},
+  {"itemExit", "Exit", "Exit", C::Exit, kTop, false},
 };
 // clang-format on
 }  // namespace
@@ -151,11 +152,7 @@ void MainMenuModel::CountryChanged(int countryCode) { Show(MenuItem::IEPG, count
 
 QString MainMenuModel::Caption(MenuItem item, const TMultiLangInfo* language) {
   const MenuItemInfo& info = InfoOf(item);
-  if (language && info.key[0] != '\0') {
-    const QString text = language->LookupText(QString::fromLatin1(info.key));
-    if (!text.isEmpty()) return text;
-  }
-  return QString::fromLatin1(info.caption);
+  return LanguageText(language, info.key, info.caption);
 }
 
 }  // namespace orvel

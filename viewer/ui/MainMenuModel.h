@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/core/CommandCode.h"
+
 #include <QString>
 
 #include <array>
@@ -26,7 +28,7 @@ struct MenuItemInfo {
   const char* name;      // "itemFullScreen"
   const char* caption;   // English caption
   const char* key;       // language key, "" none
-  int command;           // command code, 0: handled by the window
+  CommandCode command;   // None: handled by the window
   MenuItem parent;       // Count: top level
   bool separatorAfter;
 };

@@ -2,7 +2,7 @@
 
 #include "shared/MultiLangInfo.h"
 #include "shared/OEMInfo.h"
-#include "shared/WarningForm.h"
+#include "shared/widgets/WarningForm.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/graph/VideoWindow.h"
@@ -140,14 +140,14 @@ void TFormMainWindow::MenuItemTriggered(MenuItem item) {
       if (OnSelectCamera) OnSelectCamera();
       return;
     case MenuItem::RealScreen:
-      if (OnCommand) OnCommand(2001);
+      if (OnCommand) OnCommand(CommandCode::TimeShiftPicture);
       menu_.ToggleRealScreen();
       RefreshMenu();
       return;
     default: break;
   }
-  const int command = InfoOf(item).command;
-  if (command != 0 && OnCommand) OnCommand(command);
+  const CommandCode command = InfoOf(item).command;
+  if (command != CommandCode::None && OnCommand) OnCommand(command);
   RefreshMenu();
 }
 
@@ -288,7 +288,7 @@ void TFormMainWindow::mouseMoveEvent(QMouseEvent* event) {
     overImage_ = false;
     menuCanvas_ = menuLooks_[0];
     menuImage_->setPixmap(menuCanvas_);
-    hot_ = 2;
+    hot_ = TUIInfo::kNoWindowButton;
   }
   QWidget::mouseMoveEvent(event);
 }
@@ -298,7 +298,7 @@ void TFormMainWindow::mouseDoubleClickEvent(QMouseEvent*) { DoubleClick(); }
 void TFormMainWindow::DoubleClick() {
   const uint8_t s = main_.State;
   if (s == vsChannelPreview) {
-    if (OnCommand) OnCommand(8);
+    if (OnCommand) OnCommand(CommandCode::ChannelPreview);
     return;
   }
   // Swapping the pictures of picture-in-picture needs the file player; until
@@ -323,7 +323,7 @@ QImage TFormMainWindow::MenuImagePicture() const { return menuCanvas_.toImage();
 void TFormMainWindow::MenuImagePress(QPoint p) {
   pressed_ = true;
   hot_ = items_.HitTestWindowButtons(p.x(), p.y());
-  if (hot_ < 2 && items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Enabled) PaintMenuButton(hot_, MenuLook::Pressed);
+  if (hot_ != TUIInfo::kNoWindowButton && items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Enabled) PaintMenuButton(hot_, MenuLook::Pressed);
 }
 
 void TFormMainWindow::MenuImageMove(QPoint p) {
@@ -337,9 +337,9 @@ void TFormMainWindow::MenuImageMove(QPoint p) {
 }
 
 void TFormMainWindow::MenuImageRelease(QPoint p) {
-  if (pressed_ && hot_ < 2 && items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Enabled &&
+  if (pressed_ && hot_ != TUIInfo::kNoWindowButton && items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Enabled &&
       items_.HitTestWindowButtons(p.x(), p.y()) == hot_) {
-    const int command = items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Command;
+    const CommandCode command = items_.Items[std::size_t(TUIInfo::kWindowFirst + hot_)].Command;
     if (OnCommand) OnCommand(command);
   }
   menuCanvas_ = menuLooks_[0];
@@ -412,7 +412,7 @@ void TFormMainWindow::RunKeyAction(const KeyAction& a) {
     }
     case KeyAction::ShowPopupMenu: ShowPopupMenu(); break;
     case KeyAction::AddPreset:
-      if (OnCommand) OnCommand(fmWindows_ ? 6005 : 4005);
+      if (OnCommand) OnCommand(fmWindows_ ? CommandCode::AddFMPreset : CommandCode::AddMemoryChannel);
       break;
     case KeyAction::None: break;
   }
@@ -447,8 +447,7 @@ void TFormMainWindow::DeviceRemoved() {
 // ---------------------------------------------------------------- view handlers
 
 QString TFormMainWindow::Caption(const char* key, const char* english) const {
-  const QString t = language_ ? language_->LookupText(QString::fromLatin1(key)) : QString();
-  return t.isEmpty() ? QString::fromLatin1(english) : t;
+  return LanguageText(language_, key, english);
 }
 
 void TFormMainWindow::StateChanged(uint8_t s) {
@@ -613,7 +612,7 @@ void TFormMainWindow::ShowPopupMenu() {
 
 void TFormMainWindow::ShowMessage(const QString& text) { QMessageBox::information(this, main_.Title, text); }
 
-void TFormMainWindow::ShowWarning(int number) { orvel::ShowWarning(number); }
+void TFormMainWindow::ShowWarning(WarningCode code) { orvel::ShowWarning(code); }
 
 bool TFormMainWindow::OpenDocument(const QString& pathOrUrl) {
   const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl) : QUrl(pathOrUrl);

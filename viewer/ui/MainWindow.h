@@ -47,7 +47,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void SetVolume(VolumeControl* volume) { volume_ = volume; }
 
   // Slots bound by the composition root.
-  std::function<void(int command)> OnCommand;
+  std::function<void(CommandCode command)> OnCommand;
   std::function<void()> OnSelectCamera;
   std::function<void(QChar c)> OnCharacter;
   std::function<void()> OnTogglePictureInPicture;
@@ -113,7 +113,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void ShowAbout() override;
   void ShowPopupMenu() override;
   void ShowMessage(const QString& text) override;
-  void ShowWarning(int number) override;
+  void ShowWarning(WarningCode code) override;
   bool OpenDocument(const QString& pathOrUrl) override;
 
   // Menu-image mouse handling (positions in image pixels).
@@ -164,7 +164,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   std::array<QPixmap, 3> menuLooks_;
   QPixmap menuCanvas_;
   bool pressed_ = false;
-  int hot_ = 2;
+  int hot_ = TUIInfo::kNoWindowButton;
   bool overImage_ = false;
   QTimer sleepTimer_;
 

@@ -19,23 +19,16 @@
 
 namespace orvel {
 
-namespace {
-QString Text(const TMultiLangInfo* language, const char* key, const char* english) {
-  const QString t = language ? language->LookupText(QString::fromLatin1(key)) : QString();
-  return t.isEmpty() ? QString::fromLatin1(english) : t;
-}
-}  // namespace
-
 TFormSleepingTimer::TFormSleepingTimer(int sleepMinutes, const TMultiLangInfo* language, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(Text(language, "SleepTimer", "Set Sleeping timer"));
+  setWindowTitle(LanguageText(language, "SleepTimer", "Set Sleeping timer"));
   setFixedSize(263, 110);
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(Text(language, "Shutdown", "Sleeping timer to shutdown: "), this));
+  top->addWidget(new QLabel(LanguageText(language, "Shutdown", "Sleeping timer to shutdown: "), this));
   LabelTimerValue = new QLabel(QStringLiteral("30"), this);
   top->addWidget(LabelTimerValue);
-  top->addWidget(new QLabel(Text(language, "Minute", "Minute"), this));
+  top->addWidget(new QLabel(LanguageText(language, "Minute", "Minute"), this));
   top->addStretch();
   layout->addLayout(top);
   auto* bar = new QHBoxLayout;
@@ -49,8 +42,8 @@ TFormSleepingTimer::TFormSleepingTimer(int sleepMinutes, const TMultiLangInfo* l
   layout->addLayout(bar);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  BitBtnOK = new QPushButton(Text(language, "OK", "OK"), this);
-  BitBtnCancel = new QPushButton(Text(language, "Cancel", "Cancel"), this);
+  BitBtnOK = new QPushButton(LanguageText(language, "OK", "OK"), this);
+  BitBtnCancel = new QPushButton(LanguageText(language, "Cancel", "Cancel"), this);
   buttons->addWidget(BitBtnOK);
   buttons->addWidget(BitBtnCancel);
   layout->addLayout(buttons);
@@ -77,7 +70,7 @@ bool ShowSleepTimerDialog(int& sleepMinutes, const TMultiLangInfo* language, QWi
 
 TDialogAbout::TDialogAbout(const TOEMInfo& oem, const TMultiLangInfo* language, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(Text(language, "About", "About"));
+  setWindowTitle(LanguageText(language, "About", "About"));
   setFixedSize(313, 214);
   auto* layout = new QVBoxLayout(this);
   auto* bevel = new QFrame(this);
@@ -101,7 +94,7 @@ TDialogAbout::TDialogAbout(const TOEMInfo& oem, const TMultiLangInfo* language, 
   LabelWWW = label(oem.WebAddress, true);
   LabelEmail = label(oem.SupportAddress, true);
   layout->addWidget(bevel);
-  auto* ok = new QPushButton(Text(language, "OK", "OK"), this);
+  auto* ok = new QPushButton(LanguageText(language, "OK", "OK"), this);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(ok, 0, Qt::AlignRight);
 }

@@ -2,17 +2,12 @@
 
 #include "shared/WarningCode.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
 
 namespace orvel {
 
@@ -95,42 +90,5 @@ class WarningBox {
   bool silent_ = false;
   QStringList lastSuppressed_;
 };
-
-// The Qt dialog of a warning box: caption "Warning", fixed size, centred, a
-// picture, the label "Warning" (bold, 16 px), the read-only red memo
-// "MemoErrorDesc" with white bold text, and the OK button "ButtonOK".
-class TFormWarning : public QDialog {
- public:
-  explicit TFormWarning(QWidget* parent = nullptr);
-  void Apply(const WarningBoxContent& content);
-
-  QLabel* LabelWarning() const { return label_; }
-  QPlainTextEdit* MemoErrorDesc() const { return memo_; }
-  QPushButton* ButtonOK() const { return ok_; }
-
- private:
-  QLabel* picture_;
-  QLabel* label_;
-  QPlainTextEdit* memo_;
-  QPushButton* ok_;
-};
-
-// A presenter that shows a TFormWarning with exec().
-class FormWarningPresenter : public WarningPresenter {
- public:
-  void Show(const WarningBoxContent& content) override;
-  void Close() override;
-
- private:
-  TFormWarning* form_ = nullptr;
-};
-
-// The program's warning box, shown with TFormWarning.
-WarningBox& ProgramWarnings();
-void SetWarningLanguage(const TMultiLangInfo* language);
-bool ShowWarning(WarningCode code, std::optional<WarningCode> second = std::nullopt);
-bool ShowWarning(int number, int second = 0);
-bool ShowWarningText(const QString& text);
-void CloseWarning();
 
 }  // namespace orvel

@@ -1,4 +1,4 @@
-#include "shared/DirDialog.h"
+#include "shared/widgets/DirDialog.h"
 
 #include <QFileDialog>
 

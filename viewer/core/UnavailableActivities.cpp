@@ -1,0 +1,48 @@
+#include "viewer/core/UnavailableActivities.h"
+
+namespace orvel {
+
+namespace {
+
+void Tell(const UnavailableNotice& notice, const char* feature) {
+  if (notice) notice(UnavailableText(QString::fromLatin1(feature)));
+}
+
+}  // namespace
+
+QString UnavailableText(const QString& feature) { return feature + QStringLiteral(" is not available yet."); }
+
+bool UnavailableMosaic::StartChannelPreview() {
+  Tell(notice_, "Channel preview");
+  return false;
+}
+
+bool UnavailableTimeShift::StartTimeShift() {
+  Tell(notice_, "Time shifting");
+  return false;
+}
+
+bool UnavailableTimeShift::StartTimeShiftPlayback() {
+  Tell(notice_, "Time-shift playback");
+  return false;
+}
+
+bool UnavailablePlayback::PlayFile(const QString&) {
+  Tell(notice_, "Playback");
+  return false;
+}
+
+bool UnavailablePlayback::ShowPlaybackDialog() {
+  Tell(notice_, "Playback");
+  return false;
+}
+
+void UnavailableSetupDialogs::ShowSetup() { Tell(notice_, "Setup"); }
+
+void UnavailableSetupDialogs::RunWizard() { Tell(notice_, "The TV setup wizard"); }
+
+void UnavailableSetupDialogs::AddMemoryChannel() { Tell(notice_, "Adding a memory channel"); }
+
+void UnavailableSetupDialogs::AddFMPreset() { Tell(notice_, "Adding an FM preset"); }
+
+}  // namespace orvel
