@@ -1,10 +1,11 @@
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
-// The warning box and the numeric entry's timer need an application object.
+// The numeric entry's timer needs an application object; the layers under
+// test use no widgets (the warning box is the model with a fake presenter).
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
