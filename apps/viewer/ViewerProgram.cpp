@@ -152,10 +152,10 @@ bool ViewerProgram::InitViewer() {
   languageChoice_ = std::make_unique<ViewerLanguage>(*language_, *country_);
   window_->SetLanguage(language_.get());
 
-  engine_ = std::make_unique<TCaptureInfo>(window_.get(), env_.catalog, clock_);
+  engine_ = std::make_unique<TCaptureInfo>(env_.catalog, clock_);
   BindEngine();
-  osd_ = std::make_unique<TOSDText>([this](const QString& text) { engine_->ShowOSDText(text); },
-                                    [this] { engine_->HideOSDText(); });
+  osd_ = std::make_unique<TOSDText>([this](const QString& text) { window_->ShowVideoText(text); },
+                                    [this] { window_->HideVideoText(); });
   osd_->EnableOSD();
   window_->SetOSD(osd_.get());
 
@@ -238,7 +238,6 @@ void ViewerProgram::ConfigureEngine() {
                                             OEMInfo().TVAudioName, OEMInfo().CrossbarName, QString()};
   e.LoadDefaults();
   e.Preview.PauseOnTune = OEMInfo().PauseOnTune;
-  e.PopupMenu = window_->PopupMainMenu();
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
 }
@@ -246,7 +245,6 @@ void ViewerProgram::ConfigureEngine() {
 // What the engine asks of the viewer while it builds graphs and records.
 void ViewerProgram::BindEngineQueries() {
   TCaptureInfo& e = *engine_;
-  e.OnQueryViewMode = [this] { return ViewMode{window_->AspectMode(), window_->IsFullScreen()}; };
   e.OnRecordingMixerName = [this] { return audio_.RecordMixerName(); };
   e.OnQueryVerifyCount = [this] { return int(channels_.VerifyCount); };
   e.OnQueryRecordingPlaces = [this] {
@@ -260,18 +258,19 @@ void ViewerProgram::BindEngineQueries() {
   e.OnQueryRecordLevel = [this] { return audio_.RecordLevel >= 0 ? audio_.RecordLevel : SoftwareMixer::kFull; };
 }
 
-// What the engine reports: the card it chose, its video window, FM tuning
-// and recording progress.
+// What the engine reports: the card it chose, its live picture, a failed
+// graph, FM tuning and recording progress.
 void ViewerProgram::BindEngineEvents() {
   TCaptureInfo& e = *engine_;
   e.OnCardChosen = [this](const QString& name) {
     main_.IdentifyCard(name);
     channels_.CardFamily = main_.CardFamily;
   };
-  e.OnVideoWindow = [this](TCaptureInfo&, VideoWindow* w, bool released) {
-    window_->AttachVideoWindow(w, released);
-    if (!released) WatchFrames(w);
+  e.OnVideoFrames = [this](const std::shared_ptr<FrameSlot>& frames) {
+    window_->ShowVideoFrames(frames);
+    WatchFrames(frames);
   };
+  BindStreamFailure();
   e.OnFMTuned = [this](TCaptureInfo&, int frequency, bool found) {
     fanOut_.FMTuned(frequency, found);
     trace_.Line(QStringLiteral("fm-tuned %1 %2").arg(frequency).arg(found ? 1 : 0));
@@ -358,10 +357,28 @@ void ViewerProgram::BindWindow() {
   window_->OnClosing = [this] { ShutdownViewer(); };
 }
 
-void ViewerProgram::WatchFrames(VideoWindow* w) {
-  if (!w || !w->Slot()) return;
-  std::shared_ptr<FrameSlot> slot = w->Slot();
-  QObject::connect(slot.get(), &FrameSlot::FrameArrived, w, [this, slot] {
+// A failed live graph stops the recording the way the stop command does,
+// gets its picture back once and tells the user (not during a scheduled
+// recording, which has no one to tell).
+void ViewerProgram::BindStreamFailure() {
+  streamFailure_ = std::make_unique<StreamFailureReaction>(clock_);
+  streamFailure_->OnQueryRecording = [this] { return engine_->Capturing; };
+  streamFailure_->OnStopRecording = [this] {
+    if (commands_) commands_->ExecuteCommand(CommandCode::Stop);
+  };
+  streamFailure_->OnRestartLive = [this] { return engine_->StopGraph() && engine_->ResumePreview(); };
+  streamFailure_->OnWarning = [this](WarningCode code) {
+    if (!engine_->ScheduledMode) ShowWarning(code);
+  };
+  engine_->OnStreamError = [this](const QString& message) {
+    trace_.Line(QStringLiteral("stream-error"));
+    streamFailure_->StreamFailed(message);
+  };
+}
+
+void ViewerProgram::WatchFrames(const std::shared_ptr<FrameSlot>& slot) {
+  if (!slot) return;
+  QObject::connect(slot.get(), &FrameSlot::FrameArrived, slot.get(), [this, slot = slot.get()] {
     const uint64_t frames = slot->Stats().frames;
     if (!firstFrameSeen_ && frames > 0) {
       firstFrameSeen_ = true;

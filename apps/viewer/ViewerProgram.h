@@ -23,6 +23,7 @@
 #include "viewer/core/ViewerStateMachine.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/StreamFailureReaction.h"
 #include "viewer/engine/graph/SoundLevel.h"
 #include "viewer/engine/mixer/AudioMixer.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
@@ -95,7 +96,8 @@ class ViewerProgram {
   void CreateScheduledRecording();
   void BindWindow();
   void BindTransport();
-  void WatchFrames(VideoWindow* window);
+  void WatchFrames(const std::shared_ptr<FrameSlot>& frames);
+  void BindStreamFailure();
   void WatchDeviceRemoval();
 
   Environment env_;
@@ -125,6 +127,7 @@ class ViewerProgram {
   std::unique_ptr<EngineLiveControl> live_;
   std::unique_ptr<EngineCaptureSettings> captureSettings_;
   std::unique_ptr<TOSDText> osd_;
+  std::unique_ptr<StreamFailureReaction> streamFailure_;
   std::unique_ptr<MainSettingsFile> mainSettings_;
   std::unique_ptr<ChannelSettingsFile> channelSettings_;
   std::unique_ptr<EngineRecording> recording_;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
       orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
   catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
   orvel::SystemClock clock;
-  orvel::TCaptureInfo engine(nullptr, catalog, clock);
+  orvel::TCaptureInfo engine(catalog, clock);
   engine.Preview.HighQualityPreview = false;
   engine.OnQueryRecordingPlaces = [folder] {
     orvel::RecordingPlaces places;

@@ -76,7 +76,7 @@ struct EngineOn {
     provider = std::make_shared<VirtualCardProvider>(config, BroadcastLandscape::Parse(landscapeText));
     catalog->AddProvider(provider);
     catalog->AddProvider(std::make_shared<BuiltinFilterProvider>());
-    engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
+    engine = std::make_unique<TCaptureInfo>(catalog, clock);
     engine->Preview.HighQualityPreview = false;
   }
   ManualClock clock;
@@ -89,7 +89,7 @@ struct EngineOn {
 struct EngineUnderTest {
   explicit EngineUnderTest(VirtualCardConfig config = {}) {
     catalog = MakeCatalog(config, &provider);
-    engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
+    engine = std::make_unique<TCaptureInfo>(catalog, clock);
     engine->OnWarning = [this](int number, int) { warnings.push_back(number); };
     engine->OnWarningText = [this](const QString& text) { texts.push_back(text); };
     engine->Preview.HighQualityPreview = false;  // small pictures keep the tests quick

@@ -4,7 +4,6 @@
 
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/card/CardIdentity.h"
-#include "viewer/engine/VideoFit.h"
 #include "viewer/engine/devices/BroadcastLandscape.h"
 #include "viewer/engine/devices/VirtualCard.h"
 #include "viewer/engine/graph/FilterNameRules.h"
@@ -60,17 +59,6 @@ TEST(FilterNameRulesTest, DeinterlacerIsTheFirstDeviceNamingEitherComponent) {
       {{}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchRule(rule, c.names), c.index) << c.names.join(", ").toStdString();
-}
-
-TEST(VideoFitTest, FullScreenScaleModesCentreTheAspectOnTheScreen) {
-  const QSize screen(1280, 1024);
-  const QRect client(0, 0, 800, 600);
-  EXPECT_EQ(FitVideo(1, true, screen, client), QRect(0, 32, 1280, 960));
-  EXPECT_EQ(FitVideo(2, true, screen, client), QRect(0, 152, 1280, 720));
-  // A screen wider than 4:3 is limited by its height.
-  EXPECT_EQ(FitVideo(1, true, QSize(1920, 1080), client), QRect(240, 0, 1440, 1080));
-  EXPECT_EQ(FitVideo(0, true, screen, client), client);
-  EXPECT_EQ(FitVideo(1, false, screen, client), client);
 }
 
 TEST(BroadcastLandscapeTest, ParsesStationsAndSkipsBadLines) {

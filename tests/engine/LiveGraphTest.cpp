@@ -31,7 +31,7 @@ TEST(LiveGraphTest, PreviewDeliversFramesOfTheRequestedSizeAndColourFormatAtTheS
     EXPECT_EQ(stats.inputHeight, 240);
     // The card broadcasts PAL: frames are 40 ms apart in stream time.
     EXPECT_NEAR(double(stats.meanIntervalNs) / 1e6, 40.0, 1.0);
-    EXPECT_EQ(t.engine->Window()->CurrentImage().size(), QSize(320, 240));
+    EXPECT_EQ(t.Slot().Latest().size(), QSize(320, 240));
     EXPECT_TRUE(t.warnings.empty());
     EXPECT_TRUE(t.engine->Found().HasPreviewPin);
     EXPECT_TRUE(t.engine->Found().HasCapturePin);
@@ -189,46 +189,48 @@ TEST(LiveGraphTest, RestartDevicesRebuildsEverythingAndRunsAgain) {
   const auto markGone = [](gpointer flag, GObject*) { *static_cast<bool*>(flag) = true; };
   g_object_weak_ref(G_OBJECT(t.engine->WindowFilter()->Bin()), markGone, &oldWindowGone);
   g_object_weak_ref(G_OBJECT(t.engine->VideoCapture()->Bin()), markGone, &oldCaptureGone);
-  t.engine->ShowOSDText("CH 5");
+  std::vector<std::shared_ptr<FrameSlot>> shown;
+  t.engine->OnVideoFrames = [&](const std::shared_ptr<FrameSlot>& frames) { shown.push_back(frames); };
   ASSERT_TRUE(t.engine->RestartDevices());
   EXPECT_TRUE(oldWindowGone);
   EXPECT_TRUE(oldCaptureGone);
   ASSERT_NE(t.engine->WindowFilter(), nullptr);
   ASSERT_NE(t.engine->VideoCapture(), nullptr);
   EXPECT_EQ(t.engine->Devices.ColorFormat, 1);
-  EXPECT_FALSE(t.engine->OSDShown);
+  // The window layer saw the old picture end and the new one begin.
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], nullptr);
+  EXPECT_EQ(shown[1], t.engine->WindowFilter()->Slot());
   ASSERT_TRUE(WaitForFrames(t.Slot(), 3));
   EXPECT_EQ(t.Slot().Stats().inputSubtype, "YUY2");
+  t.engine->OnVideoFrames = nullptr;  // `shown` goes before the engine
 }
 
-TEST(LiveGraphTest, HighQualityPreviewAndOSDText) {
+TEST(LiveGraphTest, HighQualityPreviewHandsEachNewPictureBranchToTheWindowLayer) {
   EngineUnderTest t;
-  QWidget owner;
-  owner.resize(800, 600);
-  t.engine->Owner = &owner;
+  std::vector<std::shared_ptr<FrameSlot>> shown;
+  t.engine->OnVideoFrames = [&](const std::shared_ptr<FrameSlot>& frames) { shown.push_back(frames); };
   ASSERT_TRUE(t.engine->SelectDevices());
   ASSERT_TRUE(t.engine->StartPreview());
-  EXPECT_EQ(t.engine->Window()->geometry(), owner.rect());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown.back(), t.engine->WindowFilter()->Slot());
   ASSERT_TRUE(t.engine->SetHighQualityPreview(true));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown.back(), t.engine->WindowFilter()->Slot());
   ASSERT_TRUE(WaitForFrames(t.Slot(), 5));
   EXPECT_EQ(t.Slot().Stats().inputWidth, 640);
   EXPECT_EQ(t.Slot().Stats().inputHeight, 480);
   EXPECT_TRUE(t.engine->Deinterlacer());
-
-  t.engine->ShowOSDText("Orvel Eins");
-  EXPECT_TRUE(t.engine->OSDShown);
-  EXPECT_EQ(t.engine->Window()->OSDText(), "Orvel Eins");
-  EXPECT_EQ(t.engine->Window()->OSDFontSize(), 30);  // 600 div 20
-  t.engine->HideOSDText();
-  EXPECT_FALSE(t.engine->OSDShown);
-  EXPECT_FALSE(t.engine->Window()->OSDShown());
 
   t.engine->Capturing = true;
   EXPECT_FALSE(t.engine->SetHighQualityPreview(false));
   EXPECT_FALSE(t.engine->Preview.HighQualityPreview);
   t.engine->Capturing = false;
   t.engine->StopGraph();
-  t.engine->Owner = nullptr;
+  // The graph going away ends the picture.
+  t.engine->FreeGraphObjects();
+  EXPECT_EQ(shown.back(), nullptr);
+  t.engine->OnVideoFrames = nullptr;  // `shown` goes before the engine
 }
 
 }  // namespace

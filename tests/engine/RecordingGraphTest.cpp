@@ -502,7 +502,7 @@ TEST(RecordingStart, AudioFilesNeedAnAudioPin) {
   RecordingEngine t(dir.path());
   t.engine.reset();
   t.catalog = MakeCatalog(config, &t.provider);
-  t.engine = std::make_unique<TCaptureInfo>(nullptr, t.catalog, t.clock);
+  t.engine = std::make_unique<TCaptureInfo>(t.catalog, t.clock);
   t.engine->OnWarning = [&](int number, int) { t.warnings.push_back(number); };
   t.engine->OnQueryRecordingPlaces = [&] { return t.places; };
   t.engine->Preview.HighQualityPreview = false;

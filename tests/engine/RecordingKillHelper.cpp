@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   const QString folder = QString::fromLocal8Bit(argv[1]);
   auto catalog = orvel::test::MakeCatalog(orvel::VirtualCardConfig{});
   orvel::SystemClock clock;
-  orvel::TCaptureInfo engine(nullptr, catalog, clock);
+  orvel::TCaptureInfo engine(catalog, clock);
   engine.Preview.HighQualityPreview = false;
   engine.OnQueryRecordingPlaces = [folder] {
     orvel::RecordingPlaces places;

@@ -14,7 +14,6 @@
 #include "viewer/engine/snapshot/JpegCodec.h"
 #include "viewer/engine/snapshot/PictureFile.h"
 #include "viewer/engine/snapshot/SampleGrabberEx.h"
-#include "viewer/engine/snapshot/SavePictureDialog.h"
 #include "viewer/engine/snapshot/SavePictureDialogModel.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/engine/snapshot/YuvConversion.h"
@@ -416,18 +415,6 @@ TEST(SnapshotTest, SaveDialogModelFiltersAndAppendedExtension) {
   ASSERT_EQ(qt.size(), 2);
   EXPECT_EQ(TSavePictureDialogModel::FilterIndex(qt[1]), 1);
   EXPECT_EQ(TSavePictureDialogModel::FilterIndex(qt[0]), 0);
-}
-
-TEST(SnapshotTest, SaveDialogShowsTheFilterTextsAndProposesSnapshot) {
-  const auto dialog = MakeSavePictureDialog(nullptr);
-  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-  auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-  ASSERT_TRUE(types);
-  ASSERT_EQ(types->count(), 2);
-  EXPECT_EQ(types->itemText(0), "Jpeg files (*.jpg;*.jpeg)");
-  EXPECT_EQ(types->itemText(1), "Bitmap files (*.bmp)");
-  ASSERT_FALSE(dialog->selectedFiles().isEmpty());
-  EXPECT_TRUE(dialog->selectedFiles().front().endsWith("/Snapshot"));
 }
 
 // ---------------------------------------------------------------- grabber and engine

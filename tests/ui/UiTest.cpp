@@ -5,9 +5,15 @@
 #include "viewer/ui/MainMenuModel.h"
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/OSDText.h"
+#include "viewer/ui/SavePictureDialog.h"
 #include "viewer/ui/SmallDialogs.h"
+#include "viewer/ui/VideoFit.h"
+#include "viewer/ui/VideoWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QSlider>
 
@@ -225,6 +231,70 @@ TEST_F(WindowFixture, SleepTimerRunsForTheMinutes) {
   EXPECT_EQ(window.TimerSleeping().interval(), 30 * 60000);
   window.SetSleepTimer(0);
   EXPECT_FALSE(window.TimerSleeping().isActive());
+}
+
+// ---------------------------------------------------------------- video window
+
+TEST(VideoFitTest, FullScreenScaleModesCentreTheAspectOnTheScreen) {
+  const QSize screen(1280, 1024);
+  const QRect client(0, 0, 800, 600);
+  EXPECT_EQ(FitVideo(1, true, screen, client), QRect(0, 32, 1280, 960));
+  EXPECT_EQ(FitVideo(2, true, screen, client), QRect(0, 152, 1280, 720));
+  // A screen wider than 4:3 is limited by its height.
+  EXPECT_EQ(FitVideo(1, true, QSize(1920, 1080), client), QRect(240, 0, 1440, 1080));
+  EXPECT_EQ(FitVideo(0, true, screen, client), client);
+  EXPECT_EQ(FitVideo(1, false, screen, client), client);
+}
+
+TEST_F(WindowFixture, LiveFramesShowInTheVideoWindowWithTheTextOverThem) {
+  window.show();
+  window.resize(800, 600);
+  EXPECT_EQ(window.Video(), nullptr);
+  window.ShowVideoText("before any picture");  // nowhere to show it yet
+  const auto frames = std::make_shared<FrameSlot>();
+  window.ShowVideoFrames(frames);
+  ASSERT_TRUE(window.Video());
+  EXPECT_EQ(window.Video()->Slot(), frames);
+  EXPECT_EQ(window.Video()->geometry(), window.rect());
+  EXPECT_FALSE(window.Video()->isHidden());
+  window.ShowVideoText("Orvel Eins");
+  EXPECT_EQ(window.Video()->OSDText(), "Orvel Eins");
+  EXPECT_EQ(window.Video()->OSDFontSize(), 30);  // 600 div 20
+
+  // A new picture branch goes into the same window, text and all.
+  VideoWindow* const video = window.Video();
+  const auto next = std::make_shared<FrameSlot>();
+  window.ShowVideoFrames(next);
+  EXPECT_EQ(window.Video(), video);
+  EXPECT_EQ(video->Slot(), next);
+  EXPECT_EQ(video->OSDText(), "Orvel Eins");
+  window.HideVideoText();
+  EXPECT_FALSE(video->OSDShown());
+
+  // In full screen a scale mode centres its aspect on the screen.
+  window.SetFullScreen(true);
+  window.SetAspectMode(2);
+  const QSize screen = window.screen()->size();
+  EXPECT_EQ(video->geometry(), FitVideo(2, true, screen, window.rect()));
+  EXPECT_NE(video->geometry(), window.rect());
+  window.SetFullScreen(false);
+  EXPECT_EQ(video->geometry(), window.rect());
+
+  window.ShowVideoFrames(nullptr);
+  EXPECT_TRUE(video->isHidden());
+  EXPECT_EQ(video->Slot(), nullptr);
+}
+
+TEST(SavePictureDialogTest, ShowsTheFilterTextsAndProposesSnapshot) {
+  const auto dialog = MakeSavePictureDialog(nullptr);
+  EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+  auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_TRUE(types);
+  ASSERT_EQ(types->count(), 2);
+  EXPECT_EQ(types->itemText(0), "Jpeg files (*.jpg;*.jpeg)");
+  EXPECT_EQ(types->itemText(1), "Bitmap files (*.bmp)");
+  ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+  EXPECT_TRUE(dialog->selectedFiles().front().endsWith("/Snapshot"));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ void BM_LivePreview720x576(benchmark::State& state) {
     catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(config));
     catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
     orvel::SystemClock clock;
-    orvel::TCaptureInfo engine(nullptr, catalog, clock);
+    orvel::TCaptureInfo engine(catalog, clock);
     engine.VideoStandard = orvel::kPAL_B;
     if (!engine.SelectDevices()) {
       state.SkipWithError("SelectDevices failed");

@@ -16,6 +16,7 @@
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/devices/VirtualCardProvider.h"
 #include "viewer/engine/graph/BuiltinFilterProvider.h"
+#include "viewer/ui/VideoWindow.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -36,12 +37,16 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("Orvel Tervo live window"));
   window.resize(768, 576);
   window.show();
-  orvel::TCaptureInfo engine(&window, catalog, clock);
+  orvel::VideoWindow video(&window);
+  video.setGeometry(window.rect());
+  video.show();
+  orvel::TCaptureInfo engine(catalog, clock);
+  engine.OnVideoFrames = [&video](const std::shared_ptr<orvel::FrameSlot>& frames) { video.SetSlot(frames); };
   engine.OnWarning = [](int number, int) { std::fprintf(stderr, "warning %d\n", number); };
   engine.OnWarningText = [](const QString& text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
   if (!engine.SelectDevices() || !engine.StartPreview()) return 1;
   if (engine.Found().TunerProperties) engine.Found().TunerProperties->SetFrequency(parser.value(frequency).toInt(), orvel::kTuneExact);
-  if (parser.isSet(osd)) engine.ShowOSDText(parser.value(osd));
+  if (parser.isSet(osd)) video.ShowOSDText(parser.value(osd));
   QObject::connect(&app, &QGuiApplication::lastWindowClosed, [&] { engine.StopGraph(); });
 
   if (parser.isSet(screenshot)) {

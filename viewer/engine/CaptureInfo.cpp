@@ -1,22 +1,20 @@
 #include "viewer/engine/CaptureInfo.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <algorithm>
 
-#include "viewer/engine/VideoFit.h"
 #include "viewer/engine/devices/BroadcastLandscape.h"
 
 namespace orvel {
 
-TCaptureInfo::TCaptureInfo(QWidget* owner, std::shared_ptr<FilterCatalog> catalog, Clock& clock)
-    : Owner(owner), clock_(clock), catalog_(std::move(catalog)) {
+TCaptureInfo::TCaptureInfo(std::shared_ptr<FilterCatalog> catalog, Clock& clock)
+    : clock_(clock), catalog_(std::move(catalog)) {
   selector_.OnCardChosen = [this](const QString& name) {
     if (OnCardChosen) OnCardChosen(name);
   };
   selector_.OnRecordingMixerName = [this] { return OnRecordingMixerName ? OnRecordingMixerName() : QString(); };
-  preview_.OnVideoSink = [this](VideoSinkFilter* sink) { VideoSinkAdded(sink); };
+  preview_.OnVideoSink = [this](VideoSinkFilter* sink) {
+    if (OnVideoFrames) OnVideoFrames(sink->Slot());
+  };
   CreateGraphObjects();
   LoadDefaults();
 }
@@ -39,6 +37,13 @@ bool TCaptureInfo::CreateGraphObjects() {
   timer_ = std::make_unique<QTimer>();
   timer_->setInterval(1000);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { CaptureTick(); });
+  streamErrorTimer_ = std::make_unique<QTimer>();
+  streamErrorTimer_->setSingleShot(true);
+  streamErrorTimer_->setInterval(0);
+  QObject::connect(streamErrorTimer_.get(), &QTimer::timeout, [this] {
+    if (OnStreamError) OnStreamError(streamError_);
+  });
+  parts_.graph->OnError = [this](const QString& message) { StreamFailed(message); };
   ElapsedSeconds = BytesWritten = FreeAtStart = 0;
   FMStep = 50000;
   CoarseTuning = false;
@@ -53,11 +58,12 @@ void TCaptureInfo::FreeGraphObjects() {
   Devices.ColorFormat = int(ColorFormatCode::YUY2);
   parts_.found.FallbackMediaType = 0;
   parts_.found.ClearPinsAndInterfaces();
-  HideOSDText();
-  ReleaseVideoWindow();
+  const bool hadPicture = parts_.videoSink != nullptr;
   parts_.Release(parts_.videoSink);
+  if (hadPicture && OnVideoFrames) OnVideoFrames(nullptr);
   if (parts_.graph) parts_.graph->SetActive(false);
   timer_.reset();
+  streamErrorTimer_.reset();
   parts_.router = TCrossbar();
   signalAdjust_.Detach();
   parts_.ReleaseDevices();
@@ -86,6 +92,14 @@ void TCaptureInfo::LoadDefaults() {
 bool TCaptureInfo::SelectDevices() {
   signalAdjust_.Detach();
   return selector_.Select();
+}
+
+// Only errors of a running graph are streaming errors; those of a build or
+// a start are answered by the call that failed.
+void TCaptureInfo::StreamFailed(const QString& message) {
+  if (!parts_.graph || !parts_.graph->LastErrorWhileRunning() || !streamErrorTimer_) return;
+  streamError_ = message;
+  streamErrorTimer_->start();
 }
 
 bool TCaptureInfo::RestartDevices() {
@@ -159,16 +173,10 @@ bool TCaptureInfo::StartPreview() {
 
 bool TCaptureInfo::ResumePreview() {
   const bool restored = HasHardwareEncoder(parts_.card.family) ? RestoreEncoderPreview() : RestorePreview();
-  if (!restored || !parts_.graph->Run()) return false;
-  if (!FMMode) ApplyVideoAspect();
-  return true;
+  return restored && parts_.graph->Run();
 }
 
-bool TCaptureInfo::RunGraph() {
-  if (!parts_.graph->Run()) return false;
-  ApplyVideoAspect();
-  return true;
-}
+bool TCaptureInfo::RunGraph() { return parts_.graph->Run(); }
 
 bool TCaptureInfo::StopGraph() { return parts_.graph ? parts_.graph->Stop() : true; }
 
@@ -181,7 +189,6 @@ bool TCaptureInfo::SetHighQualityPreview(bool on) {
   if (parts_.found.PreviewPin && !FMMode) {
     preview_.RenderPreview({.snapshotGrabber = !Preview.UseVMR, .deinterlace = on});
     parts_.graph->Run();
-    ApplyVideoAspect();
   }
   return true;
 }
@@ -197,52 +204,6 @@ bool TCaptureInfo::SetColorFormat(int format) {
   Devices.ColorFormat = format;
   parts_.found.PinFormatCode = PinFormatCodeOf(format);
   return true;
-}
-
-// ---------------------------------------------------------------- video window
-
-void TCaptureInfo::ReleaseVideoWindow() {
-  if (window_ && OnVideoWindow) OnVideoWindow(*this, window_.get(), true);
-  window_.reset();
-}
-
-// Every new video sink gets a new window on the owner, keeping the text
-// over the video.
-void TCaptureInfo::VideoSinkAdded(VideoSinkFilter* sink) {
-  const bool osd = OSDShown;
-  const QString osdText = window_ ? window_->OSDText() : QString();
-  ReleaseVideoWindow();
-  window_.reset(std::make_unique<VideoWindow>(Owner));
-  window_->SetSlot(sink->Slot());
-  window_->SetOSDColor(Preview.OSDColor);
-  window_->SetPopupMenu(PopupMenu);
-  if (Owner) {
-    window_->setGeometry(Owner->rect());
-    window_->show();
-  }
-  if (osd) window_->ShowOSDText(osdText);
-  if (OnVideoWindow) OnVideoWindow(*this, window_.get(), false);
-}
-
-void TCaptureInfo::ApplyVideoAspect() {
-  if (!window_ || !Owner) return;
-  const ViewMode mode = OnQueryViewMode ? OnQueryViewMode() : ViewMode{};
-  QSize screen = Owner->size();
-  if (QScreen* s = Owner->screen()) screen = s->size();
-  const QRect fit = FitVideo(mode.scaleMode, mode.fullScreen, screen, Owner->rect());
-  window_->setGeometry(fit);
-  if (mode.fullScreen) window_->raise();
-}
-
-void TCaptureInfo::ShowOSDText(const QString& text) {
-  if (OSDShown) HideOSDText();
-  if (window_) window_->ShowOSDText(text);
-  OSDShown = true;
-}
-
-void TCaptureInfo::HideOSDText() {
-  if (window_) window_->HideOSDText();
-  OSDShown = false;
 }
 
 }  // namespace orvel

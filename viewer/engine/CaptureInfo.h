@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -18,28 +17,21 @@
 #include "viewer/engine/RecordingGraphBuilder.h"
 #include "viewer/engine/VideoSignalAdjust.h"
 #include "viewer/engine/devices/BroadcastLandscape.h"
-#include "viewer/engine/graph/VideoWindow.h"
 #include "viewer/engine/snapshot/Bitmap.h"
 
 namespace orvel {
 
 class TSnapshotInfo;
 
-// The main window's view state the aspect fit needs.
-struct ViewMode {
-  int scaleMode = 0;  // 0 free, 1 4:3, 2 16:9
-  bool fullScreen = false;
-};
-
 // The viewer's capture engine: finds the TV card's devices, builds one media
-// graph with tuner, crossbar, video and audio capture, and shows the live
-// picture in a video window on its owner. A facade over its parts: the
-// device selector and the preview and recording graph builders do the
-// building; the engine keeps the state between the viewer's calls. It
-// reports upward only through its On... slots. Main thread only.
+// graph with tuner, crossbar, video and audio capture, and hands the live
+// picture's frames to the window layer. A facade over its parts: the device
+// selector and the preview and recording graph builders do the building;
+// the engine keeps the state between the viewer's calls. It holds no
+// widgets and reports upward only through its On... slots. Main thread only.
 class TCaptureInfo : private EngineWarnings {
  public:
-  TCaptureInfo(QWidget* owner, std::shared_ptr<FilterCatalog> catalog, Clock& clock);
+  TCaptureInfo(std::shared_ptr<FilterCatalog> catalog, Clock& clock);
   virtual ~TCaptureInfo();
   TCaptureInfo(const TCaptureInfo&) = delete;
   TCaptureInfo& operator=(const TCaptureInfo&) = delete;
@@ -53,8 +45,13 @@ class TCaptureInfo : private EngineWarnings {
   std::function<void(const QString& friendlyName)> OnCardChosen;
   // Product name of the recording mixer; used to pick the audio device.
   std::function<QString()> OnRecordingMixerName;
-  std::function<ViewMode()> OnQueryViewMode;
-  std::function<void(TCaptureInfo& engine, VideoWindow* window, bool released)> OnVideoWindow;
+  // A new picture branch: the window layer shows these frames from now on;
+  // null when the graph went away (the picture ended).
+  std::function<void(const std::shared_ptr<FrameSlot>& frames)> OnVideoFrames;
+  // The running graph failed (the device stopped delivering, an element
+  // failed), with the graph's error text. Reported from the event loop,
+  // never from inside a graph call, so the slot may rebuild the graph.
+  std::function<void(const QString& message)> OnStreamError;
   // An FM tune finished: frequency and whether a station answered.
   std::function<void(TCaptureInfo& engine, int frequency, bool found)> OnFMTuned;
   // Once a second while recording: whether the recording should stop now
@@ -153,11 +150,6 @@ class TCaptureInfo : private EngineWarnings {
   const std::string& RecordingNote() const { return recording_.note; }
   RecorderSinkFilter* RecorderSink() const { return parts_.recorderSink.get(); }
 
-  // Video window and text over the video.
-  void ApplyVideoAspect();
-  void ShowOSDText(const QString& text);
-  void HideOSDText();
-
   // Snapshots (CaptureSnapshot.cpp). TakeSnapshot puts the current picture
   // at the front of Snapshots; GrabFrame replaces FrozenFrame with it. Both
   // are true when a picture was taken.
@@ -169,7 +161,6 @@ class TCaptureInfo : private EngineWarnings {
 
   // The parts, for the viewer's adapters and the tests.
   MediaGraph& Graph() { return *parts_.graph; }
-  VideoWindow* Window() const { return window_.get(); }
   VideoSinkFilter* WindowFilter() const { return parts_.videoSink.get(); }
   FrameGrabberFilter* Grabber() const { return parts_.grabber.get(); }
   Filter* VideoCapture() const { return parts_.vcapture.get(); }
@@ -195,8 +186,6 @@ class TCaptureInfo : private EngineWarnings {
   RecordingSettings Recording;
   DeviceChoice Devices;
   PreviewSettings Preview;
-  QWidget* Owner = nullptr;
-  QMenu* PopupMenu = nullptr;
   TSnapshotInfo* Snapshots = nullptr;  // the viewer's list, bound at start-up
   // The caller calls CaptureTick once a second instead of the engine's timer.
   bool ExternalTick = false;
@@ -211,7 +200,6 @@ class TCaptureInfo : private EngineWarnings {
   qint64 ElapsedSeconds = 0, BytesWritten = 0, FreeAtStart = 0;
   bool FMMode = false;
   bool Seeking = false;
-  bool OSDShown = false;
   int InputType = kVideoComposite;  // the routed connector type
   long VideoStandard = 0;
   QString VideoStandardName;
@@ -232,8 +220,7 @@ class TCaptureInfo : private EngineWarnings {
   QString WithRecordingFolder(const QString& name) const;
   RecordingPlaces Places() const;
   void FinishRecording(bool discard);
-  void VideoSinkAdded(VideoSinkFilter* sink);
-  void ReleaseVideoWindow();
+  void StreamFailed(const QString& message);
   bool AttachVideoSignalAdjust();
   int LockReads() const;
 
@@ -244,7 +231,9 @@ class TCaptureInfo : private EngineWarnings {
   PreviewGraphBuilder preview_{parts_, Devices, *this};
   RecordingGraphBuilder recordingBuilder_{parts_, preview_, Devices, *this};
   std::unique_ptr<QTimer> timer_;
-  WidgetOwner<VideoWindow> window_;
+  // Streaming errors reach OnStreamError through the event loop.
+  std::unique_ptr<QTimer> streamErrorTimer_;
+  QString streamError_;
   TVideoSignalAdjust signalAdjust_;
   RecordingSettings savedRecording_;
   RecordingBranch recording_;

@@ -95,10 +95,7 @@ bool TCaptureInfo::StartCapture() {
   // The graph is always stopped before it is rebuilt.
   parts_.graph->Stop();
   bool started = HasHardwareEncoder(parts_.card.family) ? BuildEncoderRecording() : BuildRecording();
-  if (started) {
-    started = parts_.graph->Run();
-    if (started && !FMMode) ApplyVideoAspect();
-  }
+  if (started) started = parts_.graph->Run();
   ElapsedSeconds = 0;
   BytesWritten = 0;
   if (!started) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <array>
@@ -80,7 +79,6 @@ struct PreviewSettings {
   // Stored picture settings in percent (brightness, contrast, hue,
   // saturation, sharpness); above 100 (so -1 too) the device default.
   std::array<int, 5> PictureSettings{-1, -1, -1, -1, -1};
-  QColor OSDColor = QColor(0, 255, 0);
 };
 
 // Where recordings go, from the viewer's main settings.

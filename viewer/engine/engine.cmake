@@ -1,7 +1,7 @@
 target_sources(ot_engine PRIVATE
   CaptureParts.cpp DeviceSelector.cpp PreviewGraphBuilder.cpp RecordingGraphBuilder.cpp
-  CaptureInfo.cpp CaptureTuner.cpp CaptureRecording.cpp CaptureSnapshot.cpp
-  VendorControl.cpp VideoFit.cpp Crossbar.cpp VideoSignalAdjust.cpp AudioAdjustInfo.cpp)
+  CaptureInfo.cpp CaptureTuner.cpp CaptureRecording.cpp CaptureSnapshot.cpp StreamFailureReaction.cpp
+  VendorControl.cpp Crossbar.cpp VideoSignalAdjust.cpp AudioAdjustInfo.cpp)
 # The sound adjustment drives the system mixer.
 target_link_libraries(ot_engine PUBLIC ot_mixer)
 # Recording: the graph's recording branch ends in appsinks that feed the

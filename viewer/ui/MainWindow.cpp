@@ -5,7 +5,8 @@
 #include "shared/widgets/WarningForm.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/MainInfo.h"
-#include "viewer/engine/graph/VideoWindow.h"
+#include "viewer/ui/VideoFit.h"
+#include "viewer/ui/VideoWindow.h"
 #include "viewer/ui/AspectRules.h"
 #include "viewer/ui/KeyMapping.h"
 #include "viewer/ui/OSDText.h"
@@ -186,7 +187,7 @@ void TFormMainWindow::resizeEvent(QResizeEvent* event) {
       adjusting_ = false;
     }
   }
-  if (video_) video_->setGeometry(rect());
+  PlaceVideo();
   LayoutBorders();
 }
 
@@ -197,6 +198,7 @@ void TFormMainWindow::SetAspectMode(int32_t mode) {
     // Apply the constraint as a resize to the current width would.
     resize(width(), ConstrainedHeight(width(), height(), aspect_));
   }
+  PlaceVideo();
   menu_.AspectChanged(aspect_);
   RefreshMenu();
 }
@@ -223,7 +225,7 @@ void TFormMainWindow::SetFullScreen(bool on) {
     setGeometry(savedBounds_);
     SetAlwaysOnTop(savedAlwaysOnTop_);
   }
-  if (video_) video_->setGeometry(rect());
+  PlaceVideo();
   LayoutBorders();
   menu_.DisplayChanged(fullScreen_);
   RefreshMenu();
@@ -244,24 +246,46 @@ void TFormMainWindow::ReapplyAlwaysOnTop() { SetAlwaysOnTop(main_.AlwaysOnTop); 
 
 // ---------------------------------------------------------------- video window
 
-void TFormMainWindow::AttachVideoWindow(VideoWindow* window, bool released) {
-  if (released) {
-    if (video_ == window) video_ = nullptr;
+void TFormMainWindow::ShowVideoFrames(const std::shared_ptr<FrameSlot>& frames) {
+  if (!frames) {
+    if (video_) {
+      video_->SetSlot(nullptr);
+      video_->hide();
+    }
     return;
   }
-  video_ = window;
-  if (!window) return;
-  window->setGeometry(rect());
-  window->SetPopupMenu(&popup_);
-  window->OnMouseDown = [this](QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton) DragPress(e->globalPosition().toPoint());
-  };
-  window->OnMouseMove = [this](QMouseEvent* e) {
-    if (e->buttons() == Qt::LeftButton) DragMove(e->globalPosition().toPoint());
-  };
-  window->OnDoubleClick = [this] { DoubleClick(); };
-  window->lower();
+  if (!video_) {
+    video_ = new VideoWindow(this);  // owned by this window
+    video_->SetPopupMenu(&popup_);
+    video_->OnMouseDown = [this](QMouseEvent* e) {
+      if (e->button() == Qt::LeftButton) DragPress(e->globalPosition().toPoint());
+    };
+    video_->OnMouseMove = [this](QMouseEvent* e) {
+      if (e->buttons() == Qt::LeftButton) DragMove(e->globalPosition().toPoint());
+    };
+    video_->OnDoubleClick = [this] { DoubleClick(); };
+    video_->lower();
+  }
+  video_->SetSlot(frames);
+  video_->show();
+  PlaceVideo();
   LayoutBorders();
+}
+
+void TFormMainWindow::PlaceVideo() {
+  if (!video_) return;
+  QSize screen = size();
+  if (QScreen* s = this->screen()) screen = s->size();
+  video_->setGeometry(FitVideo(aspect_, fullScreen_, screen, rect()));
+  if (fullScreen_) video_->raise();
+}
+
+void TFormMainWindow::ShowVideoText(const QString& text) {
+  if (video_) video_->ShowOSDText(text);
+}
+
+void TFormMainWindow::HideVideoText() {
+  if (video_) video_->HideOSDText();
 }
 
 // ---------------------------------------------------------------- mouse

@@ -17,19 +17,22 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace orvel {
 
 class TChannelInfo;
 class TMainInfo;
 class TMultiLangInfo;
+class FrameSlot;
 class TOSDText;
 class VideoWindow;
 
 // The viewer's main window: borderless and black, framed by four skin
-// borders and the two-button menu image, with the popup menu. It shows the
-// live video window of the engine, turns mouse and keys into commands, keeps
-// the aspect ratio and switches full screen. Its transport name is its class
+// borders and the two-button menu image, with the popup menu. It owns the
+// video window that shows the engine's frames and the text over them, turns
+// mouse and keys into commands, keeps the aspect ratio and switches full
+// screen. Its transport name is its class
 // name "ORVEL_TERVO".
 class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows, public AspectModeAccess {
   Q_OBJECT
@@ -56,8 +59,14 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   // The window is closing: the viewer shuts down.
   std::function<void()> OnClosing;
 
-  // The engine created or released its video window.
-  void AttachVideoWindow(VideoWindow* window, bool released);
+  // The engine's live picture: the video window shows these frames from now
+  // on; null hides it (the picture ended).
+  void ShowVideoFrames(const std::shared_ptr<FrameSlot>& frames);
+  // The text over the video (the on-screen display).
+  void ShowVideoText(const QString& text);
+  void HideVideoText();
+  // The video window; null until the first picture.
+  VideoWindow* Video() const { return video_; }
   // A second start asks this instance to come to the front.
   void Activate();
   // The capture device went away: close normally.
@@ -138,6 +147,9 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void RefreshMenu();
   void LayoutBorders();
   void SetBordersVisible(bool on);
+  // The video window's place: the client area, or in full screen with a
+  // scale mode the centred aspect, above the borders.
+  void PlaceVideo();
   void PaintMenuButton(int button, MenuLook look);
   void DoubleClick();
   void DragPress(QPoint globalPos);

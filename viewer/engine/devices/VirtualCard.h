@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 
@@ -57,6 +58,10 @@ struct VirtualCardConfig {
   // A connector type whose route the crossbar holding the connectors lists
   // but refuses to switch (0: every route switches).
   int refusedRouteConnector = 0;
+  // The video source fails once after this many pictures (0: never): it
+  // reports a read error and delivers nothing more until it is restarted,
+  // as a card whose driver lost the device for a moment.
+  int failVideoAfterFrames = 0;
 };
 
 // What the card's decoder sees at the moment.
@@ -112,6 +117,10 @@ class VirtualCard {
 
   VirtualPicture Picture() const;
 
+  // The one failure of failVideoAfterFrames: true for the first caller
+  // only. Any thread.
+  bool TakeVideoFailure() { return config_.failVideoAfterFrames > 0 && !videoFailed_.exchange(true); }
+
   // Change notices, on the thread that made the change (the main thread).
   int Subscribe(std::function<void()> onChanged);
   void Unsubscribe(int id);
@@ -130,6 +139,7 @@ class VirtualCard {
   std::array<int, 5> picture_{};
   std::map<int, std::function<void()>> listeners_;
   int nextId_ = 1;
+  std::atomic<bool> videoFailed_{false};
 };
 
 }  // namespace orvel

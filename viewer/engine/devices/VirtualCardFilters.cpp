@@ -114,11 +114,35 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
   ApplyCaps();
   Follow();
   subscription_ = card_->Subscribe([this] { Follow(); });
+  if (config.failVideoAfterFrames > 0) {
+    sourcePad_.reset(gst_element_get_static_pad(source_.get(), "src"));
+    failureProbe_ = gst_pad_add_probe(sourcePad_.get(),
+                                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                                      &VirtualVideoCapture::CountPicture, this, nullptr);
+  }
 }
 
 VirtualVideoCapture::~VirtualVideoCapture() {
   card_->Unsubscribe(subscription_);
   if (Bin()) gst_element_set_state(Bin(), GST_STATE_NULL);
+  if (failureProbe_) gst_pad_remove_probe(sourcePad_.get(), failureProbe_);
+}
+
+// After the failure nothing more is delivered until the source starts a
+// new stream (the graph was stopped and run again).
+GstPadProbeReturn VirtualVideoCapture::CountPicture(GstPad*, GstPadProbeInfo* info, gpointer self) {
+  auto* capture = static_cast<VirtualVideoCapture*>(self);
+  if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START) capture->failed_ = false;
+    return GST_PAD_PROBE_OK;
+  }
+  if (capture->failed_) return GST_PAD_PROBE_DROP;
+  if (++capture->pictures_ < capture->card_->Config().failVideoAfterFrames) return GST_PAD_PROBE_OK;
+  if (!capture->card_->TakeVideoFailure()) return GST_PAD_PROBE_OK;
+  capture->failed_ = true;
+  GST_ELEMENT_ERROR(capture->source_.get(), RESOURCE, READ, ("The virtual card stopped delivering pictures."),
+                    (nullptr));
+  return GST_PAD_PROBE_DROP;
 }
 
 void VirtualVideoCapture::Follow() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,9 @@ class VirtualVideoCapture : public Filter,
   void Follow();
   void ApplyCaps();
   void LinkFields(bool fields);
+  // The source's pictures, counted for the card's one failure (streaming
+  // thread).
+  static GstPadProbeReturn CountPicture(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
   std::shared_ptr<VirtualCard> card_;
   int subscription_ = 0;
@@ -58,6 +63,10 @@ class VirtualVideoCapture : public Filter,
   // capsFilter_ (pictures or fields) -> [interlace_] -> convert_ -> outputCaps_ -> tee
   ElementPtr interlace_, convert_, outputCaps_;
   bool fields_ = false;
+  PadPtr sourcePad_;
+  gulong failureProbe_ = 0;
+  std::atomic<int> pictures_{0};
+  std::atomic<bool> failed_{false};  // delivering nothing until restarted
 };
 
 // Audio capture device: live sound of the card on "Capture"; its input lines

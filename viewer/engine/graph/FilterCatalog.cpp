@@ -37,9 +37,4 @@ std::shared_ptr<Filter> FilterCatalog::CreateDefaultRenderer(MediaMajor major) c
   return rendererFactory_ ? rendererFactory_(major) : nullptr;
 }
 
-std::shared_ptr<Filter> FilterCatalog::CreateFileOutput(const QString& container,
-                                                        const QString& fileName) const {
-  return fileOutputFactory_ ? fileOutputFactory_(container, fileName) : nullptr;
-}
-
 }  // namespace orvel

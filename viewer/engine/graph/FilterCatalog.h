@@ -36,12 +36,10 @@ class DeviceProvider {
 
 // The system's device and filter lists: the providers in the order they were
 // added, each category concatenated. Also makes the default renderers that
-// Render falls back on and the file outputs of CreateFileOutput.
+// Render falls back on.
 class FilterCatalog {
  public:
   using RendererFactory = std::function<std::shared_ptr<Filter>(MediaMajor)>;
-  using FileOutputFactory =
-      std::function<std::shared_ptr<Filter>(const QString& container, const QString& fileName)>;
 
   FilterCatalog();
   // The default renderers refer to this catalog's sound level: not copied.
@@ -58,14 +56,10 @@ class FilterCatalog {
   // The live sound level the default sound renderers follow (none: full level).
   void SetLiveSoundLevel(std::shared_ptr<SoundLevel> level) { liveLevel_ = std::move(level); }
 
-  std::shared_ptr<Filter> CreateFileOutput(const QString& container, const QString& fileName) const;
-  void SetFileOutputFactory(FileOutputFactory factory) { fileOutputFactory_ = std::move(factory); }
-
  private:
   std::vector<std::shared_ptr<DeviceProvider>> providers_;
   RendererFactory rendererFactory_;
   std::shared_ptr<SoundLevel> liveLevel_;
-  FileOutputFactory fileOutputFactory_;
 };
 
 }  // namespace orvel

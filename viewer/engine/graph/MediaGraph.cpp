@@ -272,12 +272,6 @@ bool MediaGraph::RenderStream(PinCategory category, Filter* source, Filter* inte
   return false;
 }
 
-std::shared_ptr<Filter> MediaGraph::CreateFileOutput(const QString& container, const QString& fileName) {
-  auto mux = catalog_->CreateFileOutput(container, fileName);
-  if (!mux || !AddFilter(mux, container)) return nullptr;
-  return mux;
-}
-
 ControlInterface* MediaGraph::FindInterface(Filter* filter, PinCategory category, InterfaceKind kind) const {
   return filter ? filter->Interface(kind, category) : nullptr;
 }
@@ -309,6 +303,7 @@ bool MediaGraph::ChangeState(GstState state) {
   if (!pipeline_) return false;
   PollBus();
   lastError_.clear();
+  lastErrorWhileRunning_ = false;
   GstStateChangeReturn result = gst_element_set_state(pipeline_.get(), state);
   if (result == GST_STATE_CHANGE_ASYNC)
     result = gst_element_get_state(pipeline_.get(), nullptr, nullptr,
@@ -355,6 +350,7 @@ void MediaGraph::PollBus() {
     GErrorPtr error(rawError);
     GCharPtr debug(rawDebug);
     lastError_ = QString::fromUtf8(error ? error->message : "unknown error");
+    lastErrorWhileRunning_ = running_;
     running_ = false;
     if (OnError) OnError(lastError_);
   }

@@ -50,9 +50,6 @@ class MediaGraph {
   // already in the graph first, else the default renderer of its media.
   bool Render(Pin* out);
   bool RenderStream(PinCategory category, Filter* source, Filter* intermediate, Filter* sink);
-  // A multiplexer and file writer for the container; null when no file
-  // output for that container is known.
-  std::shared_ptr<Filter> CreateFileOutput(const QString& container, const QString& fileName);
 
   ControlInterface* FindInterface(Filter* filter, PinCategory category, InterfaceKind kind) const;
   template <class T>
@@ -83,6 +80,10 @@ class MediaGraph {
   // remembered and reported.
   void PollBus();
   const QString& LastError() const { return lastError_; }
+  // Whether the last error came while the graph ran (a streaming error:
+  // the device stopped delivering, an element failed), not while it was
+  // built, started or stopped.
+  bool LastErrorWhileRunning() const { return lastErrorWhileRunning_; }
   std::function<void(const QString& message)> OnError;
 
   // How long Run and Pause wait for the pipeline to settle.
@@ -99,6 +100,7 @@ class MediaGraph {
   ElementPtr pipeline_;
   std::vector<std::shared_ptr<Filter>> filters_;
   QString lastError_;
+  bool lastErrorWhileRunning_ = false;
   bool running_ = false;
   int stateTimeoutMs_ = 5000;
   QTimer busTimer_;

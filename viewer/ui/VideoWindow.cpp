@@ -1,4 +1,4 @@
-#include "viewer/engine/graph/VideoWindow.h"
+#include "viewer/ui/VideoWindow.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

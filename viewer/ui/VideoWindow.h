@@ -63,26 +63,4 @@ class VideoWindow : public QWidget {
   bool pressed_ = false;
 };
 
-// Owns a widget that may also be deleted first by its Qt parent (the main
-// window going away): the handle then simply finds it gone.
-template <class W>
-class WidgetOwner {
- public:
-  WidgetOwner() = default;
-  ~WidgetOwner() { reset(); }
-  WidgetOwner(const WidgetOwner&) = delete;
-  WidgetOwner& operator=(const WidgetOwner&) = delete;
-
-  void reset(std::unique_ptr<W> widget = nullptr) {
-    std::unique_ptr<W> old(widget_.data());
-    widget_ = widget.release();
-  }
-  W* get() const { return widget_.data(); }
-  W* operator->() const { return widget_.data(); }
-  explicit operator bool() const { return !widget_.isNull(); }
-
- private:
-  QPointer<W> widget_;
-};
-
 }  // namespace orvel

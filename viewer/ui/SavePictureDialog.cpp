@@ -1,4 +1,4 @@
-#include "viewer/engine/snapshot/SavePictureDialog.h"
+#include "viewer/ui/SavePictureDialog.h"
 
 #include "viewer/engine/snapshot/SavePictureDialogModel.h"
 

@@ -1,4 +1,4 @@
-#include "viewer/engine/VideoFit.h"
+#include "viewer/ui/VideoFit.h"
 
 namespace orvel {
 
