@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "shared/platform/Clock.h"
+#include "shared/platform/DiskInfo.h"
 #include "viewer/engine/CaptureParts.h"
 #include "viewer/engine/CaptureSettings.h"
 #include "viewer/engine/DeviceSelector.h"
@@ -126,8 +127,7 @@ class TCaptureInfo : private EngineWarnings {
   bool SelectInputSource(int source);
 
   // Recording (CaptureRecording.cpp).
-  // Free space a recording never eats into: it stops at this reserve.
-  static constexpr qint64 kDiskReserveBytes = 500000;
+  static constexpr qint64 kDiskReserveBytes = kRecordingDiskReserveBytes;
   bool StartCapture();
   bool StopCapture();
   virtual bool BuildRecording();
