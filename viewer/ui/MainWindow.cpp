@@ -272,6 +272,8 @@ void TFormMainWindow::ShowVideoFrames(const std::shared_ptr<FrameSlot>& frames) 
   LayoutBorders();
 }
 
+VideoWindow* TFormMainWindow::Video() const { return video_.data(); }
+
 void TFormMainWindow::PlaceVideo() {
   if (!video_) return;
   QSize screen = size();

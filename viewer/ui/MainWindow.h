@@ -66,7 +66,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void ShowVideoText(const QString& text);
   void HideVideoText();
   // The video window; null until the first picture.
-  VideoWindow* Video() const { return video_; }
+  VideoWindow* Video() const;
   // A second start asks this instance to come to the front.
   void Activate();
   // The capture device went away: close normally.
