@@ -195,7 +195,7 @@ class LoggingDevice final : public TunerControl, public CaptureDeviceControl {
 struct RadioRig {
   explicit RadioRig(const VirtualCardConfig& config)
       : clock(log),
-        engine(nullptr, test::MakeCatalog(config, &provider), clock),
+        engine(test::MakeCatalog(config, &provider), clock),
         mixer(log),
         audio(mixer),
         store(clock, test::BuiltProgramFolder()),
