@@ -24,6 +24,8 @@
 
 #include <optional>
 
+#include <algorithm>
+
 using namespace orvel;
 
 namespace {
@@ -42,7 +44,8 @@ const char* const kUsage =
     "            popup menu open (menu, the default) or in full screen with a\n"
     "            channel text (fullscreen), then closes the viewer\n"
     "Environment: ORVEL_TERVO_HOME (program folder), ORVEL_TERVO_VIRTUAL_CARD\n"
-    "(comma-separated: no-tuner, camera), ORVEL_TERVO_TRACE=1 (progress lines),\n"
+    "(comma-separated: no-tuner, camera, fail-video-after=N: the picture fails once\n"
+    "after N frames), ORVEL_TERVO_TRACE=1 (progress lines),\n"
     "ORVEL_TERVO_MIXER=software (leave the sound card's mixer alone),\n"
     "ORVEL_TERVO_DEVICE_NODE=<path> (the viewer closes when this device node goes away).\n";
 
@@ -87,6 +90,8 @@ VirtualCardConfig VirtualCardFromEnvironment() {
     const QString o = option.trimmed().toLower();
     if (o == QLatin1String("no-tuner")) config.hasTuner = false;
     if (o == QLatin1String("camera")) config.hasCamera = true;
+    const QLatin1String failAfter("fail-video-after=");
+    if (o.startsWith(failAfter)) config.failVideoAfterFrames = std::max(o.mid(failAfter.size()).toInt(), 0);
   }
   return config;
 }

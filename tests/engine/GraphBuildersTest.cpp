@@ -113,6 +113,7 @@ TEST(PreviewGraphBuilderTest, BuildsTheLivePictureIntoANewVideoSink) {
   ASSERT_TRUE(builder.RenderPreview({.deinterlace = true}));
   ASSERT_EQ(sinks.size(), 2u);
   EXPECT_NE(t.parts.videoSink.get(), first);
+  EXPECT_FALSE(t.parts.graph->Contains(first));
   EXPECT_TRUE(t.parts.graph->Contains(t.parts.deinterlacer.get()));
   EXPECT_TRUE(t.warnings.numbers.empty());
 }
