@@ -66,7 +66,7 @@ TFormMainWindow::TFormMainWindow(TScheduledInfo& schedule, TMultiLangInfo* langu
       language_(language),
       warnings_(warnings),
       clock_(clock),
-      model_(schedule, language, clock, [&warnings](AgentWarning w) { warnings.ShowWarning(int(w)); }) {
+      model_(schedule, language, clock, [&warnings](WarningCode w) { warnings.ShowWarning(w); }) {
   setObjectName(QStringLiteral("ORVEL_SCHEDULED_RECORD"));
   setFixedSize(534, 513);
   icons_[0] = MakeIcon(QColor(220, 30, 30));
@@ -418,7 +418,7 @@ void TFormMainWindow::StopFlashing() {
 
 void TFormMainWindow::ShutdownClicked() {
   if (schedule_.ItemCount() > 0) {
-    if (schedule_.NextTimeToPowerOnInterval() == 0) warnings_.ShowWarning(int(AgentWarning::SoonToPowerOff));
+    if (schedule_.NextTimeToPowerOnInterval() == 0) warnings_.ShowWarning(WarningCode::ItemStartsSoon);
     const auto answer = QMessageBox::question(
         this, windowTitle(),
         Text("PowerOffSchedule", QStringLiteral("Do you want to continue power-off after scheduled recording?")));

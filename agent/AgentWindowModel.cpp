@@ -32,7 +32,7 @@ QString TAgentWindowModel::Text(const char* key, const QString& builtIn) const {
   return AgentText(language_, key, builtIn);
 }
 
-void TAgentWindowModel::Raise(AgentWarning warning) const {
+void TAgentWindowModel::Raise(WarningCode warning) const {
   if (warn_) warn_(warning);
 }
 
@@ -88,19 +88,19 @@ bool TAgentWindowModel::Insert() {
   TScheduledItem entry;
   if (!RunDialog(TSetScheduledRecordModel::Mode::Insert, TScheduledItem{}, &entry)) return false;
   if (schedule_.AddItem(entry)) return true;
-  Raise(AgentWarning::InsertRefused);
+  Raise(WarningCode::InsertNotAllowed);
   return false;
 }
 
 bool TAgentWindowModel::Edit(int row) {
   if (schedule_.ItemCount() == 0) {
-    Raise(AgentWarning::NothingToEdit);
+    Raise(WarningCode::NoItemToModify);
     return false;
   }
   if (row < 0) return false;
   TScheduledItem old;
   if (!schedule_.GetItem(row, &old)) {
-    Raise(AgentWarning::CannotReadEntry);
+    Raise(WarningCode::ItemNotEditable);
     return false;
   }
   TScheduledItem edited;
@@ -111,12 +111,12 @@ bool TAgentWindowModel::Edit(int row) {
   const int at = IndexOf(schedule_, old);
   if (at < 0) {
     if (schedule_.AddItem(edited)) return true;
-    Raise(AgentWarning::InsertRefused);
+    Raise(WarningCode::InsertNotAllowed);
     return false;
   }
   schedule_.DeleteItem(at);
   if (!schedule_.AddItem(edited)) {
-    Raise(AgentWarning::EditRefused);
+    Raise(WarningCode::EditNotAllowed);
     schedule_.AddItem(old);
   }
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/SetScheduledRecordModel.h"
+#include "shared/WarningCode.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,17 +16,6 @@ class TMultiLangInfo;
 namespace orvel::agent {
 
 class TScheduledInfo;
-
-// Numbered warnings of the agent's window and dialogs.
-enum class AgentWarning : int {
-  InsertRefused = 2000,    // the new entry overlaps one in the list
-  NothingToEdit = 2001,
-  CannotReadEntry = 2002,
-  EditRefused = 2003,      // the edited entry overlaps; the old one is kept
-  StartTooEarly = 2004,
-  NoDuration = 2005,
-  SoonToPowerOff = 2008,   // an entry starts within three minutes
-};
 
 // Which buttons the list's state allows.
 struct AgentButtonStates {
@@ -44,7 +34,7 @@ class TAgentWindowModel {
  public:
   // Runs the entry dialog on an opened model; true when OK accepted it.
   using EntryDialogRunner = std::function<bool(TSetScheduledRecordModel& dialog)>;
-  using Warn = std::function<void(AgentWarning)>;
+  using Warn = std::function<void(WarningCode)>;
 
   TAgentWindowModel(TScheduledInfo& schedule, TMultiLangInfo* language, const Clock& clock, Warn warn);
 
@@ -77,7 +67,7 @@ class TAgentWindowModel {
 
  private:
   bool RunDialog(TSetScheduledRecordModel::Mode mode, const TScheduledItem& entry, TScheduledItem* result);
-  void Raise(AgentWarning warning) const;
+  void Raise(WarningCode warning) const;
 
   TScheduledInfo& schedule_;
   TMultiLangInfo* language_;

@@ -84,8 +84,8 @@ QString TScheduledInfo::Text(const char* key, const QString& builtIn) const {
   return AgentText(deps_.language, key, builtIn);
 }
 
-void TScheduledInfo::Warn(int number) const {
-  if (OnWarning) OnWarning(number);
+void TScheduledInfo::Warn(WarningCode code) const {
+  if (OnWarning) OnWarning(WarningNumber(code));
 }
 
 void TScheduledInfo::ResetSettings() {
@@ -245,7 +245,7 @@ bool TScheduledInfo::LoadSettings(const QString& path) {
   QFile file(path);
   if (!file.exists()) return true;
   if (!file.open(QIODevice::ReadOnly)) {
-    Warn(2006);
+    Warn(WarningCode::ScheduleFileCorrupt);
     return false;
   }
   return LoadSettings(file);
@@ -258,13 +258,13 @@ bool TScheduledInfo::LoadSettings(QIODevice& file) {
   }
   bool ok = true;
   if (ReadIntField(file, ok) != kRecordMagic || !ok) {
-    Warn(2006);
+    Warn(WarningCode::ScheduleFileCorrupt);
     return false;
   }
   autoExecute_ = ReadBoolField(file, ok);
   const QString folder = ReadStringField(file, ok);  // a length outside 0 ... 512 fails here
   if (!ok) {
-    Warn(2006);
+    Warn(WarningCode::ScheduleFileCorrupt);
     return false;
   }
   outputFolder_ = folder;
@@ -279,7 +279,7 @@ bool TScheduledInfo::LoadSettings(QIODevice& file) {
     if (ok) items_.push_back(item);
   }
   if (!ok || count < 0 || readable < count || ReadIntField(file, ok) != kRecordMagic || !ok) {
-    Warn(2006);
+    Warn(WarningCode::ScheduleFileCorrupt);
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include "shared/ScheduledItem.h"
 #include "shared/TimeStamp.h"
+#include "shared/WarningCode.h"
 
 #include <QString>
 #include <QStringList>
@@ -128,7 +129,7 @@ class TScheduledInfo {
   bool HandOver(int index);
   void InsertWithoutCheck(const TScheduledItem& item);
   QString Text(const char* key, const QString& builtIn) const;
-  void Warn(int number) const;
+  void Warn(WarningCode code) const;
 
   Dependencies deps_;
   std::vector<TScheduledItem> items_;

@@ -266,8 +266,8 @@ void TFormSetScheduledRecord::ChooseDate() {
 void TFormSetScheduledRecord::OkClicked() {
   switch (model_.Accept(clock_.now())) {
     case TSetScheduledRecordModel::OkResult::Accepted: accept(); break;
-    case TSetScheduledRecordModel::OkResult::StartTooEarly: warnings_.ShowWarning(2004); break;
-    case TSetScheduledRecordModel::OkResult::NoDuration: warnings_.ShowWarning(2005); break;
+    case TSetScheduledRecordModel::OkResult::StartTooEarly: warnings_.ShowWarning(WarningCode::StartTooEarly); break;
+    case TSetScheduledRecordModel::OkResult::NoDuration: warnings_.ShowWarning(WarningCode::NoDuration); break;
   }
 }
 

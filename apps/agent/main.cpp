@@ -57,12 +57,12 @@ int AddFromCommandLine(const AgentCommandLine& command) {
   StoredSchedule stored;
   QTextStream err(stderr);
   if (!stored.loaded) {
-    err << WarningText(2006, nullptr) << '\n';
+    err << WarningText(WarningCode::ScheduleFileCorrupt, nullptr) << '\n';
     return 1;
   }
   TScheduledInfo& schedule = *stored.schedule;
   if (!schedule.AddItem(command.ItemIn(schedule.OutputFolder()))) {
-    err << WarningText(2000, nullptr) << '\n';
+    err << WarningText(WarningCode::InsertNotAllowed, nullptr) << '\n';
     return 1;
   }
   if (!schedule.SaveSettings(AgentSettingsFile())) {

@@ -31,8 +31,8 @@ TScheduledItem EntryAt(const QDateTime& start, int seconds, int rule = 0) {
 class AgentWindowModelTest : public ::testing::Test {
  protected:
   AgentWindowModelTest()
-      : clock(kNow), schedule(Deps()), model(schedule, &language, clock, [this](AgentWarning w) {
-          warnings.push_back(int(w));
+      : clock(kNow), schedule(Deps()), model(schedule, &language, clock, [this](WarningCode w) {
+          warnings.push_back(WarningNumber(w));
         }) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
   }
