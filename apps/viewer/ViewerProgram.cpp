@@ -394,6 +394,8 @@ void ViewerProgram::WatchFrames(const std::shared_ptr<FrameSlot>& slot) {
 void ViewerProgram::DeferredStart() {
   logo_->RefreshLogo();
   if (!StartViewer()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  // Closed while starting (the first-run scan lets events through).
+  if (shutDown_) return;
   if (engine_->Preview.StartInFM) {
     commands_->ExecuteCommand(CommandCode::FMTV);
     if (main_.State != vsFMRadio) {
@@ -430,6 +432,7 @@ bool ViewerProgram::StartViewer() {
       logo_->HideLogo();
       window_->show();
       FirstRunChannels();
+      if (shutDown_) return false;
     } else {
       if (!engine_->Preview.StartInFM) RestoreLastInput();
       logo_->HideLogo();
@@ -491,6 +494,7 @@ void ViewerProgram::FirstRunChannels() {
   if (!channels_.LoadFrequencyTable(uint8_t(choice.tableIndex))) return;
   channels_.ApplyStandard(choice.standard);
   channels_.TableScan(2);
+  if (shutDown_) return;  // closed during the scan
   int first = 0;
   for (int n = 1; n <= kTVChannelCount && first == 0; ++n)
     if (channels_.Antenna[std::size_t(n)].Valid) first = n;

@@ -118,6 +118,31 @@ TEST_F(ChannelScanTest, AnAbortInTheAntennaPassSkipsTheCablePass) {
   EXPECT_EQ(store.Scanning, 0);
 }
 
+// The viewer closing during its first-run scan unbinds the scanner from
+// inside the scan's event-loop pass: the scan ends there.
+TEST_F(ChannelScanTest, UnbindingTheScannerDuringAScanEndsIt) {
+  LockAt({});
+  store.OnTableScanStep = [this](TChannelInfo& s, int channel, bool, bool) {
+    if (channel == 5) s.BindScanner(nullptr);
+  };
+  ASSERT_TRUE(store.TableScan(2));
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_TRUE(done[0].aborted);
+  EXPECT_EQ(tuner.lastScanFrequency, 5000000);  // nothing tuned after the unbinding
+  EXPECT_EQ(store.Scanning, 0);
+
+  store.BindScanner(&tuner);
+  store.OnFreeScanStep = [this](TChannelInfo& s, int, int32_t frequency, bool) {
+    if (frequency >= 3000000) s.BindScanner(nullptr);
+  };
+  LockAt({3000000});
+  ASSERT_TRUE(store.FreeScan(250000));
+  ASSERT_EQ(freeDone.size(), 1u);
+  EXPECT_TRUE(freeDone[0].aborted);
+  EXPECT_EQ(tuner.lastScanFrequency, 3000000);
+  EXPECT_EQ(store.Scanning, 0);
+}
+
 TEST_F(ChannelScanTest, TableScanWithoutScannerFails) {
   TChannelInfo bare(clock, folder.path());
   bare.AbortScan = 1;

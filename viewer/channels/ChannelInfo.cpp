@@ -383,7 +383,7 @@ void TChannelInfo::ScanTable(bool antenna, int doneTable) {
   auto& table = Table(antenna);
   int found = 0;
   int i = 1;
-  for (; i <= kTVChannelCount; ++i) {
+  for (; i <= kTVChannelCount && scanner_; ++i) {
     TChannelRecord& r = table[i];
     ScanTune(r.DefaultFrequency);
     r.Found = scanner_->SignalLocked() ? 1 : 0;
@@ -457,13 +457,13 @@ bool TChannelInfo::FreeScan(int32_t step) {
   const int64_t maxFrequency = scanner_->TVMaxFrequency();
   int slot = 1;
   int64_t f = scanner_->TVMinFrequency();
-  while (f <= maxFrequency && slot <= kTVChannelCount && AbortScan == 0) {
+  while (f <= maxFrequency && slot <= kTVChannelCount && AbortScan == 0 && scanner_) {
     ScanTune(f);
     const bool locked = scanner_->SignalLocked();
     const int32_t offset = scanner_->TunerStatus();
     if (OnFreeScanStep) OnFreeScanStep(*this, slot, int32_t(f), false);
     const std::optional<int64_t> carrier =
-        locked ? SettleOnCarrier(f, offset, step, maxFrequency) : std::nullopt;
+        locked && scanner_ ? SettleOnCarrier(f, offset, step, maxFrequency) : std::nullopt;
     if (carrier) {
       f = *carrier;
       StoreFreeScanChannel(slot, f);
@@ -480,7 +480,7 @@ bool TChannelInfo::FreeScan(int32_t step) {
   Cable = Antenna;
   if (OnFreeScanDone) OnFreeScanDone(*this, slot - 1, AbortScan != 0);
   Scanning = 0;
-  scanner_->SetCoarseTuning(false);
+  if (scanner_) scanner_->SetCoarseTuning(false);
   return true;
 }
 

@@ -32,7 +32,12 @@ class TChannelInfo {
   // for a device without them, nothing is tuned or routed.
   void BindDevice(TunerControl* tuner, CaptureDeviceControl* device);
   // The tuner the scans use; without one they do nothing.
-  void BindScanner(ChannelScanTuner* scanner) { scanner_ = scanner; }
+  // Unbinding while a scan runs (the viewer closing from inside the scan's
+  // event-loop pass) ends the scan: it touches the scanner no more.
+  void BindScanner(ChannelScanTuner* scanner) {
+    if (!scanner && Scanning) AbortScan = 1;
+    scanner_ = scanner;
+  }
 
   void Reset();
   void SpreadFMChannels(int32_t low, int32_t high);
