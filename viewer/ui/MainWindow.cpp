@@ -27,7 +27,7 @@
 namespace orvel {
 
 TFormMainWindow::TFormMainWindow(TMainInfo& main, const TUIInfo& items, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), main_(main), items_(items) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), main_(main), items_(items), popup_(menu_) {
   setObjectName(QString::fromLatin1(kClassName));
   setWindowTitle(main.Title);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -71,7 +71,7 @@ TFormMainWindow::TFormMainWindow(TMainInfo& main, const TUIInfo& items, QWidget*
     if (OnSleepExpired) OnSleepExpired();
   });
 
-  BuildMenu();
+  popup_.OnItem = [this](MenuItem item) { MenuItemTriggered(item); };
   LayoutBorders();
 }
 
@@ -79,57 +79,9 @@ TFormMainWindow::~TFormMainWindow() = default;
 
 // ---------------------------------------------------------------- menu
 
-void TFormMainWindow::BuildMenu() {
-  QMenu* aspectMenu = nullptr;
-  QMenu* sourceMenu = nullptr;
-  for (int i = 0; i < kMenuItemCount; ++i) {
-    const auto item = MenuItem(i);
-    const MenuItemInfo& info = InfoOf(item);
-    QMenu* into = &popup_;
-    if (info.parent == MenuItem::ViewingOption) into = aspectMenu;
-    if (info.parent == MenuItem::SwitchSource) into = sourceMenu;
-    QAction* action = nullptr;
-    if (item == MenuItem::ViewingOption) {
-      aspectMenu = popup_.addMenu(QString::fromLatin1(info.caption));
-      action = aspectMenu->menuAction();
-    } else if (item == MenuItem::SwitchSource) {
-      sourceMenu = popup_.addMenu(QString::fromLatin1(info.caption));
-      action = sourceMenu->menuAction();
-    } else {
-      action = into->addAction(QString::fromLatin1(info.caption));
-      connect(action, &QAction::triggered, [this, item] { MenuItemTriggered(item); });
-    }
-    action->setObjectName(QString::fromLatin1(info.name));
-    actions_[std::size_t(i)] = action;
-    if (info.separatorAfter) into->addSeparator();
-  }
-  for (MenuItem i : {MenuItem::AlwaysOnTop, MenuItem::NoScale, MenuItem::Aspect4_3, MenuItem::Aspect16_9,
-                     MenuItem::FullScreen, MenuItem::TunerAntennaMode, MenuItem::TunerCableMode,
-                     MenuItem::TunerMemoryMode, MenuItem::CompositeMode, MenuItem::SVideoMode, MenuItem::AuxMode,
-                     MenuItem::RealScreen, MenuItem::Mute})
-    ActionOf(i)->setCheckable(true);
-  connect(&popup_, &QMenu::aboutToShow, [this] { RefreshMenu(); });
-  RefreshMenu();
-}
+void TFormMainWindow::RefreshMenu() { popup_.Refresh(); }
 
-void TFormMainWindow::RefreshMenu() {
-  for (int i = 0; i < kMenuItemCount; ++i) {
-    const MenuItemState& s = menu_.State(MenuItem(i));
-    QAction* a = actions_[std::size_t(i)];
-    a->setVisible(s.visible);
-    a->setEnabled(s.enabled);
-    if (a->isCheckable()) a->setChecked(s.checked);
-  }
-}
-
-void TFormMainWindow::ApplyLanguage() {
-  for (int i = 0; i < kMenuItemCount; ++i) actions_[std::size_t(i)]->setText(ItemCaption(MenuItem(i)));
-  if (language_) {
-    QFont f = font();
-    f.setPointSize(std::max(language_->LanguageFontSize(), 6));
-    popup_.setFont(f);
-  }
-}
+void TFormMainWindow::ApplyLanguage() { popup_.ApplyLanguage(language_); }
 
 void TFormMainWindow::MenuItemTriggered(MenuItem item) {
   switch (item) {

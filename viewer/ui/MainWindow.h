@@ -5,11 +5,10 @@
 #include "viewer/core/ViewerFanOut.h"
 #include "viewer/core/ViewerPorts.h"
 #include "viewer/ui/MainMenuModel.h"
+#include "viewer/ui/MainPopupMenu.h"
 #include "viewer/ui/SkinArt.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QTimer>
@@ -76,7 +75,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void ApplyLanguage();
   MainMenuModel& Menu() { return menu_; }
   QMenu* PopupMainMenu() { return &popup_; }
-  QAction* ActionOf(MenuItem item) const { return actions_[std::size_t(item)]; }
+  QAction* ActionOf(MenuItem item) const { return popup_.ActionOf(item); }
   QTimer& TimerSleeping() { return sleepTimer_; }
   bool MenuButtonPressed() const { return pressed_; }
   int MenuButtonHot() const { return hot_; }
@@ -143,7 +142,6 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void BuildMenu();
   void RefreshMenu();
   void LayoutBorders();
   void SetBordersVisible(bool on);
@@ -169,8 +167,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   QPointer<VideoWindow> video_;
 
   MainMenuModel menu_;
-  QMenu popup_;
-  std::array<QAction*, kMenuItemCount> actions_{};
+  MainPopupMenu popup_;
   std::array<QLabel*, 4> borders_{};
   QLabel* menuImage_ = nullptr;
   std::array<QPixmap, 3> menuLooks_;
