@@ -8,6 +8,7 @@
 
 #include "shared/platform/Clock.h"
 #include "tests/channels/FakeTuner.h"
+#include "tests/support/ByteMutator.h"
 #include "tests/core/FakeParticipants.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/channels/ChannelInfo.h"
@@ -19,66 +20,15 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <vector>
 
 namespace orvel {
 namespace {
 
-int Rounds(int normal) {
-  const int factor = qEnvironmentVariableIntValue("ORVEL_FUZZ_ROUNDS");
-  return factor > 0 ? normal * factor : normal;
-}
-
-// Byte-level mutations that aim at the length and marker fields.
-class Mutator {
- public:
-  explicit Mutator(uint32_t seed) : random_(seed) {}
-
-  QByteArray Mutate(QByteArray bytes) {
-    const int steps = 1 + Pick(4);
-    for (int i = 0; i < steps; ++i) {
-      const int at = bytes.isEmpty() ? 0 : Pick(static_cast<int>(bytes.size()));
-      switch (Pick(6)) {
-        case 0:  // flip a bit
-          if (!bytes.isEmpty()) bytes[at] = static_cast<char>(bytes[at] ^ (1 << Pick(8)));
-          break;
-        case 1: {  // an interesting int32 at a 4-byte boundary
-          static const int32_t values[] = {0, -1, 1, 4, 5, 11, 160, 161, 512, 513, 4359, 4505,
-                                           INT32_MIN, INT32_MAX, 0x7f, 0xff, 255, 256};
-          const int aligned = at & ~3;
-          if (aligned + 4 <= bytes.size()) {
-            qToLittleEndian<qint32>(values[Pick(static_cast<int>(std::size(values)))], bytes.data() + aligned);
-          }
-          break;
-        }
-        case 2:  // cut the file
-          bytes.truncate(at);
-          break;
-        case 3:  // insert random bytes
-          bytes.insert(at, RandomBytes(1 + Pick(8)));
-          break;
-        case 4:  // remove a few bytes
-          bytes.remove(at, 1 + Pick(8));
-          break;
-        default:  // random byte
-          if (!bytes.isEmpty()) bytes[at] = static_cast<char>(Pick(256));
-          break;
-      }
-    }
-    return bytes;
-  }
-
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-
- private:
-  QByteArray RandomBytes(int n) {
-    QByteArray b;
-    for (int i = 0; i < n; ++i) b.append(static_cast<char>(Pick(256)));
-    return b;
-  }
-
-  std::mt19937 random_;
-};
+// The values the mutator writes into 4-byte fields: counts, limits and markers
+// of these files.
+const std::vector<int32_t> kInterestingValues = {0, -1, 1, 4, 5, 11, 160, 161, 512, 513, 4359, 4505,
+                                                INT32_MIN, INT32_MAX, 0x7f, 0xff, 255, 256};
 
 template <typename Record, typename Read, typename Write>
 void ExpectStableRoundTrip(const Record& first, Read read, Write write) {
@@ -125,9 +75,9 @@ QByteArray ChannelSeed() {
 }
 
 TEST(SettingsFuzz, MainSettingsReader) {
-  Mutator mutator(20260105);
+  test::ByteMutator mutator(20260105, kInterestingValues);
   const QByteArray seed = MainSeed();
-  const int rounds = Rounds(20000);
+  const int rounds = test::FuzzRounds(20000);
   int accepted = 0;
   for (int i = 0; i < rounds; ++i) {
     QByteArray bytes = mutator.Mutate(seed);
@@ -146,7 +96,7 @@ TEST(SettingsFuzz, MainSettingsReader) {
 }
 
 TEST(SettingsFuzz, ChannelSettingsReaderAndStore) {
-  Mutator mutator(7);
+  test::ByteMutator mutator(7, kInterestingValues);
   const QByteArray seed = ChannelSeed();
   test::TempProgramFolder folder;
   ManualClock clock;
@@ -156,7 +106,7 @@ TEST(SettingsFuzz, ChannelSettingsReaderAndStore) {
   TPreviewInfo preview;
   ChannelSettingsFile file(folder.path(), store, preview, [] { return std::pair<int32_t, int32_t>(87500000, 108000000); });
 
-  const int rounds = Rounds(3000);
+  const int rounds = test::FuzzRounds(3000);
   int accepted = 0;
   for (int i = 0; i < rounds; ++i) {
     const QByteArray bytes = mutator.Mutate(seed);
@@ -187,10 +137,10 @@ TEST(SettingsFuzz, ChannelSettingsReaderAndStore) {
 }
 
 TEST(SettingsFuzz, FrequencyTableReader) {
-  Mutator mutator(1600);
+  test::ByteMutator mutator(1600, kInterestingValues);
   QByteArray seed(25 * 1600, '\0');
   for (int i = 0; i < seed.size(); i += 4) qToLittleEndian<qint32>(4000 + i, seed.data() + i);
-  const int rounds = Rounds(20000);
+  const int rounds = test::FuzzRounds(20000);
   for (int i = 0; i < rounds; ++i) {
     QByteArray bytes = mutator.Mutate(seed);
     bytes.truncate(mutator.Pick(static_cast<int>(bytes.size()) + 1));

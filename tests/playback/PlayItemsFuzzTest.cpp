@@ -7,6 +7,7 @@
 #include "viewer/playback/PlaybackInfo.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/ByteMutator.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,57 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
+#include <vector>
 
 namespace orvel {
 namespace {
 
-int Rounds(int normal) {
-  const int factor = qEnvironmentVariableIntValue("ORVEL_FUZZ_ROUNDS");
-  return factor > 0 ? normal * factor : normal;
-}
-
-// Byte mutations aimed at the count, the string lengths and the markers.
-class Mutator {
- public:
-  explicit Mutator(uint32_t seed) : random_(seed) {}
-
-  QByteArray Mutate(QByteArray bytes) {
-    const int steps = 1 + Pick(4);
-    for (int i = 0; i < steps; ++i) {
-      const int at = bytes.isEmpty() ? 0 : Pick(static_cast<int>(bytes.size()));
-      switch (Pick(6)) {
-        case 0:
-          if (!bytes.isEmpty()) bytes[at] = static_cast<char>(bytes[at] ^ (1 << Pick(8)));
-          break;
-        case 1: {
-          static const int32_t values[] = {0, -1, 1, 2, 3, 511, 512, 513, 8888, 8889, INT32_MIN, INT32_MAX};
-          const int aligned = at & ~3;
-          if (aligned + 4 <= bytes.size())
-            qToLittleEndian<qint32>(values[Pick(static_cast<int>(std::size(values)))], bytes.data() + aligned);
-          break;
-        }
-        case 2:
-          bytes.truncate(at);
-          break;
-        case 3:
-          for (int n = 1 + Pick(8); n > 0; --n) bytes.insert(at, static_cast<char>(Pick(256)));
-          break;
-        case 4:
-          bytes.remove(at, 1 + Pick(8));
-          break;
-        default:
-          if (!bytes.isEmpty()) bytes[at] = static_cast<char>(Pick(256));
-          break;
-      }
-    }
-    return bytes;
-  }
-  int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
-
- private:
-  std::mt19937 random_;
-};
+// The values the mutator writes into 4-byte fields: counts, limits and markers
+// of these files.
+const std::vector<int32_t> kInterestingValues = {0, -1, 1, 2, 3, 511, 512, 513, 8888, 8889, INT32_MIN, INT32_MAX};
 
 QByteArray Seed(const QString& folder) {
   std::vector<TPlaybackItem> items;
@@ -80,9 +38,9 @@ QByteArray Seed(const QString& folder) {
 }
 
 TEST(PlayItemsFuzz, ReaderListsOnlyWhatRoundTrips) {
-  Mutator mutator(8888);
+  test::ByteMutator mutator(8888, kInterestingValues);
   const QByteArray seed = Seed(QStringLiteral("/v"));
-  const int rounds = Rounds(20000);
+  const int rounds = test::FuzzRounds(20000);
   int loaded = 0;
   for (int i = 0; i < rounds; ++i) {
     QByteArray bytes = mutator.Mutate(seed);
@@ -113,12 +71,12 @@ TEST(PlayItemsFuzz, ReaderListsOnlyWhatRoundTrips) {
 }
 
 TEST(PlayItemsFuzz, LoaderDeletesWhatItCannotReadWhole) {
-  Mutator mutator(4500);
+  test::ByteMutator mutator(4500, kInterestingValues);
   test::TempProgramFolder folder;
   for (int i = 0; i < 3; ++i) folder.write(QStringLiteral("rec%1.mpg").arg(i), "media");
   const QByteArray seed = Seed(folder.path());
   const QString listFile = folder.file(kPlayItemsFileName);
-  const int rounds = Rounds(2000);
+  const int rounds = test::FuzzRounds(2000);
   for (int i = 0; i < rounds; ++i) {
     const QByteArray bytes = mutator.Mutate(seed);
     folder.write(kPlayItemsFileName, bytes);
