@@ -10,6 +10,7 @@
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,48 +29,6 @@ const QString kViewer = QString::fromLatin1(kViewerWindowClass);
 constexpr int64_t kScheduleCommand = 10;
 constexpr int64_t kStartRecordingCommand = 1001;
 constexpr int64_t kStopRecordingCommand = 1002;
-
-// The viewer as a process with its trace on standard output.
-class ViewerProcess {
- public:
-  explicit ViewerProcess(const test::TempProgramFolder& folder) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), folder.path());
-    env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), qEnvironmentVariable("ORVEL_TERVO_RUNTIME_DIR"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
-    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
-    process_.setProcessEnvironment(env);
-    process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), {});
-  }
-  ~ViewerProcess() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(10000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  // The next trace line matching the pattern (empty after the timeout).
-  QString WaitFor(const QString& pattern, int timeoutMs) {
-    const QRegularExpression re(pattern);
-    QString found;
-    (void)QTest::qWaitFor(
-        [&] {
-          while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-          for (; next_ < lines_.size() && found.isEmpty(); ++next_)
-            if (re.match(lines_[next_]).hasMatch()) found = lines_[next_];
-          return !found.isEmpty() || process_.state() == QProcess::NotRunning;
-        },
-        timeoutMs);
-    return found;
-  }
-  QString Trace() const { return lines_.join(QLatin1Char('\n')); }
-
- private:
-  QProcess process_;
-  QStringList lines_;
-  qsizetype next_ = 0;
-};
 
 // What the user enters in the Insert dialog.
 struct UserEntry {
@@ -136,7 +95,7 @@ double PlayableSeconds(const QString& file) {
 TEST(AgentViewerEndToEndTest, EntriesFromTheInsertDialogAreRecordedByTheViewerAndFailuresLogged) {
   test::TempProgramFolder folder;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
-  ViewerProcess viewer(folder);
+  test::ViewerProcess viewer(folder);
   // A first run: the viewer scans its channel tables before it is ready.
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$"), 180000).isEmpty()) << viewer.Trace().toStdString();
   const QString firstRun = viewer.Trace().split(QLatin1Char('\n')).filter(QStringLiteral("first-run")).value(0);

@@ -4,6 +4,7 @@
 #include "shared/ScheduledUtility.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerProcess.h"
 #include "viewer/core/CommandCode.h"
 
 #include <QCoreApplication>
@@ -23,55 +24,6 @@ namespace {
 const QString kViewer = QString::fromLatin1(kViewerWindowClass);
 // A cold start of the viewer's media graph on a loaded machine.
 constexpr int kStartUpMs = 4 * kGenerousMs;
-
-class ViewerProcess {
- public:
-  explicit ViewerProcess(const TempProgramFolder& folder, QStringList extraEnv = {}, QStringList args = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), folder.path());
-    env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), qEnvironmentVariable("ORVEL_TERVO_RUNTIME_DIR"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
-    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
-    for (const QString& e : extraEnv) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), args);
-  }
-  ~ViewerProcess() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.terminate();
-      if (!process_.waitForFinished(10000)) process_.kill();
-      process_.waitForFinished(5000);
-    }
-  }
-  // Waits for a trace line, after the last one found, matching the
-  // pattern; returns its text.
-  QString WaitFor(const QString& pattern, int timeoutMs = kGenerousMs) {
-    const QRegularExpression re(pattern);
-    QString found;
-    (void)QTest::qWaitFor(
-        [&] {
-          while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-          for (; next_ < lines_.size() && found.isEmpty(); ++next_)
-            if (re.match(lines_[next_]).hasMatch()) found = lines_[next_];
-          return !found.isEmpty() || process_.state() == QProcess::NotRunning;
-        },
-        timeoutMs);
-    return found;
-  }
-  bool Finished(int timeoutMs = kGenerousMs) {
-    return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
-  }
-  int ExitCode() const { return process_.exitCode(); }
-  const QStringList& Lines() const { return lines_; }
-
- private:
-  QProcess process_;
-  QStringList lines_;
-  qsizetype next_ = 0;
-};
 
 int ChannelOf(const QString& line) { return line.section(QLatin1Char(' '), 2, 2).toInt(); }
 
