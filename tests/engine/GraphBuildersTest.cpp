@@ -17,7 +17,7 @@ using test::CardNamed;
 
 // The warnings a part raised.
 struct WarningLog : EngineWarnings {
-  void Warn(int number, int) override { numbers.push_back(number); }
+  void Warn(WarningCode code) override { numbers.push_back(WarningNumber(code)); }
   void WarnText(const QString& text, bool) override { texts << text; }
   std::vector<int> numbers;
   QStringList texts;

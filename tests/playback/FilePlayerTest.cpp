@@ -76,8 +76,8 @@ void ExpectShows(TPlaybackProject& player, std::int64_t targetNs, const char* wh
 TEST_P(FilePlayerFormats, PlaysWithTrueLengthAndSeeksToTheAskedPicture) {
   const FormatCase& c = GetParam();
   TPlaybackProject player(clock_, path_, !c.video, Headless());
-  std::vector<PlaybackWarning> warnings;
-  player.OnWarning = [&](PlaybackWarning w) { warnings.push_back(w); };
+  std::vector<WarningCode> warnings;
+  player.OnWarning = [&](WarningCode w) { warnings.push_back(w); };
   ASSERT_TRUE(player.Open()) << player.Pipeline().Error().toStdString();
   EXPECT_TRUE(warnings.empty());
   const auto probed = test::Probe(path_.toStdString());

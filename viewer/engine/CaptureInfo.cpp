@@ -21,8 +21,8 @@ TCaptureInfo::TCaptureInfo(std::shared_ptr<FilterCatalog> catalog, Clock& clock)
 
 TCaptureInfo::~TCaptureInfo() { FreeGraphObjects(); }
 
-void TCaptureInfo::Warn(int number, int second) {
-  if (!ScheduledMode && OnWarning) OnWarning(number, second);
+void TCaptureInfo::Warn(WarningCode code) {
+  if (!ScheduledMode && OnWarning) OnWarning(WarningNumber(code), 0);
 }
 
 void TCaptureInfo::WarnText(const QString& text, bool always) {
@@ -108,7 +108,7 @@ bool TCaptureInfo::RestartDevices() {
   CreateGraphObjects();
   parts_.found.FallbackMediaType = 0;
   if (SelectDevices()) return StartPreview();
-  Warn(1000);
+  Warn(WarningCode::CannotSetCaptureDevice);
   return false;
 }
 

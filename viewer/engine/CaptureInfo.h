@@ -213,7 +213,7 @@ class TCaptureInfo : private EngineWarnings {
   TBitmap FrozenFrame;  // copied into the preview mosaic
 
  private:
-  void Warn(int number, int second = 0) override;
+  void Warn(WarningCode code) override;
   void WarnText(const QString& text, bool always = false) override;
   PreviewRequest MakePreviewRequest() const;
   QString OutputNameFor(RecordingKind kind) const;

@@ -89,7 +89,7 @@ bool TCaptureInfo::StartCapture() {
   const QString folder = QFileInfo(OutputNameFor(CurrentRecordingKind())).absolutePath();
   FreeAtStart = FreeDiskBytes(folder);
   if (FreeAtStart < kDiskReserveBytes) {
-    Warn(1100);
+    Warn(WarningCode::DiskSpaceTooSmall);
     return false;
   }
   // The graph is always stopped before it is rebuilt.

@@ -187,12 +187,12 @@ void TCaptureInfo::SetFMMode(bool on) {
   }
   if (on) {
     if ((parts_.found.TVTunerCtl->AvailableModes() & kTunerModeFM) == 0) {
-      Warn(1014);
+      Warn(WarningCode::FMNotSupported);
       FMMode = false;
       return;
     }
     if (!parts_.found.TVTunerCtl->SetMode(kTunerModeFM)) {
-      Warn(1015);
+      Warn(WarningCode::CannotSetFMMode);
       FMMode = false;
       return;
     }
@@ -291,7 +291,7 @@ bool TCaptureInfo::SelectInput(int connectorType) {
   for (; index < parts_.found.InputCount; ++index) {
     int type = 0;
     if (!parts_.router.InputType(index, type)) {
-      Warn(1102);
+      Warn(WarningCode::CannotSetVideoConnector);
       return false;
     }
     if (type == connectorType) break;

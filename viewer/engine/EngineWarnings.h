@@ -1,17 +1,18 @@
 #pragma once
 
+#include "shared/WarningCode.h"
+
 #include <QString>
 
 namespace orvel {
 
 // Where the engine's parts report what the user should be told: numbered
-// warnings (with an optional second number, 0 none) and texts shown as
-// given. The engine passes them on to the viewer, or keeps them to itself
+// warnings and texts shown as given. The engine passes them on to the viewer, or keeps them to itself
 // while a scheduled recording runs.
 class EngineWarnings {
  public:
   virtual ~EngineWarnings() = default;
-  virtual void Warn(int number, int second = 0) = 0;
+  virtual void Warn(WarningCode code) = 0;
   // `always`: shown even while a scheduled recording runs.
   virtual void WarnText(const QString& text, bool always = false) = 0;
 };

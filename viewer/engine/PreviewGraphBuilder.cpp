@@ -78,7 +78,7 @@ bool PreviewGraphBuilder::ConnectTuner() {
     if (!out) break;
     if (graph.Render(out)) continue;
     if (i == 0) {
-      warnings_.Warn(1002);
+      warnings_.Warn(WarningCode::CannotPreview);
       return false;
     }
     if (!parts_.tvAudio) continue;
@@ -121,7 +121,7 @@ void PreviewGraphBuilder::FindCapturePins() {
   f.HasPreviewPin = f.PreviewPin != nullptr;
   f.CapturePin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Capture, 0);
   f.HasCapturePin = f.CapturePin != nullptr;
-  if (!f.HasCapturePin) warnings_.Warn(1003);
+  if (!f.HasCapturePin) warnings_.Warn(WarningCode::NoVideoCapture);
   f.SecondCapturePin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Capture, 1);
 }
 
@@ -227,27 +227,27 @@ bool PreviewGraphBuilder::FindControlInterfaces() {
   f.StreamFormat = graph.FindInterface<StreamFormatControl>(parts_.vcapture.get(), PinCategory::Capture,
                                                             InterfaceKind::StreamFormat);
   if (!f.StreamFormat) {
-    warnings_.Warn(1010);
+    warnings_.Warn(WarningCode::NoTuner);
     return false;
   }
   if (!f.HasTuner) return true;
   f.TVTunerCtl = graph.FindInterface<TVTunerControl>(parts_.tuner.get(), PinCategory::Capture, InterfaceKind::TVTuner);
   if (!f.TVTunerCtl) {
-    warnings_.Warn(1010);
+    warnings_.Warn(WarningCode::NoTuner);
     return false;
   }
   if (parts_.tvAudio) {
     f.TVAudioCtl =
         graph.FindInterface<TVAudioControl>(parts_.tvAudio.get(), PinCategory::Capture, InterfaceKind::TVAudio);
     if (!f.TVAudioCtl) {
-      warnings_.Warn(1011);
+      warnings_.Warn(WarningCode::NoTunerAudio);
       return false;
     }
   }
   f.TunerProperties =
       graph.FindInterface<TunerPropertySet>(parts_.tuner.get(), PinCategory::Any, InterfaceKind::TunerPropertySet);
   if (!f.TunerProperties) {
-    warnings_.Warn(1012);
+    warnings_.Warn(WarningCode::CannotSetTVOrFMProperty);
     return false;
   }
   f.TVMinFrequency = kTVBandMinimum;
@@ -342,7 +342,7 @@ bool PreviewGraphBuilder::RenderPreview(const PreviewBranch& branch) {
       parts_.Release(parts_.grabber);
       parts_.grabber = std::make_shared<FrameGrabberFilter>(SnapshotGrabberKind(parts_.found.PinFormatCode));
       graph.AddFilter(parts_.grabber, QStringLiteral("Snapshot"));
-      go = InsertInline(parts_.grabber, 1008, current);
+      go = InsertInline(parts_.grabber, WarningCode::CannotSnapshot, current);
     }
     if (go && branch.overlay) warnings_.WarnText(QStringLiteral("Cannot use overlay"));
     AddVideoSink();
@@ -352,7 +352,7 @@ bool PreviewGraphBuilder::RenderPreview(const PreviewBranch& branch) {
     rendered = graph.RenderStream(PinCategory::Preview, parts_.vcapture.get(), nullptr, parts_.videoSink.get());
   }
   if (!rendered) {
-    warnings_.Warn(1002);
+    warnings_.Warn(WarningCode::CannotPreview);
     return false;
   }
   return true;
@@ -360,7 +360,7 @@ bool PreviewGraphBuilder::RenderPreview(const PreviewBranch& branch) {
 
 // false: the filter has no pins to chain through, the chain ends here. A
 // filter that does not connect is left out with the warning given.
-bool PreviewGraphBuilder::InsertInline(const std::shared_ptr<Filter>& filter, int failureWarning, Pin*& current) {
+bool PreviewGraphBuilder::InsertInline(const std::shared_ptr<Filter>& filter, WarningCode failureWarning, Pin*& current) {
   MediaGraph& graph = *parts_.graph;
   Pin* in = graph.FindPin(filter.get(), PinDirection::Input, PinCategory::Any, 0);
   Pin* out = graph.FindPin(filter.get(), PinDirection::Output, PinCategory::Any, 0);
@@ -378,10 +378,10 @@ bool PreviewGraphBuilder::InsertDeinterlacer(Pin*& current) {
   const int index = MatchRule(rule, parts_.graph->ListDevices(rule.category));
   if (index >= 0) parts_.deinterlacer = parts_.graph->BindDevice(rule.category, index, QStringLiteral("Deinterlace"));
   if (!parts_.deinterlacer) {
-    warnings_.Warn(1016);
+    warnings_.Warn(WarningCode::NoDeinterlacer);
     return false;
   }
-  return InsertInline(parts_.deinterlacer, 1017, current);
+  return InsertInline(parts_.deinterlacer, WarningCode::CannotConnectDeinterlacer, current);
 }
 
 // Every picture branch ends in a new video sink; the window layer shows

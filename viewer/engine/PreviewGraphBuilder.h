@@ -63,7 +63,7 @@ class PreviewGraphBuilder {
   void SplitChipAudio();
   bool FindControlInterfaces();
   void ListInputs();
-  bool InsertInline(const std::shared_ptr<Filter>& filter, int failureWarning, Pin*& current);
+  bool InsertInline(const std::shared_ptr<Filter>& filter, WarningCode failureWarning, Pin*& current);
   bool InsertDeinterlacer(Pin*& current);
   void AddVideoSink();
 

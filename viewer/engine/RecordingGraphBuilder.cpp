@@ -41,11 +41,11 @@ bool IsMpegKind(RecordingKind kind) {
 bool IsAudioKind(RecordingKind kind) { return kind == RecordingKind::Wave || kind == RecordingKind::Mp3; }
 
 // The warning for a recording kind whose encoder this machine lacks.
-int MissingEncoderWarning(RecordingKind kind) {
-  if (kind == RecordingKind::Mpeg4Avi) return 1019;
-  if (kind == RecordingKind::Mp3) return 1027;
-  if (IsMpegKind(kind)) return 1018;
-  return 1020;
+WarningCode MissingEncoderWarning(RecordingKind kind) {
+  if (kind == RecordingKind::Mpeg4Avi) return WarningCode::NoMpeg4Encoder;
+  if (kind == RecordingKind::Mp3) return WarningCode::NoMp3Encoder;
+  if (IsMpegKind(kind)) return WarningCode::NoMpegEncoder;
+  return WarningCode::CannotWriteFile;
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ bool RecordingGraphBuilder::Build(const RecordingRequest& request, RecordingSett
     preview_.RenderPreview({.deinterlace = !request.timeShifting && settings.CaptureHeight > 300});
   const RecordingKind kind = request.kind;
   if (IsAudioKind(kind) && !AudioSource()) {
-    warnings_.Warn(1026);
+    warnings_.Warn(WarningCode::CannotCaptureAudio);
     return false;
   }
   const EncoderSettings encoder =
@@ -182,7 +182,7 @@ bool RecordingGraphBuilder::AddRecorderSink(const RecordingPlan& plan, const Aud
   parts_.recorderSink = std::make_shared<RecorderSinkFilter>(QStringLiteral("Recorder"), videoInput, audioInput);
   if (!parts_.graph->AddFilter(parts_.recorderSink, InGraphName(kind))) {
     parts_.recorderSink.reset();
-    warnings_.Warn(1020);
+    warnings_.Warn(WarningCode::CannotWriteFile);
     return false;
   }
   return true;
@@ -199,7 +199,7 @@ bool RecordingGraphBuilder::StartRecorder(const RecordingPlan& plan, const Audio
   std::string error;
   if (!branch.recorder->Start(file.toStdString(), &error)) {
     branch.recorder.reset();
-    warnings_.Warn(1022);
+    warnings_.Warn(WarningCode::CannotSetOutputFile);
     return false;
   }
   parts_.recorderSink->Attach(branch.recorder.get());

@@ -36,7 +36,7 @@ void TPlaybackProject::FollowPlaying() {
 bool TPlaybackProject::Open() {
   if (!pipeline_.OpenFile(fileName_)) return false;
   seekable_ = pipeline_.Duration().has_value();
-  if (!seekable_) Warn(PlaybackWarning::CannotSetPosition);
+  if (!seekable_) Warn(WarningCode::CannotSetPlaybackPosition);
   return true;
 }
 
@@ -106,7 +106,7 @@ void TPlaybackProject::Tick() {
 void TPlaybackProject::SetRate(int code) {
   if (code == RateCode || code < 0 || code >= static_cast<int>(kPlayRates.size())) return;
   RateCode = code;
-  if (!pipeline_.SetRate(kPlayRates[static_cast<size_t>(code)])) Warn(PlaybackWarning::CannotSetRate);
+  if (!pipeline_.SetRate(kPlayRates[static_cast<size_t>(code)])) Warn(WarningCode::PlaybackRateFallback);
 }
 
 bool TPlaybackProject::Snapshot(TSnapshotInfo& snapshots) const {

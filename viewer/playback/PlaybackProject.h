@@ -7,6 +7,7 @@
 //
 // Main thread only.
 
+#include "shared/WarningCode.h"
 #include "viewer/playback/PlayerPipeline.h"
 #include "viewer/playback/PositionBar.h"
 
@@ -20,13 +21,6 @@ namespace orvel {
 
 class Clock;
 class TSnapshotInfo;
-
-// Warnings of the players, by their numbers.
-enum class PlaybackWarning : int {
-  CannotSetPosition = 1009,
-  TimeShiftSourceMissing = 1023,
-  CannotSetRate = 1028,
-};
 
 class TPlaybackProject {
  public:
@@ -73,11 +67,11 @@ class TPlaybackProject {
 
   std::function<void(TPlaybackProject& player, int percent, int position, int duration)> OnProgress;
   std::function<void(TPlaybackProject& player)> OnEnd;
-  std::function<void(PlaybackWarning warning)> OnWarning;
+  std::function<void(WarningCode warning)> OnWarning;
 
  private:
   void FollowPlaying();
-  void Warn(PlaybackWarning warning) {
+  void Warn(WarningCode warning) {
     if (OnWarning) OnWarning(warning);
   }
 

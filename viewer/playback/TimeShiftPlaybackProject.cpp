@@ -36,7 +36,7 @@ TTimeShiftPlaybackProject::~TTimeShiftPlaybackProject() { timer_.stop(); }
 
 bool TTimeShiftPlaybackProject::Open() {
   if (!ReaderAvailable()) {
-    if (OnWarning) OnWarning(PlaybackWarning::TimeShiftSourceMissing);
+    if (OnWarning) OnWarning(WarningCode::NoTimeShiftSource);
     return false;
   }
   if (AudioFile.isEmpty()) AudioFile = CompanionAudioFile(VideoFile);

@@ -66,7 +66,7 @@ class TTimeShiftPlaybackProject {
   // Seconds recorded so far: the length of a growing recording.
   std::function<int()> ElapsedSeconds;
   std::function<void(TTimeShiftPlaybackProject& player, int percent, int position, int duration)> OnProgress;
-  std::function<void(PlaybackWarning warning)> OnWarning;
+  std::function<void(WarningCode warning)> OnWarning;
   // A refused seek: "Cannot set video position" with the target and the stop.
   std::function<void(const QString& text)> OnWarningText;
 
