@@ -4,6 +4,7 @@
 #include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
 #include "shared/WarningBox.h"
+#include "shared/platform/DiskInfo.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/HotkeyControlInfo.h"
 #include "viewer/core/MainInfo.h"
@@ -111,7 +112,9 @@ void ViewerCommands::HandleProgress(const RecordingProgress& progress) {
   // Remember the mode before the stop ends it.
   const bool scheduled = d_.main->State == vsScheduledRecording;
   ExecuteCommand(CommandCode::Stop);
-  if (progress.freeSpace > kDiskFullBytes) return;
+  // A recording stopped with at most one more reserve of free space left
+  // (above the engine's own) stopped because the disk is full.
+  if (progress.freeSpace > kRecordingDiskReserveBytes) return;
   if (scheduled) {
     if (OnScheduledDiskFull) OnScheduledDiskFull(int64_t(SrmResult::DiskFull));
   } else {

@@ -25,10 +25,6 @@ inline constexpr int kVolumeMax = 65536;
 int VolumeAfterStep(int level, bool up);
 int VolumePercentAfterStep(int oldLevel, bool up);
 
-// A recording stopped by the engine with at most this much free space left
-// (above the engine's own reserve) stopped because the disk is full.
-inline constexpr int64_t kDiskFullBytes = 500000;
-
 // The sound modes tried in order by the sound-mode command; empty when the
 // current mode is unknown (5). The short list serves NTSC-M, NTSC-J and an
 // unset default standard.
