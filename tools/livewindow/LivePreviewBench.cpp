@@ -2,7 +2,7 @@
 // virtual card: frames delivered per second, frames dropped, CPU time per
 // frame of the whole process, and the time from StartPreview to the first
 // frame in the video window.
-#include <QApplication>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -82,7 +82,7 @@ BENCHMARK(BM_LivePreview720x576)->Arg(5000)->Iterations(3)->UseManualTime()->Uni
 int main(int argc, char** argv) {
   qputenv("ORVEL_TERVO_AUDIO", "fake");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
