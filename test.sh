@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, runs every test,
 # then runs the parser and utility tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and every reader of outside input briefly under
+# libFuzzer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh"
@@ -14,3 +15,10 @@ ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)" --
 "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DORVEL_WERROR=ON -DORVEL_SANITIZE=ON -DORVEL_NO_MEDIA=ON -DORVEL_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$here/build-asan" -L sanitize --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# libFuzzer (clang) on every reader of outside input: a short fixed run of
+# each target; tests/fuzz/run-fuzzers.sh tells how to run longer.
+cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DORVEL_FUZZ=ON -DORVEL_WERROR=ON >/dev/null
+cmake --build "$here/build-fuzz" --target ot_fuzzers --parallel "$(nproc)"
+"$here/tests/fuzz/run-fuzzers.sh" "$here/build-fuzz" 2000

@@ -20,8 +20,16 @@ namespace orvel::agent {
 namespace {
 
 // Whole milliseconds of a time stamp; all list arithmetic is done on these so
-// that projected times compare exactly.
-int64_t Ms(TimeStamp t) { return std::llround(t * static_cast<double>(kMsPerDay)); }
+// that projected times compare exactly. A damaged settings file may hold any
+// double: the milliseconds are kept within some thirty thousand years either
+// way, so sums and differences of them never overflow, and a time that is
+// not a number counts as the earliest one (long past).
+constexpr double kMsLimit = 1e15;
+int64_t Ms(TimeStamp t) {
+  const double ms = t * static_cast<double>(kMsPerDay);
+  if (std::isnan(ms)) return static_cast<int64_t>(-kMsLimit);
+  return std::llround(std::clamp(ms, -kMsLimit, kMsLimit));
+}
 TimeStamp FromMs(int64_t ms) { return static_cast<double>(ms) / static_cast<double>(kMsPerDay); }
 int64_t DateMs(TimeStamp t) {
   const int64_t ms = Ms(t);

@@ -19,6 +19,8 @@ packages=(
   libjpeg62-turbo-dev libasound2-dev
   # tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg
+  # fuzzing the file and message readers: clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
   # fonts so offscreen/Xvfb windows can draw text
   fonts-dejavu-core
   # private session bus for the screen-saver tests
