@@ -337,6 +337,7 @@ void TScheduledInfo::BeginPass(TimeStamp now) {
     if (OnPowerOffSettingIsChanged) OnPowerOffSettingIsChanged();
   }
   const int32_t sinceLastTick = SecondsBetween(lastTickTime_, now);
+  LogPassedOccurrences(lastTickTime_, now);
   lastTickTime_ = now;
   const int weekday = DayOfWeek(now);
   // A new day, two ticks in one second, or a clock moved forward: the list
@@ -403,8 +404,43 @@ bool TScheduledInfo::CheckSchedule() {
       return false;
     }
     if (state_ == ssRecording) return false;
+    if (rule != 0 && StartedBefore(Ms(occurrence))) {
+      ++i;
+      continue;
+    }
     return HandOver(i);
   }
+  return false;
+}
+
+// A recurring entry whose start the clock passed between two ticks without a
+// tick near it (the clock moved forward, summer time began, a tick came late)
+// is logged as out of date, as a once-only entry is: no start is lost
+// without a word. Days beyond a week of a longer jump are not listed.
+void TScheduledInfo::LogPassedOccurrences(TimeStamp from, TimeStamp to) {
+  constexpr int64_t kStartWindowMs = 1000;  // a tick this close to a start starts it
+  constexpr int kMostDays = 8;
+  const int64_t first = Ms(from) + kStartWindowMs;
+  const int64_t last = Ms(to) - kStartWindowMs;
+  if (last < first) return;
+  const int64_t lastDay = std::min(DateMs(to), DateMs(from) + kMostDays * kMsPerDay);
+  for (const TScheduledItem& item : items_) {
+    if (item.RecordingRule == 0) continue;
+    for (int64_t day = DateMs(from); day <= lastDay; day += kMsPerDay) {
+      const int64_t occurrence = day + TimeOfDayMs(item.StartTime);
+      if ((item.RecordingRule & WeekdayBit(DayOfWeek(FromMs(day)))) != 0 && first <= occurrence &&
+          occurrence <= last)
+        AddLog(lkOutOfDate);
+    }
+  }
+}
+
+// Whether the recurring occurrence was started already; otherwise it is
+// noted as started now. Notes older than two days are dropped.
+bool TScheduledInfo::StartedBefore(int64_t occurrenceMs) {
+  if (!startedOccurrences_.insert(occurrenceMs).second) return true;
+  const int64_t stale = Ms(Now()) - 2 * kMsPerDay;
+  startedOccurrences_.erase(startedOccurrences_.begin(), startedOccurrences_.lower_bound(stale));
   return false;
 }
 

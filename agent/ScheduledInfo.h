@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace orvel {
@@ -128,6 +129,8 @@ class TScheduledInfo {
   // Hands the entry at the index to the viewer: "Relay.rec", the list.
   bool HandOver(int index);
   void InsertWithoutCheck(const TScheduledItem& item);
+  void LogPassedOccurrences(TimeStamp from, TimeStamp to);
+  bool StartedBefore(int64_t occurrenceMs);
   QString Text(const char* key, const QString& builtIn) const;
   void Warn(WarningCode code) const;
 
@@ -142,6 +145,10 @@ class TScheduledInfo {
   TScheduleState state_ = ssNoRecording;
   int lastStartedIndex_ = -1;
   TimeStamp lastTickTime_ = 0;
+  // Recurring occurrences started lately (local milliseconds), so that a
+  // clock set back, or the hour repeated when summer time ends, does not
+  // start one of them twice.
+  std::set<int64_t> startedOccurrences_;
   int lastTickWeekday_ = 0;
   bool startedIsFM_ = false;
   bool supportPowerOff_ = false;
