@@ -50,17 +50,24 @@ struct Fixture {
     out.close();
     QBuffer in(&file);
     in.open(QIODevice::ReadOnly);
-    schedule->LoadSettings(in);
+    loaded = schedule->LoadSettings(in) && schedule->ItemCount() == count;
     last = first.addSecs(600LL * count);
+  }
+  // A list that did not load would time an empty pass.
+  bool Usable(benchmark::State& state) const {
+    if (!loaded) state.SkipWithError("the list did not load");
+    return loaded;
   }
   QTemporaryDir dir;
   ManualClock clock;
   std::unique_ptr<TScheduledInfo> schedule;
   QDateTime last;
+  bool loaded = false;
 };
 
 void BM_TimerPass(benchmark::State& state) {
   Fixture fixture(static_cast<int>(state.range(0)));
+  if (!fixture.Usable(state)) return;
   for (auto _ : state) {
     fixture.clock.advance(1000);
     benchmark::DoNotOptimize(fixture.schedule->CheckSchedule());
@@ -71,6 +78,7 @@ void BM_TimerPass(benchmark::State& state) {
 // The worst case: the new entry goes to the end, so every entry is compared.
 void BM_AddItemAtTheEnd(benchmark::State& state) {
   Fixture fixture(static_cast<int>(state.range(0)));
+  if (!fixture.Usable(state)) return;
   const TScheduledItem item = Entry(fixture.last.addSecs(3600), 300);
   for (auto _ : state) {
     if (!fixture.schedule->AddItem(item)) state.SkipWithError("refused");

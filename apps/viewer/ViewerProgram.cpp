@@ -130,6 +130,10 @@ void ViewerProgram::BindTransport() {
     return int64_t{0};
   });
   t.setHandler(SRM_COMMAND, [this](const Message& m) {
+    // The picture before the command: the tuning waits block this thread
+    // while the card already delivers the new station's frames.
+    if (trace_.On() && engine_ && engine_->WindowFilter())
+      stationProbe_.Start(StationFrameProbe::MeanColour(engine_->WindowFilter()->Slot()->Latest()));
     if (commands_) commands_->RemoteCommand(m.wParam);
     return int64_t{0};
   });
@@ -387,6 +391,10 @@ void ViewerProgram::WatchFrames(const std::shared_ptr<FrameSlot>& slot) {
     if (waitingChannelFrame_ && frames > framesAtChannel_) {
       waitingChannelFrame_ = false;
       trace_.Line(QStringLiteral("channel-frame"));
+    }
+    if (stationProbe_.Active()) {
+      const QColor colour = StationFrameProbe::MeanColour(slot->Latest());
+      if (const auto line = stationProbe_.Add(QDateTime::currentMSecsSinceEpoch(), colour)) trace_.Line(*line);
     }
   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/viewer/EngineAdapters.h"
+#include "apps/viewer/StationFrameProbe.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Clock.h"
 #include "shared/platform/MessageTransport.h"
@@ -150,6 +151,7 @@ class ViewerProgram {
   bool recordingTraced_ = false;
   uint64_t framesAtChannel_ = 0;
   bool waitingChannelFrame_ = false;
+  StationFrameProbe stationProbe_;  // traced only
 };
 
 }  // namespace orvel

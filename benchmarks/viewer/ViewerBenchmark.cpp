@@ -2,8 +2,10 @@
 //   - process start to the first live frame (a normal start with the
 //     channels already set up, after one first run that sets them up);
 //   - resident memory after some time of live TV (default 60 s);
-//   - a channel-up command through the transport to the new station's
-//     first frame.
+//   - a channel command through the transport to the first frame of the
+//     new station, told apart from the old one by its picture (the viewer's
+//     trace names it, see StationFrameProbe), beside the first frame of any
+//     station after the change (which may still be the old one's).
 // The viewer reports its steps on standard output (ORVEL_TERVO_TRACE=1) with
 // wall-clock milliseconds, which this program compares with its own clock.
 //
@@ -72,6 +74,13 @@ class Viewer {
   // The time stamp of the first trace line since the mark whose text
   // matches; nothing on timeout or when the viewer ended.
   std::optional<qint64> WaitFor(const QString& pattern, int timeoutMs = 60000) {
+    const auto m = WaitForMatch(pattern, timeoutMs);
+    if (!m) return std::nullopt;
+    return m->captured(1).toLongLong();
+  }
+
+  // The same line's match: the stamp is group 1, the pattern's groups follow.
+  std::optional<QRegularExpressionMatch> WaitForMatch(const QString& pattern, int timeoutMs = 60000) {
     const QRegularExpression re(QStringLiteral("^(\\d+) ") + pattern);
     QElapsedTimer timer;
     timer.start();
@@ -79,7 +88,7 @@ class Viewer {
       Take();
       for (qsizetype i = from_; i < lines_.size(); ++i) {
         const auto m = re.match(lines_[i]);
-        if (m.hasMatch()) return m.captured(1).toLongLong();
+        if (m.hasMatch()) return m;
       }
       if (process_.state() == QProcess::NotRunning) return std::nullopt;
       process_.waitForReadyRead(100);
@@ -194,17 +203,32 @@ int main(int argc, char** argv) {
     const bool last = run + 1 == starts;
     if (last) {
       // The channel commands, then the long run of live TV.
-      Figures channel;
+      Figures anyFrame, stationFrame, framesAfter;
+      int unclear = 0;
       for (int i = 0; i < channels; ++i) {
         viewer.Mark();
         const qint64 sent = Now();
         link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, i % 2 == 0 ? 4001 : 4002, 0});
         const auto shown = viewer.WaitFor(QStringLiteral("channel-frame$"), 10000);
-        if (!shown) return Fail("a channel command showed no new picture");
-        channel.Add(double(*shown - sent));
-        viewer.RunFor(200);
+        if (!shown) return Fail("a channel command showed no picture");
+        anyFrame.Add(double(*shown - sent));
+        // The probe watches two seconds of frames before it names the first new one.
+        const auto station = viewer.WaitForMatch(QStringLiteral("station-frame(-unclear)? (\\S+) (\\S+)"), 15000);
+        if (!station) return Fail("a channel command showed no new station");
+        if (!station->captured(2).isEmpty()) {
+          ++unclear;  // two stations alike: this change cannot be timed
+          Out() << "  stations alike: " << station->captured(3) << " -> " << station->captured(4) << Qt::endl;
+          continue;
+        }
+        const auto parts = station->captured(0).split(QLatin1Char(' '));
+        stationFrame.Add(double(parts.value(2).toLongLong() - sent));
+        framesAfter.Add(parts.value(3).toDouble());
       }
-      Out() << "channel command -> new station's first frame: " << channel.Summary("ms") << Qt::endl;
+      Out() << "channel command -> first frame after the change (old or new station): " << anyFrame.Summary("ms")
+            << Qt::endl;
+      Out() << "channel command -> new station's first frame: " << stationFrame.Summary("ms") << ", "
+            << framesAfter.Summary("frames after the change") << "; " << unclear
+            << " changes between stations that look alike, untimed" << Qt::endl;
       const qint64 before = viewer.StatusKiB("VmRSS:");
       viewer.RunFor(seconds * 1000);
       Out() << "resident memory: " << before / 1024.0 << " MiB after start-up, " << viewer.StatusKiB("VmRSS:") / 1024.0

@@ -107,6 +107,7 @@ TEST_F(GraphFixture, AStreamingErrorFailsRunWithoutCrashing) {
   graph.OnError = [&](const QString& message) { reported = message; };
   EXPECT_FALSE(graph.Run());
   EXPECT_FALSE(graph.LastError().isEmpty());
+  EXPECT_EQ(reported, graph.LastError());
   EXPECT_FALSE(graph.IsRunning());
   graph.SetActive(false);
   EXPECT_TRUE(graph.Filters().empty());

@@ -72,8 +72,12 @@ TEST(MediaQueue, CloseReleasesAWaitingProducer) {
   MediaQueue queue({1, 1}, QueuePolicy::WaitWhenFull);
   queue.Push(Picture(0));
   std::thread producer([&] { EXPECT_FALSE(queue.Push(Picture(1))); });
+  // Closed only once the producer waits for room, so the close is what lets it go.
+  while (queue.WaitingProducers() == 0) std::this_thread::yield();
   queue.Close();
   producer.join();
+  EXPECT_EQ(queue.WaitingProducers(), 0);
+  EXPECT_EQ(queue.DroppedVideoFrames(), 0);
 }
 
 }  // namespace

@@ -144,6 +144,10 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
     ASSERT_FALSE(up.isEmpty());
     EXPECT_GT(ChannelOf(up), first);
     EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" channel-frame$")).isEmpty());
+    // A frame of the new station itself, told from the old one by its picture.
+    const QString station = viewer.WaitFor(QStringLiteral(" station-frame"));
+    EXPECT_TRUE(station.contains(QRegularExpression(QStringLiteral(" station-frame \\d+ \\d+ #"))))
+        << station.toStdString();
     link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::PreviousChannel), 0});
     const QString down = viewer.WaitFor(QStringLiteral(" channel %1 ").arg(first));
     EXPECT_FALSE(down.isEmpty());

@@ -11,8 +11,11 @@ bool MediaQueue::HasRoomFor(bool video) const {
 bool MediaQueue::Push(MediaItem item) {
   const bool video = std::holds_alternative<VideoFrame>(item);
   std::unique_lock lock(mutex_);
-  if (policy_ == QueuePolicy::WaitWhenFull)
+  if (policy_ == QueuePolicy::WaitWhenFull && !closed_ && !HasRoomFor(video)) {
+    ++waitingProducers_;
     roomFreed_.wait(lock, [&] { return closed_ || HasRoomFor(video); });
+    --waitingProducers_;
+  }
   if (closed_) return false;  // stopped or failed: nothing more is recorded
   if (!HasRoomFor(video)) {
     ++(video ? droppedVideo_ : droppedAudio_);
@@ -70,6 +73,11 @@ int MediaQueue::QueuedVideoFrames() const {
 int MediaQueue::QueuedAudioBlocks() const {
   std::lock_guard lock(mutex_);
   return queuedAudio_;
+}
+
+int MediaQueue::WaitingProducers() const {
+  std::lock_guard lock(mutex_);
+  return waitingProducers_;
 }
 
 }  // namespace orvel

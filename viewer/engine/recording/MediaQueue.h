@@ -46,6 +46,8 @@ class MediaQueue {
   std::int64_t DroppedAudioBlocks() const;
   int QueuedVideoFrames() const;
   int QueuedAudioBlocks() const;
+  // Producers waiting for room at this moment (WaitWhenFull only).
+  int WaitingProducers() const;
 
  private:
   bool HasRoomFor(bool video) const;
@@ -61,6 +63,7 @@ class MediaQueue {
   std::int64_t droppedVideo_ = 0;
   std::int64_t droppedAudio_ = 0;
   bool closed_ = false;
+  int waitingProducers_ = 0;
 };
 
 }  // namespace orvel
