@@ -442,6 +442,19 @@ struct SinkMeter {
     EXPECT_TRUE(QTest::qWaitFor([&] { return buffers >= start + 6; }, 15000));
     return peak;
   }
+  // The peak once a level change has gone through: buffers made before it
+  // may still be on their way (more of them on a loaded machine), so measure
+  // until two measurements in a row agree.
+  int Settled() {
+    constexpr int kMostMeasurements = 20;
+    int last = Measure();
+    for (int i = 0; i < kMostMeasurements; ++i) {
+      const int next = Measure();
+      if (std::abs(next - last) <= std::max(2, last / 50)) return next;
+      last = next;
+    }
+    return last;
+  }
 };
 
 TEST(TunerTest, TheSoftwareMixerChangesTheLevelOfTheLiveSound) {
@@ -466,18 +479,15 @@ TEST(TunerTest, TheSoftwareMixerChangesTheLevelOfTheLiveSound) {
   GstPad* pad = gst_element_get_static_pad(sink, "sink");
   gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &SinkMeter::Probe, &meter, nullptr);
 
-  const int full = meter.Measure();
+  const int full = meter.Settled();
   audio.SetVolume(16384);
-  meter.Measure();  // buffers already on their way drain
-  const int quarter = meter.Measure();
+  const int quarter = meter.Settled();
   audio.SetLineMute(true);
-  meter.Measure();
-  const int muted = meter.Measure();
+  const int muted = meter.Settled();
   audio.SetLineMute(false);
   audio.SetVolume(70000);
   EXPECT_EQ(audio.Volume, 65535);
-  meter.Measure();
-  const int back = meter.Measure();
+  const int back = meter.Settled();
   std::printf("live sound peaks: full %d, quarter %d, muted %d, back %d\n", full, quarter, muted, back);
   EXPECT_GT(full, 1000);
   EXPECT_NEAR(double(quarter) / full, 0.25, 0.05);
