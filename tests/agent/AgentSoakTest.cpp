@@ -27,6 +27,8 @@
 namespace orvel {
 namespace {
 
+using namespace orvel::agent;
+
 // The process runs in Berlin's time zone, before any local time is computed.
 const bool kInBerlin = [] {
   ::setenv("TZ", "Europe/Berlin", 1);

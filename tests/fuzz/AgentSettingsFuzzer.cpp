@@ -13,7 +13,7 @@
 
 namespace {
 
-using orvel::TScheduledInfo;
+using orvel::agent::TScheduledInfo;
 
 TScheduledInfo::Dependencies Deps(orvel::Clock& clock) {
   TScheduledInfo::Dependencies deps;
@@ -40,6 +40,7 @@ void ExpectSameEntries(const TScheduledInfo& a, const TScheduledInfo& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvel;
+  using namespace orvel::agent;
   ManualClock clock(QDateTime(QDate(2026, 3, 29), QTime(1, 59, 58)));
   QByteArray bytes = fuzz::Bytes(data, size);
   QBuffer in(&bytes);

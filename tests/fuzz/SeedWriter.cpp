@@ -90,6 +90,7 @@ TScheduledItem Entry(const QDateTime& start, int seconds, int rule) {
 }
 
 Seeds AgentSettingsSeeds() {
+  using agent::TScheduledInfo;
   ManualClock clock(QDateTime(QDate(2026, 3, 28), QTime(12, 0)));
   TScheduledInfo::Dependencies deps;
   deps.clock = &clock;
