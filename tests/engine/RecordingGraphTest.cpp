@@ -287,6 +287,64 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   EXPECT_NEAR(probedSound->durationSeconds, kSeconds, kLimitTolerance);
 }
 
+// The time shift as the viewer starts and stops it: the recording settings
+// are kept aside and put back, the default files go when the time shift
+// ends, and a kept time shift is a recording of its own that stays.
+TEST(RecordingTimeShift, StopDeletesTheFilesUnlessKept) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RecordingEngine t(dir.path());
+  ASSERT_TRUE(t.Start());
+  TCaptureInfo& e = *t.engine;
+  e.Recording.DateTimeFileName = false;
+  e.Recording.BaseFileName = QStringLiteral("kept");
+  for (const bool keep : {false, true}) {
+    e.Recording.SaveTimeShift = keep;
+    ASSERT_TRUE(e.StartTimeShift()) << keep;
+    EXPECT_TRUE(e.TimeShifting);
+    EXPECT_EQ(e.KeepsTimeShift(), keep);
+    const QString video = e.OutputFileName;
+    EXPECT_EQ(QFileInfo(video).fileName(), keep ? QStringLiteral("kept.mpv") : QStringLiteral("ts0.mpv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, 15000));
+    QTest::qWait(1000);
+    ASSERT_TRUE(e.StopTimeShift());
+    EXPECT_FALSE(e.TimeShifting);
+    EXPECT_FALSE(e.Capturing);
+    EXPECT_EQ(QFile::exists(video), keep) << keep;
+    EXPECT_EQ(QFile::exists(dir.filePath(QFileInfo(video).completeBaseName() + QStringLiteral(".mpa"))), keep);
+    ASSERT_TRUE(e.ResumePreview());
+  }
+  // The settings of ordinary recordings are as they were.
+  EXPECT_EQ(e.Recording.BaseFileName, QStringLiteral("kept"));
+  EXPECT_EQ(e.CurrentRecordingKind(), RecordingKind::Mpeg2);
+
+  // Left-overs of a run that did not stop its time shift are deleted.
+  for (const char* name : {"ts0.mpv", "ts0.mpa"}) {
+    QFile file(dir.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  e.DeleteTimeShiftFiles();
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ts0.mpv"))));
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ts0.mpa"))));
+  EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("kept.mpv"))));
+}
+
+// A time shift that cannot start (no room on the disk) leaves no time shift
+// behind: the next recording is an ordinary one.
+TEST(RecordingTimeShift, AFailedStartLeavesAnOrdinaryRecordingNext) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RecordingEngine t(dir.path());
+  ASSERT_TRUE(t.Start());
+  TCaptureInfo& e = *t.engine;
+  e.OnQueryFreeBytes = [](const QString&) { return TCaptureInfo::kDiskReserveBytes - 1; };
+  EXPECT_FALSE(e.StartTimeShift());
+  EXPECT_FALSE(e.TimeShifting);
+  EXPECT_FALSE(e.Capturing);
+  EXPECT_NE(e.CurrentRecordingKind(), RecordingKind::TimeShift);
+  EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ts0.mpv"))));
+}
+
 // ---------------------------------------------------------------- settings and names
 
 TEST(RecordingSettings, KindFollowsFMThenTimeShiftThenAudioOnlyThenFormat) {

@@ -182,25 +182,30 @@ TEST(TimeShiftPlayer, GrowingRecordingKeepsBehindAndWaitsAtTheLiveEdge) {
   player.JumpBack();
   EXPECT_NEAR(CodeShown(player), 6 * kFps, 1);
 
-  // Played up to what is written: the picture waits there while the
-  // recording's clock is ahead of what the reader found.
+  // Played up to what is written: the reader waits there for more instead
+  // of ending, and the player holds its clock while it waits.
   ASSERT_TRUE(player.Pipeline().Seek(19 * kNsPerSecond));
   ASSERT_TRUE(player.Play());
-  for (int i = 0; i < 300 && !player.Pipeline().AtEnd(); ++i) RunFor(player, 10);
-  ASSERT_TRUE(player.Pipeline().AtEnd());
+  for (int i = 0; i < 300 && !player.Pipeline().IsWaitingForData(); ++i) RunFor(player, 10);
+  ASSERT_TRUE(player.Pipeline().IsWaitingForData());
+  RunFor(player, 300);
+  EXPECT_FALSE(player.Pipeline().AtEnd());
+  // The decoder keeps the last pictures until the next reference picture
+  // arrives (no end of stream drains it): a few pictures short of the end.
   const int waitingAt = CodeShown(player);
-  EXPECT_GE(waitingAt, 20 * kFps - 3);
-  player.Tick();
+  EXPECT_GE(waitingAt, 20 * kFps - 6);
   RunFor(player, 300);
   EXPECT_NEAR(CodeShown(player), waitingAt, 1);
-
-  // The recording grows: the next tick reads on from the same picture.
-  ASSERT_TRUE(recording.Grow(5));
-  player.Tick();
   EXPECT_TRUE(player.Playing);
+
+  // The recording grows: playback goes on by itself, without a tick, from
+  // the picture where it waited and at its own pace (a clock that ran on
+  // during the wait would race through the late pictures).
+  ASSERT_TRUE(recording.Grow(5));
   RunFor(player, 800);
+  EXPECT_FALSE(player.Pipeline().IsWaitingForData());
   EXPECT_GT(CodeShown(player), waitingAt + 10);
-  EXPECT_LT(CodeShown(player), waitingAt + 30);  // on from where it waited, not from elsewhere
+  EXPECT_LT(CodeShown(player), waitingAt + 30);
 
   // The live edge by the recording's clock: the tick pauses there, and
   // resumes by itself once the recording is longer than the position.

@@ -136,6 +136,20 @@ class TCaptureInfo : private EngineWarnings {
   void BackupRecordingSettings();
   void RestoreRecordingSettings();
   void SetOutputFileName(const QString& name) { OutputFileName = name; }
+  // Time shifting: the recording of live TV into elementary MPEG video and
+  // sound files that a player reads while they grow. The recording settings
+  // are kept aside for its time; a start that fails puts them back.
+  bool StartTimeShift();
+  // Stops the time-shift recording and puts the settings back. The files
+  // are deleted unless the keep choice (SaveTimeShift) was on at the start;
+  // true when the recording stopped.
+  bool StopTimeShift();
+  // Whether the running time shift keeps its files as a recording.
+  bool KeepsTimeShift() const { return keepTimeShift_; }
+  // Deletes the default time-shift files ("ts0.mpv" and its sound file) in
+  // the TV recording folder: left-overs of a run that ended without
+  // stopping its time shift.
+  void DeleteTimeShiftFiles() const;
   void SetScheduledMode(bool on) { ScheduledMode = on; }
   QString MakeOutputFileName(bool numbered, const QString& base, RecordingKind kind) const;
   qint64 FreeDiskBytes(const QString& folder) const;
@@ -236,6 +250,7 @@ class TCaptureInfo : private EngineWarnings {
   QString streamError_;
   TVideoSignalAdjust signalAdjust_;
   RecordingSettings savedRecording_;
+  bool keepTimeShift_ = false;
   RecordingBranch recording_;
   RecordingResult lastRecording_;
 };

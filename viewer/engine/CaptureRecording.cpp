@@ -22,6 +22,10 @@ QString WithTrailingSlash(QString folder) {
   return folder;
 }
 
+// The time-shift recording's video file in the TV recording folder, unless
+// it is kept as a recording.
+constexpr const char* kTimeShiftFileName = "ts0.mpv";
+
 // A time-shift recording can be played once this much has been written.
 constexpr qint64 kTimeShiftReadySeconds = 15;
 
@@ -76,7 +80,7 @@ QString TCaptureInfo::OutputNameFor(RecordingKind kind) const {
   if (ScheduledMode) return MakeOutputFileName(true, Recording.BaseFileName, kind);
   if (!TimeShifting || Recording.SaveTimeShift)
     return MakeOutputFileName(!Recording.DateTimeFileName, Recording.BaseFileName, kind);
-  return WithTrailingSlash(Places().videoFolder) + QStringLiteral("ts0.mpv");
+  return WithTrailingSlash(Places().videoFolder) + QLatin1String(kTimeShiftFileName);
 }
 
 // ---------------------------------------------------------------- start and stop
@@ -127,6 +131,38 @@ void TCaptureInfo::FinishRecording(bool discard) {
     QFile::remove(OutputFileName);
     if (elementary) QFile::remove(QString::fromStdString(ElementaryAudioFileName(OutputFileName.toStdString())));
   }
+}
+
+// ---------------------------------------------------------------- time shifting
+
+bool TCaptureInfo::StartTimeShift() {
+  BackupRecordingSettings();
+  keepTimeShift_ = Recording.SaveTimeShift;
+  TimeShifting = true;
+  if (StartCapture()) return true;
+  // A later recording must not become a time shift.
+  TimeShifting = false;
+  RestoreRecordingSettings();
+  return false;
+}
+
+bool TCaptureInfo::StopTimeShift() {
+  if (!TimeShifting) return true;
+  const bool stopped = StopCapture();
+  RestoreRecordingSettings();
+  TimeShifting = false;
+  TimeShiftReady = false;
+  if (!keepTimeShift_ && !OutputFileName.isEmpty()) {
+    QFile::remove(OutputFileName);
+    QFile::remove(QString::fromStdString(ElementaryAudioFileName(OutputFileName.toStdString())));
+  }
+  return stopped;
+}
+
+void TCaptureInfo::DeleteTimeShiftFiles() const {
+  const QString video = WithTrailingSlash(Places().videoFolder) + QLatin1String(kTimeShiftFileName);
+  QFile::remove(video);
+  QFile::remove(QString::fromStdString(ElementaryAudioFileName(video.toStdString())));
 }
 
 // UNFINISHED: cards with a hardware encoder record from the encoder graph,

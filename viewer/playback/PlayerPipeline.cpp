@@ -1,5 +1,7 @@
 #include "viewer/playback/PlayerPipeline.h"
 
+#include "viewer/engine/graph/GrowingFileSource.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
@@ -201,10 +203,11 @@ bool PlayerPipeline::OpenFile(const QString& path) {
   return Build(std::move(pipeline));
 }
 
-bool PlayerPipeline::OpenElementary(const QString& videoPath, const QString& audioPath) {
+bool PlayerPipeline::OpenElementary(const QString& videoPath, const QString& audioPath, bool growing) {
   ElementPtr pipeline = AdoptElement(gst_pipeline_new("timeshift-player"));
+  const char* sourceFactory = growing && RegisterGrowingFileSource() ? kGrowingFileSourceFactory : "filesrc";
   auto addFile = [&](const QString& path, bool video) {
-    GstElement* source = gst_element_factory_make("filesrc", nullptr);
+    GstElement* source = gst_element_factory_make(sourceFactory, nullptr);
     GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
     if (!source || !decoder) return false;
     g_object_set(source, "location", path.toUtf8().constData(), nullptr);
@@ -282,8 +285,23 @@ bool PlayerPipeline::WaitForPicture() {
 
 bool PlayerPipeline::Play() {
   if (!pipeline_) return false;
+  // Held at the written end: it plays on by itself once the data came.
+  if (starved_) return playing_ = true;
   playing_ = gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
   return playing_;
+}
+
+// A growing-file source waits (0 %) or has its data again (100 %); the
+// clock is held while any of them waits.
+void PlayerPipeline::Buffering(const void* source, int percent) {
+  if (percent < 100)
+    waitingSources_.insert(source);
+  else
+    waitingSources_.erase(source);
+  const bool starved = !waitingSources_.empty();
+  if (starved == starved_) return;
+  starved_ = starved;
+  if (playing_) gst_element_set_state(pipeline_.get(), starved ? GST_STATE_PAUSED : GST_STATE_PLAYING);
 }
 
 bool PlayerPipeline::Pause() {
@@ -296,7 +314,11 @@ bool PlayerPipeline::Pause() {
 bool PlayerPipeline::Stop() {
   if (!pipeline_) return false;
   const bool stopped = gst_element_set_state(pipeline_.get(), GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
-  if (stopped) playing_ = false;
+  if (stopped) {
+    playing_ = false;
+    starved_ = false;
+    waitingSources_.clear();
+  }
   return stopped;
 }
 
@@ -374,6 +396,12 @@ void PlayerPipeline::PollBus() {
         ended_ = true;
         if (OnEnd) OnEnd();
         break;
+      case GST_MESSAGE_BUFFERING: {
+        int percent = 100;
+        gst_message_parse_buffering(message.get(), &percent);
+        Buffering(GST_MESSAGE_SRC(message.get()), percent);
+        break;
+      }
       case GST_MESSAGE_ERROR: {
         GError* raw = nullptr;
         gst_message_parse_error(message.get(), &raw, nullptr);

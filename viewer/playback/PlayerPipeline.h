@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 #include <optional>
 
@@ -53,13 +54,18 @@ class PlayerPipeline {
   // sound). False when GStreamer cannot play it; Error() says why.
   bool OpenFile(const QString& path);
   // The elementary MPEG video of a time-shift recording and, when given, its
-  // MPEG sound file.
-  bool OpenElementary(const QString& videoPath, const QString& audioPath);
+  // MPEG sound file. Growing files are read by a source that waits at their
+  // written end; while it waits the pipeline holds its clock (it pauses and
+  // plays on by itself once the data came), so the pictures after the wait
+  // play at their pace instead of racing to catch up.
+  bool OpenElementary(const QString& videoPath, const QString& audioPath, bool growing = false);
 
   bool Play();
   bool Pause();
   bool Stop();
   bool IsPlaying() const { return playing_; }
+  // Playing, but held at the written end of a growing file.
+  bool IsWaitingForData() const { return starved_; }
   bool HasVideo() const { return options_.video; }
 
   // Nanoseconds on the file's time line; nothing when unknown.
@@ -98,6 +104,7 @@ class PlayerPipeline {
   static GstFlowReturn OnSample(GstElement* sink, gpointer self);
   static GstFlowReturn OnPreroll(GstElement* sink, gpointer self);
   void Show(SamplePtr sample);
+  void Buffering(const void* source, int percent);
   static GstPadProbeReturn OnBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer state);
 
   const PlayerOptions options_;
@@ -115,6 +122,8 @@ class PlayerPipeline {
   std::int64_t marginNs_ = 0;        // how far before a target the demuxer must be asked
   double rate_ = 1.0;
   bool playing_ = false;
+  bool starved_ = false;
+  std::set<const void*> waitingSources_;  // growing-file sources at their written end
   bool ended_ = false;
   QString error_;
 };

@@ -1,6 +1,7 @@
 #include "viewer/playback/TimeShiftPlaybackProject.h"
 
 #include "shared/platform/Clock.h"
+#include "viewer/engine/graph/GrowingFileSource.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/playback/ElementaryVideo.h"
 #include "viewer/playback/PlaybackInfo.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr int kTickMs = 1000;
 constexpr int kPauseRetryMs = 200;
 
-// The elements the growing-file reader is made of.
-bool ReaderAvailable() {
+// The elements the reader of the files is made of.
+bool ReaderAvailable(bool growing) {
+  if (growing && !RegisterGrowingFileSource()) return false;
   for (const char* factory : {"filesrc", "decodebin", "mpegvideoparse"}) {
     GstElementFactory* found = gst_element_factory_find(factory);
     if (!found) return false;
@@ -35,13 +37,13 @@ TTimeShiftPlaybackProject::TTimeShiftPlaybackProject(Clock& clock, bool programS
 TTimeShiftPlaybackProject::~TTimeShiftPlaybackProject() { timer_.stop(); }
 
 bool TTimeShiftPlaybackProject::Open() {
-  if (!ReaderAvailable()) {
+  if (!ReaderAvailable(LiveSource)) {
     if (OnWarning) OnWarning(WarningCode::NoTimeShiftSource);
     return false;
   }
   if (AudioFile.isEmpty()) AudioFile = CompanionAudioFile(VideoFile);
   HasAudioFile = QFileInfo::exists(AudioFile);
-  if (!pipeline_.OpenElementary(VideoFile, HasAudioFile ? AudioFile : QString())) return false;
+  if (!pipeline_.OpenElementary(VideoFile, HasAudioFile ? AudioFile : QString(), LiveSource)) return false;
   // A growing recording's length is the recording's time; a saved one's is
   // counted once here.
   if (!LiveSource) {
@@ -52,8 +54,7 @@ bool TTimeShiftPlaybackProject::Open() {
 }
 
 bool TTimeShiftPlaybackProject::Play() {
-  // A reader that stopped at the end of what was written reads on from the
-  // same picture.
+  // A saved recording played to its end starts from its last picture.
   if (pipeline_.AtEnd()) pipeline_.Seek(pipeline_.PicturePosition().value_or(0));
   Playing = pipeline_.Play();
   if (Playing) timer_.start();
@@ -126,8 +127,6 @@ void TTimeShiftPlaybackProject::Tick() {
     if (AtEnd) {
       Play();
       AtEnd = !Playing;
-    } else if (Playing && pipeline_.AtEnd()) {
-      Play();  // the reader got to the written end before the recording's clock: read on
     }
     if (OnProgress) OnProgress(*this, percent, PlayPosition, PlayDuration);
     return;

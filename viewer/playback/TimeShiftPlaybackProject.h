@@ -7,9 +7,9 @@
 // recording; at the live edge it pauses itself and resumes by itself once
 // the recording has grown past the playing position.
 //
-// The reader of the growing files stops where the writing has got to; the
-// next Tick after the recording has grown seeks to the same position again,
-// which reads on into what was written since.
+// The growing files are read by a source that waits at their written end
+// for more (the pipeline holds its clock meanwhile), so playback goes on by
+// itself as the recording grows.
 //
 // Main thread only.
 
