@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, runs every test,
-# then runs the parser and utility tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and every reader of outside input briefly under
-# libFuzzer.
+# Installs what is missing, builds with warnings as errors, runs every test and
+# the capture-card tests in a virtual machine, then runs the parser and
+# utility tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# and every reader of outside input briefly under libFuzzer.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 "$here/scripts/install-deps.sh"
@@ -11,6 +11,10 @@ export QT_QPA_PLATFORM=offscreen
 
 "$here/scripts/build.sh" "$here/build-test" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DORVEL_WERROR=ON -DORVEL_BUILD_BENCHMARKS=OFF
 ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+# The capture-card tests on a real kernel driver (vivid, snd-aloop): Debian's
+# kernel under qemu, this machine's root shared read-only. A few minutes.
+"$here/tests/v4l2vm/run-vivid-tests.sh" "$here/build-test"
 
 "$here/scripts/build.sh" "$here/build-asan" -DCMAKE_BUILD_TYPE=Debug -DORVEL_WERROR=ON -DORVEL_SANITIZE=ON -DORVEL_NO_MEDIA=ON -DORVEL_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -15,8 +15,8 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-plugins-base-apps
   # FFmpeg libraries for encoding and multiplexing recordings
   libavcodec-dev libavformat-dev libavfilter-dev libavutil-dev libswscale-dev libswresample-dev
-  # JPEG, sound mixer
-  libjpeg62-turbo-dev libasound2-dev
+  # JPEG, sound mixer, device removal of capture cards
+  libjpeg62-turbo-dev libasound2-dev libudev-dev
   # tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg
   # fuzzing the file and message readers: clang with libFuzzer and the sanitizers
@@ -25,6 +25,8 @@ packages=(
   fonts-dejavu-core
   # private session bus for the screen-saver tests
   dbus
+  # capture card tests: Debian's kernel with its vivid driver under qemu
+  qemu-system-x86 busybox-static cpio kmod xz-utils file v4l-utils
 )
 
 missing=()

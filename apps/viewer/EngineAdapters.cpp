@@ -79,7 +79,10 @@ void EngineCaptureSettings::SetCaptureSettings(const StoredCaptureSettings& s) {
   engine_.Preview.HighQualityPreview = s.HighQualityPreview;
 }
 
-void EngineCaptureSettings::LoadDefaults() { engine_.LoadDefaults(); }
+void EngineCaptureSettings::LoadDefaults() {
+  engine_.LoadDefaults();
+  if (defaultVideoDevice_ >= 0) engine_.Devices.VideoDeviceIndex = defaultVideoDevice_;
+}
 
 void EngineCaptureSettings::SetUseVMR(bool on) { engine_.Preview.UseVMR = on; }
 

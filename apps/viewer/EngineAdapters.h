@@ -42,7 +42,9 @@ class EngineLiveControl : public LiveControl {
 // holds.
 class EngineCaptureSettings : public CaptureSettingsAccess {
  public:
-  explicit EngineCaptureSettings(TCaptureInfo& engine) : engine_(engine) {}
+  // defaultVideoDevice: the device the defaults choose (-1: the engine's rule).
+  EngineCaptureSettings(TCaptureInfo& engine, int defaultVideoDevice)
+      : engine_(engine), defaultVideoDevice_(defaultVideoDevice) {}
   StoredCaptureSettings CaptureSettings() const override;
   void SetCaptureSettings(const StoredCaptureSettings& settings) override;
   void LoadDefaults() override;
@@ -50,6 +52,7 @@ class EngineCaptureSettings : public CaptureSettingsAccess {
 
  private:
   TCaptureInfo& engine_;
+  int defaultVideoDevice_;
 };
 
 // Recording, manual or for the agent, on the capture engine. A start that

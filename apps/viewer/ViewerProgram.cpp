@@ -7,6 +7,7 @@
 #include "shared/platform/ProgramFolder.h"
 #include "viewer/channels/CountryTable.h"
 #include "viewer/core/RendererCapability.h"
+#include "viewer/core/UdevRemovalMonitor.h"
 #include "viewer/engine/mixer/LineInMonitor.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
 
@@ -123,6 +124,26 @@ void ViewerProgram::WatchDeviceRemoval() {
   removal_ = std::move(monitor);
 }
 
+// A real card chosen: its node is watched through udev, in place of any
+// earlier card's.
+void ViewerProgram::WatchCard(const QString& videoDeviceName) {
+  if (!env_.deviceNode.isEmpty() || !env_.nodeOfVideoDevice) return;
+  const QString node = env_.nodeOfVideoDevice(videoDeviceName);
+  if (node.isEmpty()) {
+    removal_.reset();
+    return;
+  }
+  auto* current = dynamic_cast<UdevRemovalMonitor*>(removal_.get());
+  if (current && current->NodePath() == node) return;
+  auto monitor = std::make_unique<UdevRemovalMonitor>(node);
+  monitor->OnDeviceRemoved = [this] {
+    trace_.Line(QStringLiteral("device-removed"));
+    window_->DeviceRemoved();
+  };
+  trace_.Line(QStringLiteral("watching %1").arg(node));
+  removal_ = std::move(monitor);
+}
+
 void ViewerProgram::BindTransport() {
   MessageTransport& t = *env_.transport;
   t.setHandler(ORVEL_TERVO_MUTEX_MESSAGE, [this](const Message&) {
@@ -202,7 +223,7 @@ void ViewerProgram::CreateEngineAdapters() {
   tuner_ = std::make_unique<EngineTunerAdapter>(e, &audio_);
   fm_ = std::make_unique<FMRadioSwitch>(e, channels_, &audio_, clock_);
   live_ = std::make_unique<EngineLiveControl>(e, *fm_);
-  captureSettings_ = std::make_unique<EngineCaptureSettings>(e);
+  captureSettings_ = std::make_unique<EngineCaptureSettings>(e, env_.defaultVideoDevice);
   recording_ = std::make_unique<EngineRecording>(e);
 }
 
@@ -240,7 +261,7 @@ void ViewerProgram::ConfigureEngine() {
   TCaptureInfo& e = *engine_;
   e.Devices.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName,
                                             OEMInfo().TVAudioName, OEMInfo().CrossbarName, QString()};
-  e.LoadDefaults();
+  captureSettings_->LoadDefaults();
   e.Preview.PauseOnTune = OEMInfo().PauseOnTune;
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
@@ -269,6 +290,7 @@ void ViewerProgram::BindEngineEvents() {
   e.OnCardChosen = [this](const QString& name) {
     main_.IdentifyCard(name);
     channels_.CardFamily = main_.CardFamily;
+    WatchCard(name);
   };
   e.OnVideoFrames = [this](const std::shared_ptr<FrameSlot>& frames) {
     window_->ShowVideoFrames(frames);

@@ -34,6 +34,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace orvel {
@@ -66,6 +67,12 @@ class ViewerProgram {
     bool softwareMixer = false;
     // The device node whose removal ends the viewer (empty: none watched).
     QString deviceNode;
+    // Otherwise the node of the chosen card, watched through udev (empty
+    // for a device without one, as the virtual card).
+    std::function<QString(const QString& videoDeviceName)> nodeOfVideoDevice;
+    // The video device chosen when the settings hold no choice (-1: the
+    // engine's own rule).
+    int defaultVideoDevice = -1;
   };
 
   explicit ViewerProgram(Environment env);
@@ -100,6 +107,7 @@ class ViewerProgram {
   void WatchFrames(const std::shared_ptr<FrameSlot>& frames);
   void BindStreamFailure();
   void WatchDeviceRemoval();
+  void WatchCard(const QString& videoDeviceName);
 
   Environment env_;
   ViewerTrace trace_;

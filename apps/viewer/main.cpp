@@ -12,6 +12,8 @@
 #include "shared/platform/ProgramFolder.h"
 #include "shared/platform/SingleInstance.h"
 #include "shared/platform/TerminationSignals.h"
+#include "shared/widgets/WarningForm.h"
+#include "viewer/engine/devices/V4L2Provider.h"
 #include "viewer/engine/devices/VirtualCardProvider.h"
 #include "viewer/engine/graph/BuiltinFilterProvider.h"
 
@@ -47,7 +49,9 @@ const char* const kUsage =
     "(comma-separated: no-tuner, camera, fail-video-after=N: the picture fails once\n"
     "after N frames), ORVEL_TERVO_TRACE=1 (progress lines),\n"
     "ORVEL_TERVO_MIXER=software (leave the sound card's mixer alone),\n"
-    "ORVEL_TERVO_DEVICE_NODE=<path> (the viewer closes when this device node goes away).\n";
+    "ORVEL_TERVO_DEVICE_NODE=<path> (the viewer closes when this device node goes away),\n"
+    "ORVEL_TERVO_V4L2=off (leave the machine's capture cards alone),\n"
+    "ORVEL_TERVO_SOUND_LATENCY=<ms> (the capture card's sound buffer, default 40).\n";
 
 // What the command line asks for. The first word is the start mode the
 // agent passes; the screenshot option may follow it or stand alone.
@@ -96,15 +100,49 @@ VirtualCardConfig VirtualCardFromEnvironment() {
   return config;
 }
 
-std::shared_ptr<FilterCatalog> CreateCatalog() {
+// The machine's capture cards. A refusal of a card reaches the log at once
+// and the user in a warning box, opened from the message loop so that it
+// never runs inside a half-done change of the card.
+std::shared_ptr<V4L2Provider> CaptureCards() {
+  if (qEnvironmentVariable("ORVEL_TERVO_V4L2") == QLatin1String("off")) return nullptr;
+  V4L2Provider::Options options;
+  bool ok = false;
+  const int latency = qEnvironmentVariableIntValue("ORVEL_TERVO_SOUND_LATENCY", &ok);
+  if (ok && latency > 0) options.soundLatencyMs = latency;
+  options.warn = [](const QString& text) {
+    QTextStream(stderr) << "OrvelTervo: " << text << '\n';
+    QTimer::singleShot(0, qApp, [text] { ShowWarningText(text); });
+  };
+  return std::make_shared<V4L2Provider>(std::make_shared<SystemV4L2Io>(), options);
+}
+
+// The device the viewer starts on when no choice was saved: the first card
+// with analog video (TV, composite, S-Video), listed before the virtual card;
+// -1 leaves the choice to the engine's rule (the virtual card on a machine
+// without such a card).
+int FirstAnalogCard(const V4L2Provider* cards) {
+  if (!cards) return -1;
+  int index = 0;
+  for (const V4L2CardInfo& card : cards->Cards()) {
+    if (card.videoNode.isEmpty()) continue;
+    if (card.analog) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// Real cards first, then the virtual card: it can be chosen beside them.
+std::shared_ptr<FilterCatalog> CreateCatalog(const std::shared_ptr<V4L2Provider>& cards) {
   auto catalog = std::make_shared<FilterCatalog>();
+  if (cards) catalog->AddProvider(cards);
   catalog->AddProvider(std::make_shared<VirtualCardProvider>(VirtualCardFromEnvironment()));
   catalog->AddProvider(std::make_shared<BuiltinFilterProvider>());
   return catalog;
 }
 
 ViewerProgram::Environment EnvironmentFor(const QString& first, std::shared_ptr<FilterCatalog> catalog,
-                                          MessageTransport& transport, PowerControl& power) {
+                                          std::shared_ptr<V4L2Provider> cards, MessageTransport& transport,
+                                          PowerControl& power) {
   ViewerProgram::Environment env;
   env.firstArgument = first;
   env.programFolder = ProgramFolder();
@@ -114,6 +152,11 @@ ViewerProgram::Environment EnvironmentFor(const QString& first, std::shared_ptr<
   env.trace = qEnvironmentVariable("ORVEL_TERVO_TRACE") == QLatin1String("1");
   env.softwareMixer = qEnvironmentVariable("ORVEL_TERVO_MIXER") == QLatin1String("software");
   env.deviceNode = qEnvironmentVariable("ORVEL_TERVO_DEVICE_NODE");
+  env.defaultVideoDevice = FirstAnalogCard(cards.get());
+  env.nodeOfVideoDevice = [cards](const QString& name) {
+    const V4L2CardInfo* card = cards ? cards->CardOfVideoDevice(name) : nullptr;
+    return card ? card->videoNode : QString();
+  };
   return env;
 }
 
@@ -138,9 +181,9 @@ void TakeScreenshotLater(ViewerProgram& viewer, const QString& file, const QStri
 enum class ViewerEnd { NotStarted, Closed, SleepExpired };
 
 // Runs the viewer until it closes.
-ViewerEnd RunViewer(const CommandLine& line, std::shared_ptr<FilterCatalog> catalog, MessageTransport& transport,
+ViewerEnd RunViewer(const CommandLine& line, std::shared_ptr<V4L2Provider> cards, MessageTransport& transport,
                PowerControl& power, QApplication& app) {
-  ViewerProgram viewer(EnvironmentFor(line.first, std::move(catalog), transport, power));
+  ViewerProgram viewer(EnvironmentFor(line.first, CreateCatalog(cards), cards, transport, power));
   // The session ending (log-off, SIGTERM, Ctrl+C) closes the viewer like
   // the user would: the normal shutdown saves both settings files.
   TerminationSignals termination([&](int) { viewer.Window().close(); });
@@ -183,7 +226,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<PowerControl> power = CreatePowerControl();
   if (!transport.listen()) QTextStream(stderr) << "OrvelTervo: cannot listen for the agent's messages.\n";
-  const ViewerEnd end = RunViewer(line, CreateCatalog(), transport, *power, app);
+  const ViewerEnd end = RunViewer(line, CaptureCards(), transport, *power, app);
   if (end == ViewerEnd::NotStarted) return 1;
   if (end == ViewerEnd::SleepExpired) SwitchOffAfterSleep(transport, *power);
   return 0;

@@ -27,6 +27,11 @@ TEST(CardIdentityTest, FamilyVendorAndChipFromTheFriendlyName) {
       {"Wis GO7007 Encoder", "Wis", "", CardFamilyCode::WisEncoder},
       {"USB 2821 Device", "Empia", "2821", CardFamilyCode::Empia28xx},
       {"Generic Webcam", "", "", CardFamilyCode::Other},
+      // Names the V4L2 cards carry: the board name, the family from the driver.
+      {"Hauppauge WinTV [bttv] Video Capture", "Conexant", "", CardFamilyCode::Conexant},
+      {"Pinnacle PCTV 110i [saa7134] Video Capture", "Philips", "7134", CardFamilyCode::Philips713x},
+      {"EasyCAP DC60 [em28xx] Video Capture", "Empia", "", CardFamilyCode::Empia28xx},
+      {"vivid [vivid] Video Capture", "", "", CardFamilyCode::Other},
   };
   for (const Case& c : cases) {
     const CardIdentity id = IdentifyCard(QString::fromLatin1(c.name));
@@ -34,6 +39,10 @@ TEST(CardIdentityTest, FamilyVendorAndChipFromTheFriendlyName) {
     EXPECT_EQ(id.vendor, QLatin1String(c.vendor)) << c.name;
     EXPECT_EQ(id.chipModel, QLatin1String(c.chip)) << c.name;
   }
+  EXPECT_EQ(IdentifyCard(QStringLiteral("vivid [vivid] Video Capture")).cardName, QStringLiteral("vivid [vivid]"));
+  EXPECT_EQ(IdentifyCard(QStringLiteral("Philips 7134 Virtual Video Capture")).cardName,
+            QStringLiteral("Philips 7134 Virtual"));
+  EXPECT_TRUE(IdentifyCard(QStringLiteral("Generic Webcam")).cardName.isEmpty());
   EXPECT_EQ(VerifyCountFor(CardFamilyCode::Conexant), 3);
   EXPECT_EQ(VerifyCountFor(CardFamilyCode::Empia2800), 10);
   EXPECT_EQ(VerifyCountFor(CardFamilyCode::Philips713x), 1);

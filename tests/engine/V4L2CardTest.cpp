@@ -66,17 +66,18 @@ struct Machine {
   std::unique_ptr<V4L2Provider> provider;
 };
 
-const QString kSaa = QStringLiteral("Pinnacle PCTV 110i (saa7133)");
-const QString kBt = QStringLiteral("BT878 video (Hauppauge (bt878))");
-const QString kGrabber = QStringLiteral("EasyCAP DC60");
-const QString kRadio = QStringLiteral("Si470x FM Radio Receiver");
+// The card names as the devices carry them.
+const QString kSaa = QStringLiteral("Pinnacle PCTV 110i (saa7133) [saa7134]");
+const QString kBt = QStringLiteral("BT878 video (Hauppauge (bt878)) [bttv]");
+const QString kGrabber = QStringLiteral("EasyCAP DC60 [em28xx]");
+const QString kRadio = QStringLiteral("Si470x FM Radio Receiver [radio-si470x]");
 
 TEST(V4L2Discovery, GroupsNodesPerCardAndPairsTheirSound) {
   Machine m;
   const auto& cards = m.Provider().Cards();
   ASSERT_EQ(cards.size(), 4u);
   struct Expected {
-    QString name, driver, video, radio, sound;
+    QString prefix, driver, video, radio, sound;
     bool tuner;
   };
   const Expected expected[] = {
@@ -86,13 +87,14 @@ TEST(V4L2Discovery, GroupsNodesPerCardAndPairsTheirSound) {
       {kRadio, "radio-si470x", "", "/dev/radio1", "", false},
   };
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    SCOPED_TRACE(expected[i].name.toStdString());
-    EXPECT_EQ(cards[i].name, expected[i].name);
+    SCOPED_TRACE(expected[i].prefix.toStdString());
+    EXPECT_EQ(V4L2Provider::CardPrefix(cards[i]), expected[i].prefix);
     EXPECT_EQ(cards[i].driver, expected[i].driver);
     EXPECT_EQ(cards[i].videoNode, expected[i].video);
     EXPECT_EQ(cards[i].radioNode, expected[i].radio);
     EXPECT_EQ(cards[i].soundDevice, expected[i].sound);
     EXPECT_EQ(cards[i].hasTuner, expected[i].tuner);
+    EXPECT_EQ(cards[i].analog, !expected[i].video.isEmpty());
   }
   EXPECT_TRUE(m.warnings.isEmpty()) << m.warnings.join('\n').toStdString();
   EXPECT_TRUE(m.io->open.empty()) << "discovery leaves no node open";
@@ -125,7 +127,7 @@ TEST(V4L2Discovery, TwoCardsOfOneModelGetNumbersAndAnUnopenableNodeWarns) {
   m.io->nodes[QStringLiteral("/dev/video5")].openFails = true;
   m.sysfs.AddNode(QStringLiteral("video5"), QStringLiteral("pci0000:00/0000:00:14.0/usb1/1-4/1-4:1.0"));
   const QStringList names = m.Provider().List(DeviceCategory::VideoCapture);
-  EXPECT_TRUE(names.contains(kBt + " #2 Video Capture")) << names.join('|').toStdString();
+  EXPECT_TRUE(names.contains("BT878 video (Hauppauge (bt878)) #2 [bttv] Video Capture")) << names.join('|').toStdString();
   EXPECT_EQ(names.size(), 4);
   ASSERT_EQ(m.warnings.size(), 1);
   EXPECT_TRUE(m.warnings[0].contains("/dev/video5")) << m.warnings[0].toStdString();

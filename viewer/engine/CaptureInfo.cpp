@@ -176,7 +176,14 @@ bool TCaptureInfo::ResumePreview() {
   return restored && parts_.graph->Run();
 }
 
-bool TCaptureInfo::RunGraph() { return parts_.graph->Run(); }
+bool TCaptureInfo::RunGraph() {
+  if (!parts_.graph->Run()) {
+    // A device that refuses to stream (a driver's error) says why.
+    if (!parts_.graph->LastError().isEmpty()) WarnText(parts_.graph->LastError());
+    return false;
+  }
+  return true;
+}
 
 bool TCaptureInfo::StopGraph() { return parts_.graph ? parts_.graph->Stop() : true; }
 

@@ -144,6 +144,9 @@ void DeviceSelector::ChooseCard(const QString& name) {
 
 bool DeviceSelector::MatchesCard(const QString& name) const {
   const CardIdentity& card = parts_.card;
+  // Devices named after the card belong to it, and only they: with two
+  // cards of one family the chip words alone would mix their devices.
+  if (!card.cardName.isEmpty()) return name.startsWith(card.cardName + QLatin1Char(' '), Qt::CaseInsensitive);
   return (!card.vendor.isEmpty() && name.contains(card.vendor, Qt::CaseInsensitive)) ||
          (!card.chipModel.isEmpty() && name.contains(card.chipModel, Qt::CaseInsensitive));
 }

@@ -35,11 +35,15 @@ CardIdentity IdentifyCard(const QString& name) {
   CardIdentity id;
   id.vendor = FirstContained(name, KnownCardVendors());
   id.chipModel = FirstContained(name, KnownChipModels());
+  // Linux names the families by their drivers: saa7134 (713x), bttv and
+  // cx88 (Conexant), em28xx (Empia 2820 and kin).
   if (ContainsAny(name, {"Philips", "713"})) id.family = CardFamilyCode::Philips713x;
-  else if (ContainsAny(name, {"Conexant", "88X", "878"})) id.family = CardFamilyCode::Conexant;
+  else if (ContainsAny(name, {"Conexant", "88X", "878", "bttv", "cx88"})) id.family = CardFamilyCode::Conexant;
   else if (ContainsAny(name, {"2800"})) id.family = CardFamilyCode::Empia2800;
   else if (ContainsAny(name, {"Wis"})) id.family = CardFamilyCode::WisEncoder;
-  else if (ContainsAny(name, {"2821", "2820", "2840"})) id.family = CardFamilyCode::Empia28xx;
+  else if (ContainsAny(name, {"2821", "2820", "2840", "em28xx"})) id.family = CardFamilyCode::Empia28xx;
+  static const QLatin1String kVideoRole(" Video Capture");
+  if (name.endsWith(kVideoRole, Qt::CaseInsensitive)) id.cardName = name.chopped(kVideoRole.size());
   if (id.vendor.isEmpty()) {
     static const char* const kVendorOfFamily[] = {"", "Philips", "Conexant", "Empia", "Empia", "Wis"};
     id.vendor = QString::fromLatin1(kVendorOfFamily[static_cast<int>(id.family)]);

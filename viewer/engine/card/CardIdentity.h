@@ -19,11 +19,14 @@ enum class CardFamilyCode : std::uint8_t {
 };
 
 // What a video capture device's friendly name says about the card: vendor,
-// chip model and family.
+// chip model and family. The card's own name is what its video capture
+// device is called without the role word ("<card> Video Capture"); its other
+// devices carry the same name.
 struct CardIdentity {
   QString vendor;
   QString chipModel;
   CardFamilyCode family = CardFamilyCode::Other;
+  QString cardName;  // empty when the name does not end in the role word
 };
 
 CardIdentity IdentifyCard(const QString& friendlyName);

@@ -35,13 +35,12 @@ V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<
     : Filter(friendlyName), card_(std::move(card)) {
   EnsureGstInit();
   SetBin(AdoptElement(gst_bin_new(nullptr)));
-  source_ = MakeElement("v4l2src");
   capsFilter_ = MakeElement("capsfilter");
   ElementPtr tee = MakeElement("tee");
-  for (const auto* e : {&source_, &capsFilter_, &tee}) AddToBin(*e);
-  if (source_) g_object_set(source_.get(), "device", card_->Info().videoNode.toLocal8Bit().constData(), nullptr);
+  for (const auto* e : {&capsFilter_, &tee}) AddToBin(*e);
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
-  gst_element_link_many(source_.get(), capsFilter_.get(), tee.get(), nullptr);
+  gst_element_link(capsFilter_.get(), tee.get());
+  NewSource();
 
   AddAnalogPin(QStringLiteral("Analog Video In"), PinDirection::Input, PinCategory::AnalogVideoIn,
                MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));
@@ -65,6 +64,21 @@ V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<
   format_.width = size.width;
   format_.height = size.height;
   ApplyCaps();
+}
+
+// v4l2src keeps the video standard it found when it first opened the node and
+// sets it again at each start: after a change of standard a new one starts.
+void V4L2VideoCapture::NewSource() {
+  if (source_) {
+    gst_element_set_state(source_.get(), GST_STATE_NULL);
+    gst_bin_remove(GST_BIN(Bin()), source_.get());
+  }
+  source_ = MakeElement("v4l2src");
+  if (!source_) return;
+  g_object_set(source_.get(), "device", card_->Info().videoNode.toLocal8Bit().constData(), nullptr);
+  AddToBin(source_);
+  gst_element_link(source_.get(), capsFilter_.get());
+  gst_element_sync_state_with_parent(source_.get());
 }
 
 V4L2VideoCapture::~V4L2VideoCapture() {
@@ -179,6 +193,7 @@ bool V4L2VideoCapture::SetStandard(long standardBit) {
   // A full-height picture follows the new standard; a smaller one stays.
   const bool fullHeight = format_.height == k625LineHeight || format_.height == k525LineHeight;
   format_.height = fullHeight ? native.height : std::min(format_.height, native.height);
+  NewSource();
   ApplyCaps();
   return true;
 }

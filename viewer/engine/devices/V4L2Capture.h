@@ -48,6 +48,7 @@ class V4L2VideoCapture : public Filter,
   Size NativeSize() const;
   void SetRate(MediaType& type) const;
   void ApplyCaps();
+  void NewSource();
 
   std::shared_ptr<V4L2Card> card_;
   bool analog_ = false;  // the node has video standards (not a camera)

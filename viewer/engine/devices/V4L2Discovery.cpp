@@ -21,6 +21,7 @@ struct Node {
   QString path;
   QString driver, card, busInfo, parent;
   uint32_t caps = 0;
+  bool analog = false;
 };
 
 uint32_t DeviceCaps(const v4l2_capability& cap) {
@@ -86,6 +87,8 @@ std::vector<V4L2CardInfo> V4L2Discovery::Cards() const {
     node.card = V4L2Text(cap->card);
     node.busInfo = V4L2Text(cap->bus_info);
     node.caps = DeviceCaps(*cap);
+    v4l2_standard standard{};
+    node.analog = device.Ask(VIDIOC_ENUMSTD, &standard);
     nodes.push_back(node);
   }
 
@@ -110,6 +113,7 @@ std::vector<V4L2CardInfo> V4L2Discovery::Cards() const {
     if (video && card.videoNode.isEmpty()) {
       card.videoNode = node.path;
       card.hasTuner = (node.caps & V4L2_CAP_TUNER) != 0;
+      card.analog = node.analog;
     } else if (radio && card.radioNode.isEmpty()) {
       card.radioNode = node.path;
     }

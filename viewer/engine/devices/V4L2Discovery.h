@@ -20,6 +20,7 @@ struct V4L2CardInfo {
   QString videoNode;   // "/dev/video0"; empty for a radio-only card
   QString radioNode;   // "/dev/radio0"; empty without FM
   bool hasTuner = false;       // the video node has a TV tuner
+  bool analog = false;         // the video node has analog video standards (not a camera)
   QString soundDevice;         // ALSA "hw:1,0"; empty when the card has no sound of its own
 };
 

@@ -12,11 +12,16 @@ V4L2Provider::V4L2Provider(std::shared_ptr<V4L2Io> io, Options options)
   sounds_ = discovery.SoundCaptures();
 }
 
-QString V4L2Provider::VideoName(const V4L2CardInfo& card) { return card.name + QStringLiteral(" Video Capture"); }
-QString V4L2Provider::TunerName(const V4L2CardInfo& card) { return card.name + QStringLiteral(" TV Tuner"); }
-QString V4L2Provider::TVAudioName(const V4L2CardInfo& card) { return card.name + QStringLiteral(" TV Audio"); }
-QString V4L2Provider::CrossbarName(const V4L2CardInfo& card) { return card.name + QStringLiteral(" Crossbar"); }
-QString V4L2Provider::SoundName(const V4L2CardInfo& card) { return card.name + QStringLiteral(" Audio Capture"); }
+// "<card> [<driver>]": the driver name lets the card identification find
+// the family (saa7134, bttv, cx88, em28xx), the card name tells cards apart.
+QString V4L2Provider::CardPrefix(const V4L2CardInfo& card) {
+  return card.driver.isEmpty() ? card.name : QStringLiteral("%1 [%2]").arg(card.name, card.driver);
+}
+QString V4L2Provider::VideoName(const V4L2CardInfo& card) { return CardPrefix(card) + QStringLiteral(" Video Capture"); }
+QString V4L2Provider::TunerName(const V4L2CardInfo& card) { return CardPrefix(card) + QStringLiteral(" TV Tuner"); }
+QString V4L2Provider::TVAudioName(const V4L2CardInfo& card) { return CardPrefix(card) + QStringLiteral(" TV Audio"); }
+QString V4L2Provider::CrossbarName(const V4L2CardInfo& card) { return CardPrefix(card) + QStringLiteral(" Crossbar"); }
+QString V4L2Provider::SoundName(const V4L2CardInfo& card) { return CardPrefix(card) + QStringLiteral(" Audio Capture"); }
 
 std::vector<V4L2Provider::Entry> V4L2Provider::Entries(DeviceCategory category) const {
   std::vector<Entry> entries;

@@ -34,6 +34,7 @@ class V4L2Provider : public DeviceProvider {
   const V4L2CardInfo* CardOfVideoDevice(const QString& friendlyName) const;
 
   // Friendly names of a card's devices.
+  static QString CardPrefix(const V4L2CardInfo& card);
   static QString VideoName(const V4L2CardInfo& card);
   static QString TunerName(const V4L2CardInfo& card);
   static QString TVAudioName(const V4L2CardInfo& card);

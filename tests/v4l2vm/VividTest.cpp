@@ -1,0 +1,470 @@
+// The capture engine and the viewer on a real kernel driver: the kernel's
+// virtual video driver vivid (one card: TV tuner input, two S-Video inputs,
+// a radio receiver) with snd-aloop for sound, in the test guest that
+// run-vivid-tests.sh boots. Not meant to run anywhere else: it fails on a
+// machine without the vivid card.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gst/app/gstappsink.h>
+
+#include <cmath>
+#include <sys/resource.h>
+#include <set>
+
+#include "tests/engine/EngineFixture.h"
+#include "tests/engine/RecordingProbe.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/core/EngineTunerAdapter.h"
+#include "viewer/engine/devices/V4L2Capture.h"
+#include "viewer/engine/devices/V4L2Controls.h"
+#include "viewer/engine/devices/V4L2Provider.h"
+
+namespace orvel::test {
+namespace {
+
+const QString kVivid = QStringLiteral("vivid [vivid]");
+const QString kVideo = kVivid + QStringLiteral(" Video Capture");
+constexpr uint32_t kDisconnect = 0x00f0f041;      // vivid's "Disconnect" button
+constexpr uint32_t kStreamOnError = 0x00f0f045;   // "Inject VIDIOC_STREAMON Error"
+
+// vivid's stations: a carrier every 6 MHz from 49.25 MHz; within 0.25 MHz a
+// clean picture, up to 1 MHz off a weak one, beyond that noise.
+int64_t DistanceToStation(int64_t hz) {
+  const int64_t offset = (hz - 49250000) % 6000000;
+  return std::min(offset, 6000000 - offset);
+}
+
+std::shared_ptr<V4L2Provider> Cards(QStringList* warnings) {
+  V4L2Provider::Options options;
+  options.warn = [warnings](const QString& w) { warnings->push_back(w); };
+  return std::make_shared<V4L2Provider>(std::make_shared<SystemV4L2Io>(), options);
+}
+
+// The engine on a catalog of the machine's cards, then the virtual card.
+struct VividEngine {
+  VividEngine() {
+    cards = Cards(&cardWarnings);
+    catalog->AddProvider(cards);
+    catalog->AddProvider(std::make_shared<VirtualCardProvider>(VirtualCardConfig{}, TestLandscape()));
+    catalog->AddProvider(std::make_shared<BuiltinFilterProvider>());
+    engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
+    engine->OnWarning = [this](int number, int) { warnings.push_back(number); };
+    engine->OnWarningText = [this](const QString& text) { texts.push_back(text); };
+    engine->Preview.HighQualityPreview = false;
+    engine->Devices.VideoDeviceIndex = int(catalog->List(DeviceCategory::VideoCapture).indexOf(kVideo));
+  }
+  bool Start() { return engine->SelectDevices() && engine->StartPreview(); }
+  FrameSlot& Slot() { return *engine->WindowFilter()->Slot(); }
+
+  ManualClock clock;
+  QStringList cardWarnings;
+  std::shared_ptr<V4L2Provider> cards;
+  std::shared_ptr<FilterCatalog> catalog = std::make_shared<FilterCatalog>();
+  std::unique_ptr<TCaptureInfo> engine;
+  std::vector<int> warnings;
+  std::vector<QString> texts;
+};
+
+// One picture or stretch of sound pulled from a capture filter's own bin.
+struct Grab {
+  int width = 0;
+  int height = 0;
+  double chroma = 0;  // mean distance of U and V from grey
+  int peak = 0;       // sound: largest sample
+  double toneHz = 0;  // sound: from the zero crossings
+};
+
+// A sample level that is sound, not the silence of an idle loopback.
+constexpr int kHeard = 4000;
+
+std::optional<Grab> Pull(Filter& capture, bool sound) {
+  ElementPtr pipeline = AdoptElement(gst_pipeline_new(nullptr));
+  ElementPtr sink = MakeElement("appsink");
+  gst_bin_add_many(GST_BIN(pipeline.get()), capture.Bin(), sink.get(), nullptr);
+  Pin* pin = capture.PinByName(QStringLiteral("Capture"));
+  PadPtr sinkPad(gst_element_get_static_pad(sink.get(), "sink"));
+  std::optional<Grab> grab;
+  if (pin && gst_pad_link(pin->Pad(), sinkPad.get()) == GST_PAD_LINK_OK &&
+      gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+    // Sound: read until the tone arrives (the first buffers may be silence).
+    for (int i = 0; i < (sound ? 100 : 2) && !(grab && grab->peak > kHeard); ++i) {
+      GstSample* raw = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 20 * GST_SECOND);
+      if (!raw) break;
+      std::unique_ptr<GstSample, decltype(&gst_sample_unref)> sample(raw, gst_sample_unref);
+      GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(raw), 0);
+      GstMapInfo map;
+      if (!gst_buffer_map(gst_sample_get_buffer(raw), &map, GST_MAP_READ)) break;
+      Grab g;
+      if (sound) {
+        int rate = 0, channels = 0, crossings = 0;
+        gst_structure_get_int(s, "rate", &rate);
+        gst_structure_get_int(s, "channels", &channels);
+        const auto* samples = reinterpret_cast<const int16_t*>(map.data);
+        const gsize frames = map.size / 2 / gsize(std::max(channels, 1));
+        for (gsize f = 0; f < frames; ++f) {
+          const int v = samples[f * gsize(channels)];
+          g.peak = std::max(g.peak, std::abs(v));
+          if (f > 0 && (samples[(f - 1) * gsize(channels)] < 0) != (v < 0)) ++crossings;
+        }
+        if (frames > 0) g.toneHz = crossings / 2.0 * rate / double(frames);
+      } else {
+        gst_structure_get_int(s, "width", &g.width);
+        gst_structure_get_int(s, "height", &g.height);
+        double sum = 0;  // YUY2: Y0 U Y1 V
+        for (gsize i = 0; i + 3 < map.size; i += 4)
+          sum += std::abs(map.data[i + 1] - 128) + std::abs(map.data[i + 3] - 128);
+        g.chroma = sum / double(std::max<gsize>(map.size / 4, 1)) / 2;
+      }
+      gst_buffer_unmap(gst_sample_get_buffer(raw), &map);
+      grab = g;
+    }
+  }
+  if (!grab) {
+    BusPtr bus(gst_element_get_bus(pipeline.get()));
+    while (MessagePtr m{gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR)}) {
+      GError* error = nullptr;
+      gst_message_parse_error(m.get(), &error, nullptr);
+      std::printf("capture error: %s\n", error ? error->message : "?");
+      g_clear_error(&error);
+    }
+  }
+  gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  if (pin) gst_pad_unlink(pin->Pad(), sinkPad.get());
+  gst_bin_remove(GST_BIN(pipeline.get()), capture.Bin());
+  return grab;
+}
+
+TEST(Vivid, DiscoveryFindsTheCardWithItsRadioAndTheEngineStartsOnIt) {
+  VividEngine v;
+  ASSERT_EQ(v.cards->Cards().size(), 1u) << v.cardWarnings.join('\n').toStdString();
+  const V4L2CardInfo& card = v.cards->Cards().front();
+  EXPECT_EQ(card.driver, QStringLiteral("vivid"));
+  EXPECT_EQ(card.videoNode, QStringLiteral("/dev/video0"));
+  EXPECT_EQ(card.radioNode, QStringLiteral("/dev/radio0"));
+  EXPECT_TRUE(card.hasTuner);
+  EXPECT_TRUE(card.analog);
+  // Beside the virtual card, which stays available.
+  EXPECT_EQ(v.catalog->List(DeviceCategory::VideoCapture),
+            QStringList({kVideo, QStringLiteral("Philips 7134 Virtual Video Capture")}));
+  ASSERT_TRUE(v.Start());
+  EXPECT_TRUE(v.engine->Found().HasTuner);
+  EXPECT_EQ(v.engine->Found().InputNames, QStringList({"Video Tuner", "Video SVideo", "Video SVideo"}));
+  ASSERT_TRUE(WaitForFrames(v.Slot(), 10, 30000));
+  EXPECT_TRUE(v.warnings.empty());
+  EXPECT_TRUE(v.cardWarnings.isEmpty()) << v.cardWarnings.join('\n').toStdString();
+}
+
+TEST(Vivid, TunerLocksOnStationsAndReadsTheAFCOffThem) {
+  VividEngine v;
+  ASSERT_TRUE(v.Start());
+  struct Case {
+    int hz;
+    bool locked;
+    int afcSign;  // of the tuner status: 0 on the carrier
+  };
+  const Case cases[] = {{175250000, true, 0},  {175250000 + 500000, true, 1}, {175250000 - 500000, true, -1},
+                        {178250000, false, 0}, {55250000, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hz);
+    ASSERT_TRUE(v.engine->TuneFrequency(c.hz, false));
+    EXPECT_EQ(v.engine->SignalLocked, c.locked);
+    if (c.locked) {
+      EXPECT_EQ((v.engine->TunerStatus > 0) - (v.engine->TunerStatus < 0), c.afcSign) << v.engine->TunerStatus;
+    }
+  }
+}
+
+TEST(Vivid, TableScanFindsTheStationsOnTableChannelsAndNoOthers) {
+  VividEngine v;
+  TChannelInfo store(v.clock, BuiltProgramFolder());
+  EngineTunerAdapter adapter(*v.engine, nullptr);
+  store.BindDevice(&adapter, &adapter);
+  store.BindScanner(&adapter);
+  ASSERT_TRUE(v.Start());
+  v.engine->StopGraph();
+  ASSERT_TRUE(store.LoadFrequencyTable(3));
+  ASSERT_TRUE(store.TableScan(0));
+  int found = 0, clean = 0;
+  for (int n = 1; n <= kTVChannelCount; ++n) {
+    const TChannelRecord& r = store.Antenna[n];
+    if (r.DefaultFrequency <= 0) continue;
+    const int64_t d = DistanceToStation(r.DefaultFrequency);
+    SCOPED_TRACE(r.DefaultFrequency);
+    if (d <= 250000) {
+      EXPECT_EQ(r.Valid, 1);
+      ++clean;
+    }
+    if (d > 1000000) {
+      EXPECT_EQ(r.Valid, 0);
+    }
+    found += r.Valid;
+  }
+  EXPECT_GT(clean, 0) << "the table has channels on vivid's carriers";
+  EXPECT_GE(found, clean);
+}
+
+TEST(Vivid, StandardsSetThePictureSizeAndSVideoRoutes) {
+  QStringList warnings;
+  auto cards = Cards(&warnings);
+  auto capture = std::dynamic_pointer_cast<V4L2VideoCapture>(cards->Create(DeviceCategory::VideoCapture, 0));
+  auto crossbar = std::dynamic_pointer_cast<V4L2Crossbar>(cards->Create(DeviceCategory::Crossbar, 0));
+  ASSERT_TRUE(capture && crossbar);
+  ASSERT_EQ(crossbar->PinInfo(PinDirection::Input, 1)->connectorType, kVideoSVideo);
+  ASSERT_TRUE(crossbar->Route(0, 1));
+  EXPECT_EQ(crossbar->RoutedTo(0), 1);
+  const std::pair<long, int> standards[] = {{kPAL_B, 576}, {kNTSC_M, 480}, {kSECAM_L, 576}};
+  for (const auto& [standard, height] : standards) {
+    SCOPED_TRACE(standard);
+    ASSERT_TRUE(capture->SetStandard(standard));
+    const auto grab = Pull(*capture, false);
+    ASSERT_TRUE(grab);
+    EXPECT_EQ(grab->width, 720);
+    EXPECT_EQ(grab->height, height);
+  }
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST(Vivid, PictureControlsChangeTheCapturedPicture) {
+  QStringList warnings;
+  auto cards = Cards(&warnings);
+  auto capture = std::dynamic_pointer_cast<V4L2VideoCapture>(cards->Create(DeviceCategory::VideoCapture, 0));
+  auto crossbar = std::dynamic_pointer_cast<V4L2Crossbar>(cards->Create(DeviceCategory::Crossbar, 0));
+  ASSERT_TRUE(crossbar->Route(0, 1));  // S-Video: colour bars whatever the tuner gets
+  ASSERT_TRUE(capture->SetStandard(kPAL_B));
+  const auto range = capture->Range(PictureProperty::Saturation);
+  ASSERT_TRUE(range);
+  ASSERT_TRUE(capture->SetValue(PictureProperty::Saturation, range->min));
+  const auto grey = Pull(*capture, false);
+  ASSERT_TRUE(capture->SetValue(PictureProperty::Saturation, range->max));
+  const auto vivid = Pull(*capture, false);
+  ASSERT_TRUE(grey && vivid);
+  EXPECT_LT(grey->chroma, 3.0);
+  EXPECT_GT(vivid->chroma, grey->chroma + 10.0);
+  capture->SetValue(PictureProperty::Saturation, range->defaultValue);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST(Vivid, FMTunesThroughTheRadioNodeAndFindsStations) {
+  QStringList warnings;
+  auto cards = Cards(&warnings);
+  auto tuner = std::dynamic_pointer_cast<V4L2Tuner>(cards->Create(DeviceCategory::TVTuner, 0));
+  ASSERT_TRUE(tuner);
+  EXPECT_EQ(tuner->AvailableModes(), kTunerModeTV | kTunerModeFM);
+  ASSERT_TRUE(tuner->SetMode(kTunerModeFM));
+  const auto band = tuner->ModeCapabilities(kTunerModeFM);
+  ASSERT_TRUE(band);
+  EXPECT_LE(band->minFrequency, 87500000);
+  EXPECT_EQ(band->maxFrequency, 108000000);
+  // A sweep in 0.5 MHz steps finds the stations at every whole MHz.
+  std::set<int> stations;
+  for (int hz = 88000000; hz <= 92000000; hz += 500000) {
+    ASSERT_TRUE(tuner->SetFrequency(hz, kTuneExact)) << hz;
+    EXPECT_EQ(tuner->Frequency(), hz);
+    if (tuner->Status()->signalStrength > 50) stations.insert(hz);
+  }
+  EXPECT_EQ(stations, (std::set<int>{88000000, 89000000, 90000000, 91000000, 92000000}));
+  ASSERT_TRUE(tuner->SetMode(kTunerModeTV));
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
+  QTemporaryDir dir;
+  VividEngine v;
+  RecordingPlaces places;
+  places.videoFolder = dir.path();
+  places.audioFolder = dir.path();
+  v.engine->OnQueryRecordingPlaces = [&] { return places; };
+  v.engine->ExternalTick = true;
+  ASSERT_TRUE(v.Start());
+  ASSERT_TRUE(v.engine->TuneChannelFrequency(175250000));
+  TCaptureInfo& e = *v.engine;
+  e.Recording.CaptureWidth = 352;  // emulation encodes slowly: a small picture
+  e.Recording.CaptureHeight = 288;
+  e.Recording.AudioOption = 2;     // vivid has no sound of its own
+  e.Recording.DateTimeFileName = false;
+  e.Recording.BaseFileName = QStringLiteral("vivid");
+  ASSERT_TRUE(e.StartCapture());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.RecorderStats().videoFramesEncoded > 0; }, 30000));
+  QElapsedTimer timer;
+  timer.start();
+  for (int second = 1; second <= 10; ++second) {
+    const qint64 wait = second * 1000 - timer.elapsed();
+    if (wait > 0) QTest::qWait(int(wait));
+    v.clock.advance(1000);
+    e.CaptureTick();
+  }
+  e.StopCapture();
+  const auto found = Discover(e.OutputFileName);
+  ASSERT_TRUE(found) << e.OutputFileName.toStdString();
+  ASSERT_TRUE(found->video);
+  EXPECT_NEAR(found->durationSeconds, 10.0, 1.0);
+  std::printf("recording: %.2f s, %d video frames encoded\n", found->durationSeconds,
+              int(e.RecorderStats().videoFramesEncoded));
+}
+
+TEST(Vivid, ToneIntoTheLoopbackReachesTheCardsSoundInput) {
+  QStringList warnings;
+  auto cards = Cards(&warnings);
+  const QStringList sounds = cards->List(DeviceCategory::AudioCapture);
+  const int capture = int(sounds.indexOf(QRegularExpression(QStringLiteral("^Loopback \\(hw:\\d+,0\\)$"))));
+  ASSERT_GE(capture, 0) << sounds.join('|').toStdString();
+  const QString card = sounds[capture].section(QLatin1Char(':'), 1).section(QLatin1Char(','), 0, 0);
+  // What is played into the loopback's device 1 is captured on its device 0.
+  GError* error = nullptr;
+  const QByteArray line = "audiotestsrc is-live=true freq=1000 volume=0.5 ! audio/x-raw,rate=48000,channels=2 ! "
+                          "alsasink device=hw:" + card.toLatin1() + ",1";
+  ElementPtr player = AdoptElement(gst_parse_launch(line.constData(), &error));
+  ASSERT_TRUE(player) << (error ? error->message : "");
+  gst_element_set_state(player.get(), GST_STATE_PLAYING);
+  ASSERT_NE(gst_element_get_state(player.get(), nullptr, nullptr, 20 * GST_SECOND), GST_STATE_CHANGE_FAILURE);
+  auto input = cards->Create(DeviceCategory::AudioCapture, capture);
+  const auto grab = Pull(*input, true);
+  gst_element_set_state(player.get(), GST_STATE_NULL);
+  ASSERT_TRUE(grab);
+  EXPECT_GT(grab->peak, kHeard);
+  EXPECT_NEAR(grab->toneHz, 1000.0, 50.0);
+}
+
+TEST(Vivid, AnInjectedStreamingErrorWarnsAndTheEngineGoesOn) {
+  VividEngine v;
+  ASSERT_TRUE(v.Start());
+  ASSERT_TRUE(WaitForFrames(v.Slot(), 5, 30000));
+  V4L2Device control(std::make_shared<SystemV4L2Io>(), QStringLiteral("/dev/video0"), {});
+  ASSERT_TRUE(control.SetControl(kStreamOnError, 1));
+  EXPECT_FALSE(v.engine->RestartDevices());
+  ASSERT_FALSE(v.texts.empty()) << "the refused start is reported";
+  std::printf("warning: %s\n", qPrintable(v.texts.back()));
+  // The injection hits one start only: the next one runs again.
+  ASSERT_TRUE(v.engine->RestartDevices());
+  EXPECT_TRUE(WaitForFrames(v.Slot(), 5, 30000));
+}
+
+// ---------------------------------------------------------------- benchmark
+// Run by hand: V4L2VM_GTEST_ARGS=--gtest_also_run_disabled_tests
+// tests/v4l2vm/run-vivid-tests.sh build-test 'VividBenchmark.*'. Its figures
+// stand beside a bare gst-launch pipeline with the same caps, measured in the
+// same guest.
+
+double CpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(VividBenchmark, DISABLED_TuneToFirstFrameAndCpuPerLiveFrame) {
+  constexpr int kFrames = 250;
+  QProcess reference;
+  const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
+  reference.start(QStringLiteral("gst-launch-1.0"),
+                  {QStringLiteral("-q"), QStringLiteral("v4l2src"), QStringLiteral("device=/dev/video0"),
+                   QStringLiteral("num-buffers=%1").arg(kFrames), QStringLiteral("!"),
+                   QStringLiteral("video/x-raw,format=YUY2,width=720,height=576,framerate=25/1"),
+                   QStringLiteral("!"), QStringLiteral("fakesink")});
+  ASSERT_TRUE(reference.waitForFinished(120000));
+  const double referencePerFrame = (CpuSeconds(RUSAGE_CHILDREN) - childrenBefore) / kFrames;
+
+  VividEngine v;
+  v.engine->Preview.HighQualityPreview = true;  // the full 720x576 picture
+  ASSERT_TRUE(v.Start());
+  ASSERT_TRUE(WaitForFrames(v.Slot(), 10, 30000));
+  QElapsedTimer tune;
+  double tuneMs = 0;
+  const int stations[] = {175250000, 181250000, 187250000, 193250000, 199250000};
+  for (int hz : stations) {
+    tune.start();
+    ASSERT_TRUE(v.engine->TuneFrequency(hz, false));
+    ASSERT_TRUE(WaitForFrames(v.Slot(), 1, 30000));
+    tuneMs += double(tune.elapsed());
+  }
+  const double before = CpuSeconds(RUSAGE_SELF);
+  ASSERT_TRUE(WaitForFrames(v.Slot(), kFrames, 120000));
+  const double perFrame = (CpuSeconds(RUSAGE_SELF) - before) / kFrames;
+  std::printf("tune to first frame: %.0f ms (mean of %zu stations)\n", tuneMs / double(std::size(stations)),
+              std::size(stations));
+  std::printf("CPU per live 720x576 frame: %.2f ms; bare gst-launch v4l2src ! fakesink: %.2f ms\n",
+              perFrame * 1000, referencePerFrame * 1000);
+}
+
+// The real viewer as a process, offscreen, on a program folder of the test,
+// with its trace lines.
+class Viewer {
+ public:
+  Viewer(const TempProgramFolder& folder, bool cards) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), folder.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
+    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
+    if (!cards) env.insert(QStringLiteral("ORVEL_TERVO_V4L2"), QStringLiteral("off"));
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), {});
+  }
+  ~Viewer() {
+    if (process_.state() != QProcess::NotRunning) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  bool WaitFor(const QString& word, int timeoutMs) {
+    (void)QTest::qWaitFor(
+        [&] {
+          while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
+          return !lines_.filter(word).isEmpty() || process_.state() == QProcess::NotRunning;
+        },
+        timeoutMs);
+    return !lines_.filter(word).isEmpty();
+  }
+  bool Finished(int timeoutMs) {
+    return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
+  }
+  void Terminate() { process_.terminate(); }
+  int ExitCode() const { return process_.exitCode(); }
+  std::string Trace() const { return lines_.join('\n').toStdString(); }
+
+ private:
+  QProcess process_;
+  QStringList lines_;
+};
+
+// The real viewer on vivid: it starts on the card (its channels set up by a
+// first run on the virtual card, which is quicker than scanning vivid in
+// emulation), shows the picture, and vivid's disconnect control then ends it
+// the normal way, settings saved. Runs last: the card is gone afterwards.
+TEST(VividViewer, DisconnectClosesTheViewerWithSettingsSaved) {
+  TempProgramFolder folder;
+  {
+    Viewer first(folder, false);
+    ASSERT_TRUE(first.WaitFor(QStringLiteral(" ready"), 180000)) << first.Trace();
+    first.Terminate();  // closes like the user: settings saved
+    ASSERT_TRUE(first.Finished(60000));
+  }
+  ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  Viewer viewer(folder, true);
+  ASSERT_TRUE(viewer.WaitFor(QStringLiteral("watching /dev/video0"), 60000)) << viewer.Trace();
+  ASSERT_TRUE(viewer.WaitFor(QStringLiteral(" ready"), 120000)) << viewer.Trace();
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral("first-frame"), 60000)) << viewer.Trace();
+  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA2.cfg"))));
+  {
+    V4L2Device control(std::make_shared<SystemV4L2Io>(), QStringLiteral("/dev/video0"), {});
+    ASSERT_TRUE(control.SetControl(kDisconnect, 1));
+  }
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral("device-removed"), 30000)) << viewer.Trace();
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral("settings-saved"), 30000)) << viewer.Trace();
+  ASSERT_TRUE(viewer.Finished(30000));
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
+  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA2.cfg"))));
+}
+
+}  // namespace
+}  // namespace orvel::test
