@@ -94,8 +94,9 @@ std::optional<Grab> Pull(Filter& capture, bool sound) {
   std::optional<Grab> grab;
   if (pin && gst_pad_link(pin->Pad(), sinkPad.get()) == GST_PAD_LINK_OK &&
       gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-    // Sound: read until the tone arrives (the first buffers may be silence).
-    for (int i = 0; i < (sound ? 100 : 2) && !(grab && grab->peak > kHeard); ++i) {
+    // Sound: the buffer after the first one that hears the tone is full of it.
+    int heard = 0;
+    for (int i = 0; i < (sound ? 100 : 2) && heard < 2; ++i) {
       GstSample* raw = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 20 * GST_SECOND);
       if (!raw) break;
       std::unique_ptr<GstSample, decltype(&gst_sample_unref)> sample(raw, gst_sample_unref);
@@ -125,6 +126,7 @@ std::optional<Grab> Pull(Filter& capture, bool sound) {
       }
       gst_buffer_unmap(gst_sample_get_buffer(raw), &map);
       grab = g;
+      if (g.peak > kHeard) ++heard;
     }
   }
   if (!grab) {
