@@ -55,7 +55,7 @@ struct VividEngine {
     catalog->AddProvider(cards);
     catalog->AddProvider(std::make_shared<VirtualCardProvider>(VirtualCardConfig{}, TestLandscape()));
     catalog->AddProvider(std::make_shared<BuiltinFilterProvider>());
-    engine = std::make_unique<TCaptureInfo>(nullptr, catalog, clock);
+    engine = std::make_unique<TCaptureInfo>(catalog, clock);
     engine->OnWarning = [this](int number, int) { warnings.push_back(number); };
     engine->OnWarningText = [this](const QString& text) { texts.push_back(text); };
     engine->Preview.HighQualityPreview = false;
