@@ -14,6 +14,7 @@
 
 #include <gst/app/gstappsink.h>
 
+#include <atomic>
 #include <cmath>
 #include <sys/resource.h>
 #include <set>
@@ -370,38 +371,129 @@ double CpuSeconds(int who) {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Mean colourfulness of a picture (largest minus smallest of R, G, B):
+// vivid's colour bars on a station, near zero in its "color kill" band.
+double Colourfulness(const QImage& image) {
+  qint64 sum = 0, n = 0;
+  for (int y = 0; y < image.height(); y += 8)
+    for (int x = 0; x < image.width(); x += 8) {
+      const QRgb p = image.pixel(x, y);
+      sum += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)});
+      ++n;
+    }
+  return n ? double(sum) / double(n) : 0;
+}
+
+// The times (wall clock) of the slot's first frame from now on, whatever it
+// shows, and of its first frame whose colourfulness is on the asked side of
+// the threshold; -1 for what did not come in time.
+struct FrameTimes {
+  qint64 anyFrame = -1;
+  qint64 picture = -1;
+};
+
+FrameTimes WaitForPicture(FrameSlot& slot, bool colourful, const QElapsedTimer& since, int timeoutMs) {
+  constexpr double kColourful = 30;
+  std::uint64_t seen = slot.Stats().frames;
+  FrameTimes times;
+  (void)QTest::qWaitFor(
+      [&] {
+        const std::uint64_t now = slot.Stats().frames;
+        if (now == seen) return false;
+        seen = now;
+        if (times.anyFrame < 0) times.anyFrame = since.elapsed();
+        if ((Colourfulness(slot.Latest()) > kColourful) != colourful) return false;
+        times.picture = since.elapsed();
+        return true;
+      },
+      timeoutMs);
+  return times;
+}
+
+// CPU per frame of a pipeline as gst-launch-1.0 would run it (the same
+// description, parsed in this process): vivid's capture with the engine's
+// caps, through the given elements into a fake sink. Timed like the engine,
+// over frames reaching the sink once it runs, so that neither start-up
+// counts; -1 when it failed.
+double PipelinePerFrame(int frames, const QString& elements) {
+  const QString description =
+      QStringLiteral("v4l2src device=/dev/video0 ! video/x-raw,format=YUY2,width=720,height=576,framerate=25/1 ! ") +
+      elements + QStringLiteral(" fakesink name=sink");
+  GError* error = nullptr;
+  ElementPtr pipeline = AdoptElement(gst_parse_launch(description.toUtf8().constData(), &error));
+  g_clear_error(&error);
+  if (!pipeline) return -1;
+  ElementPtr sink = AdoptElement(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
+  PadPtr pad(gst_element_get_static_pad(sink.get(), "sink"));
+  std::atomic<int> arrived{0};
+  gst_pad_add_probe(
+      pad.get(), GST_PAD_PROBE_TYPE_BUFFER,
+      [](GstPad*, GstPadProbeInfo*, gpointer count) {
+        ++*static_cast<std::atomic<int>*>(count);
+        return GST_PAD_PROBE_OK;
+      },
+      &arrived, nullptr);
+  double perFrame = -1;
+  constexpr int kWarmUpFrames = 10;
+  if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE &&
+      QTest::qWaitFor([&] { return arrived >= kWarmUpFrames; }, 30000)) {
+    const int from = arrived;
+    const double before = CpuSeconds(RUSAGE_SELF);
+    if (QTest::qWaitFor([&] { return arrived >= from + frames; }, 120000))
+      perFrame = (CpuSeconds(RUSAGE_SELF) - before) / (arrived - from);
+  }
+  gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+  return perFrame;
+}
+
+// Tune to first frame: from vivid's colourless band half a megahertz off a
+// station to the station, timed to the first frame in colour (the first
+// frame after the call may still show the old tuning). CPU per frame: the
+// engine's live 720x576 picture against the gst-launch pipeline of vivid's
+// capture into a fake sink, bare and through the engine's picture elements.
 TEST(VividBenchmark, DISABLED_TuneToFirstFrameAndCpuPerLiveFrame) {
   constexpr int kFrames = 250;
-  QProcess reference;
-  const double childrenBefore = CpuSeconds(RUSAGE_CHILDREN);
-  reference.start(QStringLiteral("gst-launch-1.0"),
-                  {QStringLiteral("-q"), QStringLiteral("v4l2src"), QStringLiteral("device=/dev/video0"),
-                   QStringLiteral("num-buffers=%1").arg(kFrames), QStringLiteral("!"),
-                   QStringLiteral("video/x-raw,format=YUY2,width=720,height=576,framerate=25/1"),
-                   QStringLiteral("!"), QStringLiteral("fakesink")});
-  ASSERT_TRUE(reference.waitForFinished(120000));
-  const double referencePerFrame = (CpuSeconds(RUSAGE_CHILDREN) - childrenBefore) / kFrames;
+  // The capture alone, and the capture with the elements of the engine's
+  // picture branch (deinterlacer, converter to the window's pixels).
+  const double bare = PipelinePerFrame(kFrames, QString());
+  const double sameElements =
+      PipelinePerFrame(kFrames, QStringLiteral("deinterlace ! queue ! videoconvert ! video/x-raw,format=BGRx !"));
+  ASSERT_GT(bare, 0);
+  ASSERT_GT(sameElements, 0);
 
   VividEngine v;
   v.engine->Preview.HighQualityPreview = true;  // the full 720x576 picture
   ASSERT_TRUE(v.Start());
   ASSERT_TRUE(WaitForFrames(v.Slot(), 10, 30000));
-  QElapsedTimer tune;
-  double tuneMs = 0;
+  constexpr int kColourKillOffsetHz = 500000;
   const int stations[] = {175250000, 181250000, 187250000, 193250000, 199250000};
+  double anyFrameMs = 0, stationFrameMs = 0;
   for (int hz : stations) {
-    tune.start();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(v.engine->TuneFrequency(hz + kColourKillOffsetHz, false));
+    ASSERT_GE(WaitForPicture(v.Slot(), false, clock, 30000).picture, 0) << "no colourless picture off the station";
+    clock.restart();
     ASSERT_TRUE(v.engine->TuneFrequency(hz, false));
-    ASSERT_TRUE(WaitForFrames(v.Slot(), 1, 30000));
-    tuneMs += double(tune.elapsed());
+    const FrameTimes times = WaitForPicture(v.Slot(), true, clock, 30000);
+    ASSERT_GE(times.picture, 0) << "no colour picture on the station";
+    anyFrameMs += double(times.anyFrame);
+    stationFrameMs += double(times.picture);
   }
+
   const double before = CpuSeconds(RUSAGE_SELF);
+  QElapsedTimer wall;
+  wall.start();
   ASSERT_TRUE(WaitForFrames(v.Slot(), kFrames, 120000));
   const double perFrame = (CpuSeconds(RUSAGE_SELF) - before) / kFrames;
-  std::printf("tune to first frame: %.0f ms (mean of %zu stations)\n", tuneMs / double(std::size(stations)),
-              std::size(stations));
-  std::printf("CPU per live 720x576 frame: %.2f ms; bare gst-launch v4l2src ! fakesink: %.2f ms\n",
-              perFrame * 1000, referencePerFrame * 1000);
+  const double n = double(std::size(stations));
+  std::printf("tune to the station's first colour frame: %.0f ms; to the first frame after the call, "
+              "either tuning: %.0f ms (means of %zu stations)\n",
+              stationFrameMs / n, anyFrameMs / n, std::size(stations));
+  std::printf("CPU per live 720x576 frame: %.2f ms (%.1f frames/s); gst-launch v4l2src ! fakesink: %.2f ms "
+              "(ratio %.1f); v4l2src ! deinterlace ! queue ! videoconvert ! BGRx ! fakesink: %.2f ms (ratio %.2f)\n",
+              perFrame * 1000, kFrames * 1000.0 / double(wall.elapsed()), bare * 1000, perFrame / bare,
+              sameElements * 1000, perFrame / sameElements);
 }
 
 // The real viewer as a process, offscreen, on a program folder of the test,
