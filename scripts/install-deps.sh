@@ -23,10 +23,13 @@ packages=(
   clang libclang-rt-14-dev
   # fonts so offscreen/Xvfb windows can draw text
   fonts-dejavu-core
-  # private session bus for the screen-saver tests
+  # private session bus for the screen-saver and notification tests
   dbus
   # capture card tests: Debian's kernel with its vivid driver under qemu
   qemu-system-x86 busybox-static cpio kmod xz-utils file v4l-utils
+  # installation: manual pages, the Debian package and checks of the menu
+  # entries and the software-centre description
+  help2man dpkg-dev desktop-file-utils appstream
 )
 
 missing=()

@@ -21,6 +21,19 @@ bool IsWritableFolder(const QString& path) {
   return !path.isEmpty() && ::access(QFile::encodeName(path).constData(), W_OK) == 0;
 }
 
+// An installed copy has its shipped data in <prefix>/share/orvel-tervo beside
+// <prefix>/bin. Its executables' folder may well be writable (root, or a
+// prefix in the home folder) and is still no place for one user's settings.
+bool IsInstalledCopy(const QString& executableFolder) {
+  return QFileInfo(executableFolder + QStringLiteral("/../share/orvel-tervo")).isDir();
+}
+
+QString UserDataFolder() {
+  QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+  if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+  return dataHome + QStringLiteral("/orvel-tervo");
+}
+
 }  // namespace
 
 QString ExecutableFolder() {
@@ -28,18 +41,12 @@ QString ExecutableFolder() {
   return ExecutableFolderFromProc();
 }
 
-QString ProgramFolder() {
+QString ProgramFolder() { return ProgramFolderFor(ExecutableFolder()); }
+
+QString ProgramFolderFor(const QString& executableFolder) {
   QString folder = qEnvironmentVariable("ORVEL_TERVO_HOME");
-  if (folder.isEmpty()) {
-    const QString exeFolder = ExecutableFolder();
-    if (IsWritableFolder(exeFolder)) {
-      folder = exeFolder;
-    } else {
-      QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-      if (dataHome.isEmpty()) dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-      folder = dataHome + QStringLiteral("/orvel-tervo");
-    }
-  }
+  if (folder.isEmpty())
+    folder = IsWritableFolder(executableFolder) && !IsInstalledCopy(executableFolder) ? executableFolder : UserDataFolder();
   folder = QDir::cleanPath(QDir(folder).absolutePath());
   QDir().mkpath(folder);
   return folder;
