@@ -39,7 +39,11 @@ struct AgentOptions {
   QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
   QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Show the version.")};
   QCommandLineOption add{QStringLiteral("add"), QStringLiteral("Add an entry to the schedule and end.")};
-  QCommandLineOption list{QStringLiteral("list"), QStringLiteral("Print the schedule and end.")};
+  QCommandLineOption list{QStringLiteral("list"), QStringLiteral("Print the schedule, entries numbered from 1, and end.")};
+  QCommandLineOption json{QStringLiteral("json"),
+                          QStringLiteral("With --list: print the schedule as JSON (a stable, machine-readable form).")};
+  QCommandLineOption remove{QStringLiteral("remove"), QStringLiteral("Remove entry number n of --list and end."),
+                            QStringLiteral("n")};
   QCommandLineOption start{QStringLiteral("start"), QStringLiteral("Start of the entry, local time."),
                            QStringLiteral("yyyy-MM-dd HH:mm:ss")};
   QCommandLineOption file{QStringLiteral("file"), QStringLiteral("Output file without extension."),
@@ -50,7 +54,7 @@ struct AgentOptions {
     parser.setApplicationDescription(QStringLiteral(
         "Scheduled: the scheduling agent of Orvel Tervo. Without options it runs in the notification area;\n"
         "any other argument opens its window for a new entry."));
-    parser.addOptions({help, version, add, list, start, file});
+    parser.addOptions({help, version, add, list, json, remove, start, file});
     for (const IntOption& o : kIntOptions) {
       recording.append(QCommandLineOption(QString::fromLatin1(o.name), QString::fromLatin1(o.description),
                                           QStringLiteral("n")));
@@ -107,7 +111,9 @@ AgentCommandLine ParseAgentCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   const AgentOptions options(parser);
   AgentCommandLine result;
-  result.usage = parser.helpText();
+  // The command line is read before any application object exists, when
+  // the parser cannot know the program's name.
+  result.usage = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("Scheduled"));
   if (!parser.parse(QStringList{QStringLiteral("Scheduled")} + arguments)) return Failed(result, parser.errorText());
   if (parser.isSet(options.help)) {
     result.action = AgentCommandLine::Action::Help;
@@ -115,6 +121,15 @@ AgentCommandLine ParseAgentCommandLine(const QStringList& arguments) {
     result.action = AgentCommandLine::Action::Version;
   } else if (parser.isSet(options.list)) {
     result.action = AgentCommandLine::Action::List;
+    result.json = parser.isSet(options.json);
+  } else if (parser.isSet(options.remove)) {
+    bool ok = false;
+    result.removeNumber = parser.value(options.remove).toInt(&ok);
+    if (!ok || result.removeNumber < 1)
+      return Failed(result, QStringLiteral("--remove needs an entry number from --list (1 or more)."));
+    result.action = AgentCommandLine::Action::Remove;
+  } else if (parser.isSet(options.json)) {
+    return Failed(result, QStringLiteral("--json goes with --list."));
   } else if (parser.isSet(options.add)) {
     return ParseAdd(parser, options, result);
   } else {

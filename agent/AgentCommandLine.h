@@ -11,9 +11,11 @@ namespace orvel::agent {
 
 // What the agent was asked to do on its command line.
 struct AgentCommandLine {
-  enum class Action { Run, Add, List, Help, Version, Error };
+  enum class Action { Run, Add, List, Remove, Help, Version, Error };
   Action action = Action::Run;
   bool openInsert = false;       // any plain argument (the viewer passes "srec_tv")
+  bool json = false;             // for List: the machine-readable form
+  int removeNumber = 0;          // for Remove: the entry's number in the list, from 1
   TScheduledItem item;           // for Add; a date-time file name without its folder
   QString error;                 // for Error
   QString usage;

@@ -69,6 +69,7 @@ void AgentProtocol::Bind() {
 }
 
 void AgentProtocol::HandleResult(int64_t code) {
+  if (OnResult) OnResult(code);
   if (code >= lkOutOfDate && code <= lkNotSupport) schedule_.AddLog(static_cast<int>(code));
   if (schedule_.EnablePowerOffSchedule() &&
       (schedule_.ItemCount() == 0 || schedule_.NextTimeToPowerOnInterval() > 120)) {

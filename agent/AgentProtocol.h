@@ -50,6 +50,9 @@ class AgentProtocol {
   // or switches off when no entry is left.
   void PowerOffStep();
 
+  // Every result the viewer reports, before it is logged.
+  std::function<void(int64_t code)> OnResult;
+
  private:
   TScheduledInfo& schedule_;
   MessageTransport& transport_;

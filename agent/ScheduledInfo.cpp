@@ -313,6 +313,7 @@ QString TScheduledInfo::LogText(int kind) const {
 void TScheduledInfo::AddLog(int kind) {
   log_.append(ShortDateLongTime(Now()) + QStringLiteral(" : ") + LogText(kind));
   if (OnLogIsChanged) OnLogIsChanged();
+  if (OnLogAdded) OnLogAdded(kind, LogText(kind));
 }
 
 void TScheduledInfo::LoadLog(const QString& path) {
@@ -351,6 +352,7 @@ void TScheduledInfo::BeginPass(TimeStamp now) {
 bool TScheduledInfo::HandOver(int index) {
   state_ = ssRecording;
   const TScheduledItem started = items_[static_cast<size_t>(index)];
+  lastStarted_ = started;
   startedIsFM_ = IsFMEntry(started);
   // A failed write is not reported here: the viewer then cannot read the
   // hand-off and answers that it could not record, which is logged.

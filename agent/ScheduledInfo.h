@@ -104,6 +104,8 @@ class TScheduledInfo {
   void SetOutputFolder(const QString& folder) { outputFolder_ = folder; }
   int AlertPrepareRecording() const { return alertPrepareRecording_; }
   int LastStartedIndex() const { return lastStartedIndex_; }
+  // The entry handed to the viewer last (a once-only one has left the list).
+  const TScheduledItem& LastStartedItem() const { return lastStarted_; }
   bool StartedIsFM() const { return startedIsFM_; }
   bool SupportPowerOffSchedule() const { return supportPowerOff_; }
   void SetSupportPowerOffSchedule(bool value) { supportPowerOff_ = value; }
@@ -118,6 +120,8 @@ class TScheduledInfo {
   std::function<void(bool startRecording)> OnStartRecording;
   std::function<void()> OnListIsChanged;
   std::function<void()> OnLogIsChanged;
+  // A line was added to the log: its kind and text.
+  std::function<void(int kind, const QString& text)> OnLogAdded;
   std::function<void()> OnRefreshAllItem;
   std::function<void()> OnPowerOffSettingIsChanged;
   std::function<void(int number)> OnWarning;
@@ -144,6 +148,7 @@ class TScheduledInfo {
   QString outputFolder_;
   TScheduleState state_ = ssNoRecording;
   int lastStartedIndex_ = -1;
+  TScheduledItem lastStarted_;
   TimeStamp lastTickTime_ = 0;
   // Recurring occurrences started lately (local milliseconds), so that a
   // clock set back, or the hour repeated when summer time ends, does not

@@ -18,12 +18,14 @@ AgentProgram::AgentProgram(MessageTransport& transport)
       autostart_(Autostart::UserFolder(), QStringLiteral("orvel-tervo-scheduled")),
       power_(CreatePowerControl()),
       viewer_(transport, ExecutableFolder()),
-      store_(SettingsStore::AgentStorePath()) {
+      store_(SettingsStore::AgentStorePath()),
+      notifier_(QStringLiteral("Scheduled"), QStringLiteral("org.orveltervo.Scheduled")) {
   LoadLanguage();
   CreateSchedule();
   window_ = std::make_unique<TFormMainWindow>(*schedule_, &language_, ProgramWarnings(), clock_);
   BindProtocol();
   BindScheduleEvents();
+  BindNotices();
 }
 
 AgentProgram::~AgentProgram() = default;
@@ -78,10 +80,23 @@ void AgentProgram::BindProtocol() {
 void AgentProgram::BindScheduleEvents() {
   TFormMainWindow& window = *window_;
   schedule_->OnPrepareRecording = [&window] { window.StartFlashing(); };
-  schedule_->OnStartRecording = [&window](bool) { window.StopFlashing(); };
+  schedule_->OnStartRecording = [this, &window](bool started) {
+    window.StopFlashing();
+    if (started) notices_->Started(schedule_->LastStartedItem());
+  };
   schedule_->OnLogIsChanged = [&window] { window.UpdateLog(); };
   schedule_->OnRefreshAllItem = [&window] { window.UpdateTodayToDoList(); };
   schedule_->OnPowerOffSettingIsChanged = [&window] { window.Refresh(); };
+}
+
+// Recordings that start, end, fail or are missed show a desktop notice.
+void AgentProgram::BindNotices() {
+  notices_ = std::make_unique<RecordingNotices>(&language_, [this](const QString& summary, const QString& body,
+                                                                   bool fault) {
+    notifier_.Notify(summary, body, fault ? DesktopNotifier::Urgency::Critical : DesktopNotifier::Urgency::Normal);
+  });
+  protocol_->OnResult = [this](int64_t code) { notices_->Result(code); };
+  schedule_->OnLogAdded = [this](int kind, const QString& text) { notices_->Logged(kind, text); };
 }
 
 void AgentProgram::Start(bool openInsert) {

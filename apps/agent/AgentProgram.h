@@ -2,10 +2,12 @@
 
 #include "agent/AgentProtocol.h"
 #include "agent/AgentWindow.h"
+#include "agent/RecordingNotices.h"
 #include "agent/ScheduledInfo.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Autostart.h"
 #include "shared/platform/Clock.h"
+#include "shared/platform/DesktopNotifier.h"
 #include "shared/platform/PowerControl.h"
 #include "shared/platform/SettingsStore.h"
 
@@ -46,6 +48,7 @@ class AgentProgram {
   void CreateSchedule();
   void BindProtocol();
   void BindScheduleEvents();
+  void BindNotices();
 
   MessageTransport& transport_;
   SystemClock clock_;
@@ -58,6 +61,8 @@ class AgentProgram {
   std::unique_ptr<TScheduledInfo> schedule_;
   std::unique_ptr<TFormMainWindow> window_;
   std::unique_ptr<AgentProtocol> protocol_;
+  DesktopNotifier notifier_;
+  std::unique_ptr<RecordingNotices> notices_;
 };
 
 // The agent's settings file and log in the program folder.

@@ -2,6 +2,7 @@
 // and then lives in the notification area (AgentProgram).
 
 #include "agent/AgentCommandLine.h"
+#include "agent/ScheduleListing.h"
 #include "apps/agent/AgentProgram.h"
 #include "shared/OEMInfo.h"
 #include "shared/platform/MessageTransport.h"
@@ -73,11 +74,66 @@ int AddFromCommandLine(const AgentCommandLine& command) {
   return 0;
 }
 
-int ListSchedule() {
+int ListSchedule(bool json) {
   StoredSchedule stored;
-  for (int i = 0; i < stored.schedule->ItemCount(); ++i)
-    QTextStream(stdout) << stored.schedule->ItemSummary(i) << '\n';
+  if (json)
+    QTextStream(stdout) << ScheduleAsJson(*stored.schedule);
+  else
+    QTextStream(stdout) << ScheduleAsText(*stored.schedule);
   return 0;
+}
+
+// Removes one entry, by its number in the list, from the stored schedule
+// (the agent must not run, as for adding).
+int RemoveFromCommandLine(const AgentCommandLine& command) {
+  StoredSchedule stored;
+  QTextStream err(stderr);
+  if (!stored.loaded) {
+    err << WarningText(WarningCode::ScheduleFileCorrupt, nullptr) << '\n';
+    return 1;
+  }
+  TScheduledInfo& schedule = *stored.schedule;
+  const int index = command.removeNumber - 1;
+  if (index >= schedule.ItemCount()) {
+    err << "There is no entry " << command.removeNumber << ": the schedule has " << schedule.ItemCount()
+        << " (see --list).\n";
+    return 1;
+  }
+  const QString summary = schedule.ItemSummary(index);
+  if (!schedule.DeleteItem(index) || !schedule.SaveSettings(AgentSettingsFile())) {
+    err << "Cannot write " << AgentSettingsFile() << '\n';
+    return 1;
+  }
+  QTextStream(stdout) << "Removed: " << summary << '\n';
+  return 0;
+}
+
+// The actions that end at once without windows; they run without a display.
+bool RunsWithoutWindows(AgentCommandLine::Action action) {
+  return action != AgentCommandLine::Action::Run;
+}
+
+// The arguments as Qt sees them, before any application object exists.
+QStringList Arguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// The command-line actions: help, version, errors, and the schedule edited
+// while the agent does not run.
+int RunCommandLineAction(const AgentCommandLine& command) {
+  if (const std::optional<int> code = AnswerAtOnce(command)) return *code;
+  // Listing reads the file the agent last saved, whether it runs or not.
+  if (command.action == AgentCommandLine::Action::List) return ListSchedule(command.json);
+  MessageTransport transport(QString::fromLatin1(kAgentWindowClass));
+  SingleInstance instance(AgentInstance(), transport);
+  if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) {
+    QTextStream(stderr) << "The agent is running: change the schedule in its window, or end it first.\n";
+    return 1;
+  }
+  if (command.action == AgentCommandLine::Action::Add) return AddFromCommandLine(command);
+  return RemoveFromCommandLine(command);
 }
 
 // Runs the agent until it is closed, quit or terminated.
@@ -100,23 +156,21 @@ int RunAgent(MessageTransport& transport, bool openInsert) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const AgentCommandLine command = ParseAgentCommandLine(Arguments(argc, argv));
+  if (RunsWithoutWindows(command.action)) {
+    QCoreApplication app(argc, argv);
+    InitOEMInfo(ProgramKind::Agent);
+    return RunCommandLineAction(command);
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Scheduled Agent"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);
   InitOEMInfo(ProgramKind::Agent);
 
-  const AgentCommandLine command = ParseAgentCommandLine(app.arguments().mid(1));
-  if (const std::optional<int> code = AnswerAtOnce(command)) return *code;
-
   MessageTransport transport(QString::fromLatin1(kAgentWindowClass));
   SingleInstance instance(AgentInstance(), transport);
-  if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) {
-    if (command.action != AgentCommandLine::Action::Add) return 0;
-    QTextStream(stderr) << "The agent is running: add the entry in its window, or end it first.\n";
-    return 1;
-  }
-  if (command.action == AgentCommandLine::Action::Add) return AddFromCommandLine(command);
-  if (command.action == AgentCommandLine::Action::List) return ListSchedule();
+  if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) return 0;
   return RunAgent(transport, command.openInsert);
 }

@@ -4,6 +4,7 @@ target_sources(ot_platform PRIVATE
   DiskInfo.cpp
   PowerControl.cpp
   ScreenSaverInhibitor.cpp
+  DesktopNotifier.cpp
   Autostart.cpp
   SettingsStore.cpp
   TerminationSignals.cpp

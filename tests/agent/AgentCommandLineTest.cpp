@@ -56,5 +56,30 @@ TEST(AgentCommandLineTest, BadAddArgumentsAreErrors) {
   }
 }
 
+TEST(AgentCommandLineTest, ListAndRemoveActions) {
+  const AgentCommandLine plain = ParseAgentCommandLine({QStringLiteral("--list")});
+  EXPECT_EQ(plain.action, Action::List);
+  EXPECT_FALSE(plain.json);
+  const AgentCommandLine json = ParseAgentCommandLine({QStringLiteral("--list"), QStringLiteral("--json")});
+  EXPECT_EQ(json.action, Action::List);
+  EXPECT_TRUE(json.json);
+  const AgentCommandLine remove = ParseAgentCommandLine({QStringLiteral("--remove"), QStringLiteral("3")});
+  EXPECT_EQ(remove.action, Action::Remove);
+  EXPECT_EQ(remove.removeNumber, 3);
+  EXPECT_TRUE(remove.usage.startsWith(QStringLiteral("Usage: Scheduled "))) << remove.usage.toStdString();
+
+  const QStringList bad[] = {
+      {QStringLiteral("--remove"), QStringLiteral("0")},
+      {QStringLiteral("--remove"), QStringLiteral("first")},
+      {QStringLiteral("--remove")},
+      {QStringLiteral("--json")},
+  };
+  for (const QStringList& arguments : bad) {
+    const AgentCommandLine c = ParseAgentCommandLine(arguments);
+    EXPECT_EQ(c.action, Action::Error) << arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(c.error.isEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace orvel::agent

@@ -1,16 +1,23 @@
 // The agent as a real process: an entry added from the command line comes
 // due, is handed to a stand-in viewer through "Relay.rec" and the messages,
-// the viewer's answers are logged, and a quit request ends the agent with
-// its files saved.
+// the viewer's answers are logged and shown as desktop notices (to a fake
+// notification service on a private bus), and a quit request ends the agent
+// with its files saved. The schedule is edited and listed from the command
+// line.
 #include "agent/ScheduledInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/Clock.h"
 #include "shared/platform/MessageTransport.h"
+#include "tests/support/FakeNotificationService.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -35,16 +42,54 @@ bool WaitForLine(QProcess& process, const QString& prefix, QString* line, int ti
   return false;
 }
 
-// Adds an entry a few seconds ahead through the agent's command line.
-void AddEntrySoon(const QString& agentProgram, const QString& source) {
-  const QString start = QDateTime::currentDateTime().addSecs(4).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  QProcess add;
-  add.start(agentProgram, {QStringLiteral("--add"), QStringLiteral("--start"), start, QStringLiteral("--duration"),
-                           QStringLiteral("30"), QStringLiteral("--source"), source, QStringLiteral("--channel"),
-                           QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("1")});
-  ASSERT_TRUE(add.waitForFinished(10000));
-  ASSERT_EQ(add.exitCode(), 0) << add.readAllStandardError().toStdString();
+// Runs the agent's command line to its end; its exit code and output.
+struct CommandRun {
+  int exitCode = -1;
+  QByteArray out;
+  QByteArray err;
+};
+CommandRun RunAgentCommand(const QString& agentProgram, const QStringList& arguments) {
+  QProcess command;
+  command.start(agentProgram, arguments);
+  CommandRun run;
+  if (!command.waitForFinished(10000)) return run;
+  run.exitCode = command.exitCode();
+  run.out = command.readAllStandardOutput();
+  run.err = command.readAllStandardError();
+  return run;
 }
+
+// Adds an entry through the agent's command line, a few seconds ahead unless
+// told otherwise.
+void AddEntrySoon(const QString& agentProgram, const QString& source, int secondsAhead = 4) {
+  const QString start =
+      QDateTime::currentDateTime().addSecs(secondsAhead).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const CommandRun add = RunAgentCommand(
+      agentProgram, {QStringLiteral("--add"), QStringLiteral("--start"), start, QStringLiteral("--duration"),
+                     QStringLiteral("30"), QStringLiteral("--source"), source, QStringLiteral("--channel"),
+                     QStringLiteral("3"), QStringLiteral("--format"), QStringLiteral("1")});
+  ASSERT_EQ(add.exitCode, 0) << add.err.toStdString();
+}
+
+// The desktop's session bus for the agents this test starts, with a fake
+// notification service on it.
+struct NoticeBoard {
+  test::PrivateBus bus;
+  std::unique_ptr<test::FakeNotificationService> service;
+  NoticeBoard() {
+    if (bus.address().isEmpty()) return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    service = std::make_unique<test::FakeNotificationService>(bus.address());
+  }
+  ~NoticeBoard() { qunsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+  bool Ready() const { return service && service->Registered(); }
+  QStringList Summaries(int count) const {
+    QStringList summaries;
+    if (!service->WaitForNotices(count, 10000)) return summaries;
+    for (const test::ReceivedNotice& n : service->Received()) summaries << n.summary;
+    return summaries;
+  }
+};
 
 void QuitAgent(QProcess& agent) {
   MessageTransport quitter(QStringLiteral("TEST_QUITTER"));
@@ -58,6 +103,9 @@ QStringList LogLines(const test::TempProgramFolder& folder) {
 }
 
 TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
+  if (!test::PrivateBus::Available()) GTEST_SKIP() << "no dbus-daemon";
+  NoticeBoard notices;
+  ASSERT_TRUE(notices.Ready());
   test::TempProgramFolder folder;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
   AddEntrySoon(QStringLiteral(ORVEL_AGENT_PROGRAM), QStringLiteral("5"));
@@ -91,6 +139,9 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   const QStringList log = LogLines(folder);
   ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(log.first().endsWith(QStringLiteral(" : PVR can not be executed...")));
+  EXPECT_EQ(notices.Summaries(2),
+            (QStringList{QStringLiteral("Scheduled recording started"), QStringLiteral("Scheduled recording failed")}));
+  EXPECT_EQ(notices.service->Received().value(1).body, QStringLiteral("PVR can not be executed..."));
 
   ManualClock clock;
   TScheduledInfo::Dependencies deps;
@@ -102,6 +153,9 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
 }
 
 TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument) {
+  if (!test::PrivateBus::Available()) GTEST_SKIP() << "no dbus-daemon";
+  NoticeBoard notices;
+  ASSERT_TRUE(notices.Ready());
   test::TempProgramFolder folder;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
   // A portable install of our own: the agent and, as the viewer, a script
@@ -128,9 +182,39 @@ TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument
       QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "posted 100\n"; }, 15000));
   QuitAgent(agent);
   EXPECT_TRUE(LogLines(folder).isEmpty()) << LogLines(folder).join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(notices.Summaries(2), (QStringList{QStringLiteral("Scheduled recording started"),
+                                               QStringLiteral("Scheduled recording finished")}));
   MessageTransport closer(QStringLiteral("TEST_CLOSER"));
   closer.send(QString::fromLatin1(kViewerWindowClass), {SRM_COMMAND, kCloseViewerCommand, 0});
   qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AgentEndToEndTest, TheScheduleIsListedAndEditedFromTheCommandLine) {
+  test::TempProgramFolder folder;
+  const QString agent = QStringLiteral(ORVEL_AGENT_PROGRAM);
+  AddEntrySoon(agent, QStringLiteral("1"), 3600);
+  AddEntrySoon(agent, QStringLiteral("5"), 7200);
+
+  const CommandRun json = RunAgentCommand(agent, {QStringLiteral("--list"), QStringLiteral("--json")});
+  ASSERT_EQ(json.exitCode, 0);
+  const QJsonArray entries = QJsonDocument::fromJson(json.out).object().value(QStringLiteral("entries")).toArray();
+  ASSERT_EQ(entries.size(), 2) << json.out.toStdString();
+  EXPECT_EQ(entries[0].toObject().value(QStringLiteral("source")).toString(), QStringLiteral("cable"));
+  EXPECT_EQ(entries[1].toObject().value(QStringLiteral("source")).toString(), QStringLiteral("fm"));
+
+  const CommandRun missing = RunAgentCommand(agent, {QStringLiteral("--remove"), QStringLiteral("3")});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.contains("There is no entry 3")) << missing.err.toStdString();
+
+  const CommandRun removed = RunAgentCommand(agent, {QStringLiteral("--remove"), QStringLiteral("1")});
+  EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+  EXPECT_TRUE(removed.out.startsWith("Removed: ")) << removed.out.toStdString();
+  const CommandRun text = RunAgentCommand(agent, {QStringLiteral("--list")});
+  ASSERT_EQ(text.exitCode, 0);
+  const QList<QByteArray> lines = text.out.trimmed().split('\n');
+  ASSERT_EQ(lines.size(), 1) << text.out.toStdString();
+  EXPECT_TRUE(lines[0].startsWith("1: ")) << text.out.toStdString();
+  EXPECT_TRUE(lines[0].contains("FM")) << text.out.toStdString();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "shared/platform/ScreenSaverInhibitor.h"
 
+#include "tests/support/PrivateBus.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -35,29 +35,9 @@ class FakeScreenSaver : public QObject {
   }
 };
 
-// A private session bus for this test program only.
-class PrivateBus {
- public:
-  PrivateBus() {
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-    if (!daemon_.waitForStarted(5000) || !daemon_.waitForReadyRead(5000)) return;
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.kill();
-    daemon_.waitForFinished();
-  }
-  const QString& address() const { return address_; }
-
- private:
-  QProcess daemon_;
-  QString address_;
-};
-
 TEST(ScreenSaverInhibitorTest, InhibitsThroughTheServiceAndReleasesOnDestruction) {
-  if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty()) GTEST_SKIP() << "no dbus-daemon";
-  PrivateBus bus;
+  if (!test::PrivateBus::Available()) GTEST_SKIP() << "no dbus-daemon";
+  test::PrivateBus bus;
   ASSERT_FALSE(bus.address().isEmpty());
   qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
 
