@@ -116,6 +116,35 @@ TEST(KeyMapping, QtKeysToTheTableNumbering) {
   EXPECT_EQ(VirtualKeyOf(Qt::Key_Backspace, false), 8);
 }
 
+TEST(KeyMapping, MediaKeysRunTheirCommandsByState) {
+  const struct {
+    int key;
+    uint8_t state;
+    std::optional<CommandCode> command;
+  } cases[] = {
+      {Qt::Key_ChannelUp, vsLive, CommandCode::NextChannel},
+      {Qt::Key_ChannelDown, vsLive, CommandCode::PreviousChannel},
+      {Qt::Key_MediaNext, vsFMRadio, CommandCode::NextChannel},
+      {Qt::Key_VolumeUp, vsLive, CommandCode::VolumeUp},
+      {Qt::Key_VolumeDown, vsPlayback, CommandCode::VolumeDown},
+      {Qt::Key_VolumeMute, vsFMRadio, CommandCode::Mute},
+      {Qt::Key_MediaRecord, vsLive, CommandCode::Capture},
+      {Qt::Key_MediaStop, vsCapture, CommandCode::Stop},
+      {Qt::Key_MediaTogglePlayPause, vsLive, CommandCode::TimeShift},
+      {Qt::Key_MediaTogglePlayPause, vsTimeShifting, CommandCode::Play},
+      {Qt::Key_MediaTogglePlayPause, vsTimeShiftPlayback, CommandCode::Pause},
+      {Qt::Key_MediaTogglePlayPause, vsPlayback, CommandCode::Pause},
+      {Qt::Key_MediaPlay, vsLive, CommandCode::TimeShift},
+      {Qt::Key_MediaPlay, vsPlayback, CommandCode::Play},
+      {Qt::Key_MediaPause, vsPlayback, CommandCode::Pause},
+      {Qt::Key_F2, vsLive, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(MediaKeyCommand(c.key, c.state), c.command);
+  }
+}
+
 TEST(OSDText, ShowsOnlyWhenEnabledAndHidesAfterTheTimer) {
   QStringList drawn;
   int erased = 0;
@@ -212,6 +241,14 @@ TEST_F(WindowFixture, KeyReleasesGoThroughTheKeyTable) {
   QKeyEvent escape(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(&window, &escape);
   EXPECT_FALSE(window.IsFullScreen());
+}
+
+TEST_F(WindowFixture, MediaKeysRunTheirCommands) {
+  for (const int key : {Qt::Key_ChannelUp, Qt::Key_VolumeMute, Qt::Key_MediaTogglePlayPause}) {
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&window, &release);
+  }
+  EXPECT_EQ(commands, std::vector<CommandCode>({CommandCode::NextChannel, CommandCode::Mute, CommandCode::TimeShift}));
 }
 
 TEST_F(WindowFixture, MenuItemsRunTheirCommands) {

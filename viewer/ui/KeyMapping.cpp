@@ -1,5 +1,7 @@
 #include "viewer/ui/KeyMapping.h"
 
+#include "viewer/core/MainInfo.h"
+
 #include <Qt>
 
 namespace orvel {
@@ -18,6 +20,38 @@ int VirtualKeyOf(int key, bool keypad) {
     case Qt::Key_Plus: return keypad ? 107 : 0;
     case Qt::Key_Minus: return keypad ? 109 : 0;
     default: return 0;
+  }
+}
+
+namespace {
+
+CommandCode PlayPauseCommand(uint8_t state) {
+  switch (state) {
+    case vsLive: return CommandCode::TimeShift;
+    case vsTimeShifting: return CommandCode::Play;
+    case vsPlayback:
+    case vsTimeShiftPlayback: return CommandCode::Pause;
+    default: return CommandCode::Play;
+  }
+}
+
+}  // namespace
+
+std::optional<CommandCode> MediaKeyCommand(int key, uint8_t state) {
+  switch (key) {
+    case Qt::Key_ChannelUp:
+    case Qt::Key_MediaNext: return CommandCode::NextChannel;
+    case Qt::Key_ChannelDown:
+    case Qt::Key_MediaPrevious: return CommandCode::PreviousChannel;
+    case Qt::Key_VolumeUp: return CommandCode::VolumeUp;
+    case Qt::Key_VolumeDown: return CommandCode::VolumeDown;
+    case Qt::Key_VolumeMute: return CommandCode::Mute;
+    case Qt::Key_MediaRecord: return CommandCode::Capture;
+    case Qt::Key_MediaStop: return CommandCode::Stop;
+    case Qt::Key_MediaPlay: return state == vsLive ? CommandCode::TimeShift : CommandCode::Play;
+    case Qt::Key_MediaPause: return state == vsLive ? CommandCode::TimeShift : CommandCode::Pause;
+    case Qt::Key_MediaTogglePlayPause: return PlayPauseCommand(state);
+    default: return std::nullopt;
   }
 }
 

@@ -362,6 +362,11 @@ void TFormMainWindow::keyReleaseEvent(QKeyEvent* event) {
     // The mosaic has its own keys.
     return;
   }
+  // Media and remote-control keys run their commands directly.
+  if (const std::optional<CommandCode> media = MediaKeyCommand(event->key(), main_.State)) {
+    if (OnCommand) OnCommand(*media);
+    return;
+  }
   const Qt::KeyboardModifiers m = event->modifiers();
   const int key = VirtualKeyOf(event->key(), m & Qt::KeypadModifier);
   RunKeyAction(KeyReleased(key, {bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier), bool(m & Qt::AltModifier)}));
