@@ -14,6 +14,12 @@ inline constexpr uint32_t SRM_RESULT = 0x0BD4;            // viewer → agent; w
 inline constexpr uint32_t SRM_POWER_OFF = 0x0BDB;         // agent → itself, viewer → agent, posted
 inline constexpr uint32_t SRM_MINIMIZE = 0x07EA;          // agent → itself, posted
 inline constexpr uint32_t SRM_QUIT = 0x1789;              // any program → agent
+// A shell command ("OrvelTervo --command ...") → the running viewer, sent;
+// wParam = command, lParam = the mode the command asks for
+// (ShellCommandMode). The reply is a ShellCommandReply; an accepted command
+// runs right after the reply, so that a dialog it opens never holds the
+// shell waiting.
+inline constexpr uint32_t SRM_SHELL_COMMAND = 0x0BE0;
 
 // Activation messages: a second start of a program sends this to the running
 // instance, which brings its window to the front. They stand in for the
@@ -23,6 +29,23 @@ inline constexpr uint32_t ORVEL_TERVO_SCHEDULED_MUTEX_MESSAGE = 0xC002;  // to t
 
 // Command number carried by SRM_COMMAND that closes the viewer.
 inline constexpr int64_t kCloseViewerCommand = 1;
+
+// The mode a shell command asks for besides the command's own condition:
+// "fm" and "tv" both toggle the radio, each only from its own side.
+enum class ShellCommandMode : int64_t { Any = 0, TV = 1, FM = 2 };
+
+// The viewer's reply to SRM_SHELL_COMMAND: the verdict in the low byte, the
+// viewer's state (ViewerState) in the next one. 0 means no viewer answered.
+enum class ShellVerdict : int64_t {
+  Accepted = 1,       // the command runs now
+  NotAllowed = 2,     // the command's condition does not hold in this state
+  Unknown = 3,        // no such command
+  WarningClosed = 4,  // a warning box was open: it was closed instead
+  Scanning = 5,       // a channel scan runs: only the scan command may stop it
+};
+constexpr int64_t ShellReply(ShellVerdict verdict, int state) { return int64_t(verdict) | (int64_t(state) << 8); }
+constexpr ShellVerdict VerdictOf(int64_t reply) { return ShellVerdict(reply & 0xFF); }
+constexpr int StateOf(int64_t reply) { return int((reply >> 8) & 0xFF); }
 
 // Result codes carried by SRM_RESULT (the agent's log kinds, plus Finished).
 // Scoped, so the agent's own log-kind names do not collide with these.

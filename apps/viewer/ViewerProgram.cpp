@@ -158,6 +158,17 @@ void ViewerProgram::BindTransport() {
     if (commands_) commands_->RemoteCommand(m.wParam);
     return int64_t{0};
   });
+  t.setHandler(SRM_SHELL_COMMAND, [this](const Message& m) {
+    if (!commands_) return ShellReply(ShellVerdict::NotAllowed, main_.State);
+    const int64_t reply = commands_->CheckShellCommand(m.wParam, static_cast<ShellCommandMode>(m.lParam));
+    if (VerdictOf(reply) == ShellVerdict::Accepted) {
+      const auto code = static_cast<CommandCode>(m.wParam);
+      Later([this, code] {
+        if (commands_) commands_->ExecuteCommand(code);
+      });
+    }
+    return reply;
+  });
   t.setHandler(SRM_START_RECORDING, [this](const Message&) {
     if (scheduled_) scheduled_->StartRecordingRequested();
     return int64_t{0};

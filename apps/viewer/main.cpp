@@ -1,7 +1,9 @@
 // The viewer: checks the media framework, makes sure it runs once, creates
 // its process-wide objects in start-up order and runs the message loop.
 
+#include "apps/viewer/CommandLineRecorder.h"
 #include "apps/viewer/MediaCheck.h"
+#include "apps/viewer/ShellCommandClient.h"
 #include "apps/viewer/ViewerProgram.h"
 #include "shared/OEMInfo.h"
 #include "shared/OtherProgram.h"
@@ -13,6 +15,7 @@
 #include "shared/platform/SingleInstance.h"
 #include "shared/platform/TerminationSignals.h"
 #include "shared/widgets/WarningForm.h"
+#include "viewer/core/RecordCommandLine.h"
 #include "viewer/engine/devices/V4L2Provider.h"
 #include "viewer/engine/devices/VirtualCardProvider.h"
 #include "viewer/engine/graph/BuiltinFilterProvider.h"
@@ -34,24 +37,54 @@ namespace {
 
 const char* const kUsage =
     "Usage: OrvelTervo [srec_tv | srec_fm | fm]\n"
-    "  (none)    start on live TV (or FM radio when it was left in FM mode)\n"
-    "  fm        start in FM radio mode\n"
-    "  srec_tv   started by the scheduling agent: record the entry of Relay.rec\n"
-    "  srec_fm   the same, starting in FM radio mode\n"
-    "  --help    this text\n"
-    "  --version the program's version\n"
-    "Developer option (for pictures of the viewer in the documentation):\n"
-    "  --screenshot <file.png> [menu | fullscreen]\n"
-    "            a few seconds after start, saves a picture of the screen with the\n"
-    "            popup menu open (menu, the default) or in full screen with a\n"
-    "            channel text (fullscreen), then closes the viewer\n"
-    "Environment: ORVEL_TERVO_HOME (program folder), ORVEL_TERVO_VIRTUAL_CARD\n"
-    "(comma-separated: no-tuner, camera, fail-video-after=N: the picture fails once\n"
-    "after N frames), ORVEL_TERVO_TRACE=1 (progress lines),\n"
-    "ORVEL_TERVO_MIXER=software (leave the sound card's mixer alone),\n"
-    "ORVEL_TERVO_DEVICE_NODE=<path> (the viewer closes when this device node goes away),\n"
-    "ORVEL_TERVO_V4L2=off (leave the machine's capture cards alone),\n"
-    "ORVEL_TERVO_SOUND_LATENCY=<ms> (the capture card's sound buffer, default 40).\n";
+    "  or:  OrvelTervo --command NAME | --command channel N | --command CODE\n"
+    "  or:  OrvelTervo --record SECONDS [--channel N | --input composite|svideo] [--format NAME] [--output PATH]\n"
+    "Watch, record and pause analog TV and listen to FM radio (Orvel Tervo's viewer).\n"
+    "\n"
+    "Start words:\n"
+    "  (none)             start on live TV (or FM radio when it was left in FM mode)\n"
+    "  fm                 start in FM radio mode\n"
+    "  srec_tv            started by the scheduling agent: record the entry of Relay.rec\n"
+    "  srec_fm            the same, starting in FM radio mode\n"
+    "\n"
+    "Options:\n"
+    "  --command NAME     send a command to the running viewer (for scripts, remote-control\n"
+    "                     daemons and key bindings); exit status 0 when the viewer took it,\n"
+    "                     1 when no viewer runs or the command is not possible now (the\n"
+    "                     message says why); --command list shows the names\n"
+    "  --record SECONDS   record without windows, the progress on the terminal; Ctrl+C stops\n"
+    "                     early with a playable file; exit status 0 when recorded, 1 with a\n"
+    "                     message otherwise. The viewer must not run meanwhile: it holds the card\n"
+    "  --channel N        with --record: channel N of the viewer's channel list (default: what\n"
+    "                     the viewer showed last)\n"
+    "  --input INPUT      with --record: composite or svideo instead of the tuner\n"
+    "  --format NAME      with --record: the format (below; default: the viewer's recording\n"
+    "                     settings)\n"
+    "  --output PATH      with --record: a new file (never one that exists) or a folder\n"
+    "                     (default: the viewer's recording folder)\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n"
+    "  --screenshot FILE [menu | fullscreen]\n"
+    "                     for pictures of the viewer in the documentation: a few seconds\n"
+    "                     after start, saves a picture of the screen with the popup menu\n"
+    "                     open (menu, the default) or in full screen with a channel text\n"
+    "                     (fullscreen), then closes the viewer\n"
+    "\n"
+    "Environment:\n"
+    "  ORVEL_TERVO_HOME   the program folder of settings and lists\n"
+    "  ORVEL_TERVO_VIRTUAL_CARD\n"
+    "                     comma-separated: no-tuner, camera, fail-video-after=N (the picture\n"
+    "                     fails once after N frames)\n"
+    "  ORVEL_TERVO_TRACE=1\n"
+    "                     progress lines on standard output\n"
+    "  ORVEL_TERVO_MIXER=software\n"
+    "                     leave the sound card's mixer alone\n"
+    "  ORVEL_TERVO_DEVICE_NODE=PATH\n"
+    "                     the viewer closes when this device node goes away\n"
+    "  ORVEL_TERVO_V4L2=off\n"
+    "                     leave the machine's capture cards alone\n"
+    "  ORVEL_TERVO_SOUND_LATENCY=MS\n"
+    "                     the capture card's sound buffer, default 40\n";
 
 // What the command line asks for. The first word is the start mode the
 // agent passes; the screenshot option may follow it or stand alone.
@@ -76,7 +109,7 @@ CommandLine ParseCommandLine(const QStringList& args) {
 // --help and --version are answered without starting anything.
 std::optional<int> AnswerInformationRequest(const QString& first) {
   if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-    QTextStream(stdout) << kUsage;
+    QTextStream(stdout) << kUsage << "\nRecording formats (--format):\n" << viewer::RecordFormatNames();
     return 0;
   }
   if (first == QLatin1String("--version")) {
@@ -101,17 +134,18 @@ VirtualCardConfig VirtualCardFromEnvironment() {
 }
 
 // The machine's capture cards. A refusal of a card reaches the log at once
-// and the user in a warning box, opened from the message loop so that it
-// never runs inside a half-done change of the card.
-std::shared_ptr<V4L2Provider> CaptureCards() {
+// and, when the program has windows, the user in a warning box, opened from
+// the message loop so that it never runs inside a half-done change of the
+// card.
+std::shared_ptr<V4L2Provider> CaptureCards(bool warningBoxes = true) {
   if (qEnvironmentVariable("ORVEL_TERVO_V4L2") == QLatin1String("off")) return nullptr;
   V4L2Provider::Options options;
   bool ok = false;
   const int latency = qEnvironmentVariableIntValue("ORVEL_TERVO_SOUND_LATENCY", &ok);
   if (ok && latency > 0) options.soundLatencyMs = latency;
-  options.warn = [](const QString& text) {
+  options.warn = [warningBoxes](const QString& text) {
     QTextStream(stderr) << "OrvelTervo: " << text << '\n';
-    QTimer::singleShot(0, qApp, [text] { ShowWarningText(text); });
+    if (warningBoxes) QTimer::singleShot(0, qApp, [text] { ShowWarningText(text); });
   };
   return std::make_shared<V4L2Provider>(std::make_shared<SystemV4L2Io>(), options);
 }
@@ -177,6 +211,47 @@ void TakeScreenshotLater(ViewerProgram& viewer, const QString& file, const QStri
   });
 }
 
+// "--record ...": the card must be free (no viewer runs) and the media
+// framework complete; then the recorder records.
+int RecordFromCommandLine(const QStringList& arguments) {
+  const viewer::RecordRequest request = viewer::ParseRecordCommandLine(arguments);
+  QTextStream err(stderr);
+  if (!request.error.isEmpty()) {
+    err << "OrvelTervo: " << request.error << '\n';
+    return 2;
+  }
+  InitOEMInfo(ProgramKind::Viewer);
+  MessageTransport transport(QString::fromLatin1(kViewerWindowClass));
+  SingleInstance instance(ViewerInstance(), transport);
+  if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) {
+    err << "OrvelTervo: the viewer is running and holds the TV card: record there (OrvelTervo --command record)"
+           " or close it first.\n";
+    return 1;
+  }
+  const QString refusal = MediaCapabilityRefusal();
+  if (!refusal.isEmpty()) {
+    err << "OrvelTervo: " << refusal << '\n';
+    return 1;
+  }
+  const std::shared_ptr<V4L2Provider> cards = CaptureCards(false);
+  viewer::CommandLineRecorder recorder(request, CreateCatalog(cards), ProgramFolder(), FirstAnalogCard(cards.get()));
+  return recorder.Run();
+}
+
+// The ways of running that open no window: answers, shell commands and
+// recording from the command line. They work without a display.
+std::optional<int> RunWithoutWindows(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QString first = arguments.value(0).toLower();
+  if (std::optional<int> answered = AnswerInformationRequest(first)) return answered;
+  if (first != QLatin1String("--command") && first != QLatin1String("--record")) return std::nullopt;
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("TERVO"));
+  if (first == QLatin1String("--command")) return viewer::RunShellCommand(arguments.mid(1));
+  return RecordFromCommandLine(arguments);
+}
+
 // How a run of the viewer ended.
 enum class ViewerEnd { NotStarted, Closed, SleepExpired };
 
@@ -207,11 +282,11 @@ void SwitchOffAfterSleep(MessageTransport& transport, PowerControl& power) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> done = RunWithoutWindows(argc, argv)) return *done;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TERVO"));
   QApplication::setApplicationVersion(QStringLiteral(PROJECT_VERSION));
   const CommandLine line = ParseCommandLine(app.arguments().mid(1));
-  if (const std::optional<int> answered = AnswerInformationRequest(line.first)) return *answered;
 
   InitOEMInfo(ProgramKind::Viewer);
   MessageTransport transport(QString::fromLatin1(kViewerWindowClass));

@@ -18,6 +18,13 @@ class ViewerProcess {
   // viewer's command line.
   explicit ViewerProcess(const TempProgramFolder& folder, const QStringList& extraEnv = {},
                          const QStringList& args = {}) {
+    process_.setProcessEnvironment(Environment(folder, extraEnv));
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), args);
+  }
+  // The environment the viewer runs in: the folder, the test's private
+  // runtime folder, offscreen, fake power, software mixer, trace lines.
+  static QProcessEnvironment Environment(const TempProgramFolder& folder, const QStringList& extraEnv = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ORVEL_TERVO_HOME"), folder.path());
     env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), qEnvironmentVariable("ORVEL_TERVO_RUNTIME_DIR"));
@@ -26,9 +33,7 @@ class ViewerProcess {
     env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
     for (const QString& e : extraEnv) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), args);
+    return env;
   }
   ~ViewerProcess() {
     if (process_.state() == QProcess::NotRunning) return;

@@ -378,6 +378,92 @@ TEST(ViewerEndToEnd, RequestDuringAManualRecordingAnswersThreeAndChangesNothing)
   ASSERT_TRUE(viewer.Finished());
 }
 
+// OrvelTervo run with words that open no window (--command, --record): its
+// exit code and what it wrote on standard error.
+struct CommandRun {
+  int exitCode = -1;
+  QString err;
+};
+CommandRun RunViewerCommand(const TempProgramFolder& folder, const QStringList& args, int timeoutMs = kGenerousMs) {
+  QProcess process;
+  QProcessEnvironment env = ViewerProcess::Environment(folder);
+  env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // these need no display at all
+  env.remove(QStringLiteral("DISPLAY"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), args);
+  CommandRun run;
+  if (!process.waitForFinished(timeoutMs)) return run;
+  run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.err = QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+CommandRun ShellCommand(const TempProgramFolder& folder, const QString& words) {
+  return RunViewerCommand(folder, QStringList{QStringLiteral("--command")} + words.split(QLatin1Char(' ')));
+}
+
+TEST(ViewerEndToEnd, TheRunningViewerIsDrivenFromTheShell) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  ViewerProcess viewer(folder);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
+  if (viewer.Lines().filter(QStringLiteral(" first-frame")).isEmpty()) {
+    ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" first-frame$")).isEmpty());
+  }
+  const CommandRun up = ShellCommand(folder, QStringLiteral("channel-up"));
+  EXPECT_EQ(up.exitCode, 0) << up.err.toStdString();
+  const int tuned = ChannelOf(viewer.WaitFor(QStringLiteral(" channel \\d+")));
+  EXPECT_GT(tuned, Configured().firstChannel);
+
+  const CommandRun stop = ShellCommand(folder, QStringLiteral("stop"));
+  EXPECT_EQ(stop.exitCode, 1);
+  EXPECT_TRUE(stop.err.contains(QStringLiteral("\"stop\" is not possible now: the viewer is in live TV")))
+      << stop.err.toStdString();
+  const CommandRun snapshot = ShellCommand(folder, QStringLiteral("snapshot"));
+  EXPECT_EQ(snapshot.exitCode, 0) << snapshot.err.toStdString();
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral(" snapshot ")).endsWith(QStringLiteral(" snapshot 1 1")));
+
+  const CommandRun quit = ShellCommand(folder, QStringLiteral("quit"));
+  EXPECT_EQ(quit.exitCode, 0) << quit.err.toStdString();
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" settings-saved$")).isEmpty());
+  ASSERT_TRUE(viewer.Finished());
+  EXPECT_EQ(viewer.ExitCode(), 0);
+  // The channel chosen from the shell was saved.
+  EXPECT_NE(folder.read(QStringLiteral("QelMIRA2.cfg")), Configured().channelSettings);
+
+  const CommandRun nobody = ShellCommand(folder, QStringLiteral("mute"));
+  EXPECT_EQ(nobody.exitCode, 1);
+  EXPECT_TRUE(nobody.err.contains(QStringLiteral("no viewer is running"))) << nobody.err.toStdString();
+}
+
+TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  const QString file = folder.file(QStringLiteral("clip.mpg"));
+  const CommandRun record = RunViewerCommand(
+      folder, {QStringLiteral("--record"), QStringLiteral("5"), QStringLiteral("--format"), QStringLiteral("dvd"),
+               QStringLiteral("--output"), file}, 4 * kGenerousMs);
+  ASSERT_EQ(record.exitCode, 0) << record.err.toStdString();
+  EXPECT_TRUE(record.err.contains(QStringLiteral("recorded 5 s: ") + file)) << record.err.toStdString();
+  const Probe probe = ProbeFile(file);
+  ASSERT_TRUE(probe.decoded);
+  // A DVD program stream with its navigation packets, in the standard of the
+  // station: 720x576 for PAL, 720x480 for NTSC.
+  EXPECT_EQ(probe.format, QStringLiteral("mpeg"));
+  EXPECT_EQ(probe.streams.size(), 3) << probe.streams.join(',').toStdString();
+  EXPECT_TRUE(probe.streams.contains(QStringLiteral("data dvd_nav_packet"))) << probe.streams.join(',').toStdString();
+  EXPECT_TRUE(probe.streams.contains(QStringLiteral("audio ac3"))) << probe.streams.join(',').toStdString();
+  EXPECT_FALSE(probe.streams.filter(QRegularExpression(QStringLiteral("^video mpeg2video 720x(576|480)$"))).isEmpty())
+      << probe.streams.join(',').toStdString();
+  EXPECT_NEAR(probe.duration, 5.0, 0.6);
+
+  // Never over a file that exists.
+  const CommandRun again = RunViewerCommand(
+      folder, {QStringLiteral("--record"), QStringLiteral("5"), QStringLiteral("--output"), file}, 4 * kGenerousMs);
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_TRUE(again.err.contains(QStringLiteral("exists already"))) << again.err.toStdString();
+}
+
 }  // namespace
 }  // namespace orvel::test
 

@@ -87,13 +87,29 @@ const ViewerCommands::Entry ViewerCommands::kTable[] = {
 
 ViewerCommands::ViewerCommands(Dependencies deps) : d_(std::move(deps)) {}
 
+const ViewerCommands::Entry* ViewerCommands::EntryOf(int64_t number) {
+  for (const Entry& e : kTable)
+    if (number >= CommandNumber(e.first) && number <= CommandNumber(e.last)) return &e;
+  return nullptr;
+}
+
 void ViewerCommands::ExecuteCommand(CommandCode code) {
-  const int number = CommandNumber(code);
-  for (const Entry& e : kTable) {
-    if (number < CommandNumber(e.first) || number > CommandNumber(e.last)) continue;
-    if (Holds(e.pre)) (this->*e.action)(code);
-    return;
+  const Entry* e = EntryOf(CommandNumber(code));
+  if (e != nullptr && Holds(e->pre)) (this->*e->action)(code);
+}
+
+int64_t ViewerCommands::CheckShellCommand(int64_t code, ShellCommandMode mode) {
+  const int state = d_.main->State;
+  if (d_.warnings && d_.warnings->IsOpen()) {
+    d_.warnings->CloseWarning();
+    return ShellReply(ShellVerdict::WarningClosed, state);
   }
+  const Entry* e = EntryOf(code);
+  if (e == nullptr) return ShellReply(ShellVerdict::Unknown, state);
+  if (d_.channels->Scanning && code != CommandNumber(CommandCode::Scan)) return ShellReply(ShellVerdict::Scanning, state);
+  const bool modeHolds = mode == ShellCommandMode::Any || (mode == ShellCommandMode::FM) == FMState();
+  if (!modeHolds || !Holds(e->pre)) return ShellReply(ShellVerdict::NotAllowed, state);
+  return ShellReply(ShellVerdict::Accepted, state);
 }
 
 void ViewerCommands::RemoteCommand(int64_t code) {

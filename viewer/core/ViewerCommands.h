@@ -3,6 +3,7 @@
 #include "viewer/core/CommandCode.h"
 #include "viewer/core/ViewerFanOut.h"
 #include "viewer/core/ViewerPorts.h"
+#include "shared/ProtocolMessages.h"
 
 #include <QString>
 
@@ -58,6 +59,11 @@ class ViewerCommands {
   // SRM_COMMAND: an open warning box is only closed; during a channel scan
   // only the scan command (abort) runs.
   void RemoteCommand(int64_t code);
+  // SRM_SHELL_COMMAND: whether the command may run now, in the reply form
+  // (ShellReply). Like a remote command, an open warning box is only closed
+  // and a channel scan lets only the scan command through. The command
+  // itself is not run here: the caller runs it once the reply is out.
+  int64_t CheckShellCommand(int64_t code, ShellCommandMode mode);
   // The engine's (or a player's) progress: forwarded to the views, then the
   // stop rule.
   void HandleProgress(const RecordingProgress& progress);
@@ -102,6 +108,8 @@ class ViewerCommands {
     void (ViewerCommands::*action)(CommandCode code);
   };
   static const Entry kTable[];
+  // The table entry of a command number; null when the table has none.
+  static const Entry* EntryOf(int64_t number);
 
   bool Holds(Pre pre) const;
   void SelectTunerGroup(int group);

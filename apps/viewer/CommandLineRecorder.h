@@ -1,0 +1,68 @@
+#pragma once
+
+#include "shared/platform/Clock.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/channels/PreviewInfo.h"
+#include "viewer/core/MainSettingsFile.h"
+#include "viewer/core/RecordCommandLine.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace orvel {
+class EngineTunerAdapter;
+class FilterCatalog;
+class TCaptureInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
+// "OrvelTervo --record SECONDS ...": records from the TV card without
+// windows and without sound, on the viewer's channels and recording
+// settings (read, never written), with the progress on the terminal.
+// Ctrl+C (or SIGTERM) stops the recording the normal way: the file is
+// closed and plays. The viewer must not run meanwhile: it holds the card.
+class CommandLineRecorder {
+ public:
+  // Exit codes of Run().
+  static constexpr int kRecorded = 0;
+  static constexpr int kFailed = 1;
+
+  // defaultVideoDevice: the device when the viewer saved no choice (-1: the
+  // engine's rule).
+  CommandLineRecorder(RecordRequest request, std::shared_ptr<FilterCatalog> catalog, QString programFolder,
+                      int defaultVideoDevice);
+  ~CommandLineRecorder();
+  CommandLineRecorder(const CommandLineRecorder&) = delete;
+  CommandLineRecorder& operator=(const CommandLineRecorder&) = delete;
+
+  // Records and says how it went, on standard error; the exit code.
+  int Run();
+
+ private:
+  bool StartEngine();
+  bool SelectSource();
+  bool SelectChannel(int channel);
+  void ApplyFormat();
+  bool ChooseOutput();
+  int Record();
+  void ShowProgress(qint64 elapsed, qint64 bytes, bool final) const;
+  void Fail(const QString& text) const;
+
+  RecordRequest request_;
+  std::shared_ptr<FilterCatalog> catalog_;
+  QString programFolder_;
+  int defaultVideoDevice_;
+  SystemClock clock_;
+  TChannelInfo channels_;
+  TPreviewInfo preview_;
+  MainSettingsRecord stored_;
+  std::unique_ptr<TCaptureInfo> engine_;
+  std::unique_ptr<EngineTunerAdapter> tuner_;
+  QString outputFolder_;
+  QString outputStem_;  // the file without its extension; empty: named by date and time
+  bool onTerminal_ = false;
+};
+
+}  // namespace orvel::viewer
