@@ -86,6 +86,13 @@ const char* const kUsage =
     "  ORVEL_TERVO_SOUND_LATENCY=MS\n"
     "                     the capture card's sound buffer, default 40\n";
 
+// The window class a recording from the command line listens on, and what
+// a viewer started meanwhile says.
+constexpr const char* kCommandLineRecorderClass = "ORVEL_TERVO_RECORDER";
+const QString kCardBusyText = QStringLiteral(
+    "A recording started from the command line (OrvelTervo --record) is using the TV card. "
+    "The viewer can start when it has ended; Ctrl+C in its terminal ends it early.");
+
 // What the command line asks for. The first word is the start mode the
 // agent passes; the screenshot option may follow it or stand alone.
 struct CommandLine {
@@ -233,6 +240,11 @@ int RecordFromCommandLine(const QStringList& arguments) {
     err << "OrvelTervo: " << refusal << '\n';
     return 1;
   }
+  // Listening under a class of its own lets a viewer started meanwhile tell
+  // why the card is busy, while the agent and the shell commands, which look
+  // for the viewer's class, never take the recorder for a viewer.
+  MessageTransport recorderMark(QString::fromLatin1(kCommandLineRecorderClass));
+  recorderMark.listen();
   const std::shared_ptr<V4L2Provider> cards = CaptureCards(false);
   viewer::CommandLineRecorder recorder(request, CreateCatalog(cards), ProgramFolder(), FirstAnalogCard(cards.get()));
   return recorder.Run();
@@ -291,7 +303,12 @@ int main(int argc, char** argv) {
   InitOEMInfo(ProgramKind::Viewer);
   MessageTransport transport(QString::fromLatin1(kViewerWindowClass));
   SingleInstance instance(ViewerInstance(), transport);
-  if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) return 0;
+  if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) {
+    if (!MessageTransport::IsRunning(QString::fromLatin1(kCommandLineRecorderClass))) return 0;
+    QTextStream(stderr) << "OrvelTervo: " << kCardBusyText << '\n';
+    QMessageBox::information(nullptr, QStringLiteral("TERVO"), kCardBusyText);
+    return 1;
+  }
 
   const QString refusal = MediaCapabilityRefusal();
   if (!refusal.isEmpty()) {

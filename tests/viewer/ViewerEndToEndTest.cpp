@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace orvel::test {
 namespace {
 
@@ -456,6 +458,32 @@ TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {
   EXPECT_FALSE(probe.streams.filter(QRegularExpression(QStringLiteral("^video mpeg2video 720x(576|480)$"))).isEmpty())
       << probe.streams.join(',').toStdString();
   EXPECT_NEAR(probe.duration, 5.0, 0.6);
+
+  // Ctrl+C ends a recording early with a file that plays; meanwhile the
+  // recorder is no viewer to the shell's commands.
+  const QString stopped = folder.file(QStringLiteral("stopped.mpg"));
+  QProcess early;
+  early.setProcessEnvironment(ViewerProcess::Environment(folder));
+  early.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), {QStringLiteral("--record"), QStringLiteral("60"),
+                                                      QStringLiteral("--format"), QStringLiteral("mpeg1"),
+                                                      QStringLiteral("--output"), stopped});
+  QString said;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    said += QString::fromUtf8(early.readAllStandardError());
+    return said.contains(QStringLiteral("recording 60 s to ")) || early.state() == QProcess::NotRunning;
+  }, 4 * kGenerousMs)) << said.toStdString();
+  EXPECT_EQ(ShellCommand(folder, QStringLiteral("mute")).exitCode, 1);
+  QTest::qWait(3000);
+  ::kill(pid_t(early.processId()), SIGINT);
+  ASSERT_TRUE(early.waitForFinished(kGenerousMs));
+  said += QString::fromUtf8(early.readAllStandardError());
+  EXPECT_EQ(early.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("stopped after "))) << said.toStdString();
+  const Probe stoppedProbe = ProbeFile(stopped);
+  ASSERT_TRUE(stoppedProbe.decoded);
+  EXPECT_GE(stoppedProbe.duration, 2.0);
+  EXPECT_LE(stoppedProbe.duration, 30.0);
+  EXPECT_TRUE(DecodesCleanly(stopped));
 
   // Never over a file that exists.
   const CommandRun again = RunViewerCommand(
