@@ -59,9 +59,14 @@ CommandRun RunAgentCommand(const QString& agentProgram, const QStringList& argum
   return run;
 }
 
+// The agent must be running and have read its list before an entry added
+// this far ahead is due, or it logs the entry as out of date: room for a
+// loaded machine to run the adding command and start the agent.
+constexpr int kLeadSeconds = 10;
+
 // Adds an entry through the agent's command line, a few seconds ahead unless
 // told otherwise.
-void AddEntrySoon(const QString& agentProgram, const QString& source, int secondsAhead = 4) {
+void AddEntrySoon(const QString& agentProgram, const QString& source, int secondsAhead = kLeadSeconds) {
   const QString start =
       QDateTime::currentDateTime().addSecs(secondsAhead).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
   const CommandRun add = RunAgentCommand(
@@ -108,11 +113,10 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   ASSERT_TRUE(notices.Ready());
   test::TempProgramFolder folder;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.file(QStringLiteral("config"))));
-  AddEntrySoon(QStringLiteral(ORVEL_AGENT_PROGRAM), QStringLiteral("5"));
-
   QProcess viewer;
   viewer.start(QStringLiteral(ORVEL_FAKE_VIEWER), {QStringLiteral("3")});  // answers "cannot record"
   ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("ready"), nullptr, 10000));
+  AddEntrySoon(QStringLiteral(ORVEL_AGENT_PROGRAM), QStringLiteral("5"));
 
   QProcess agent;
   agent.start(QStringLiteral(ORVEL_AGENT_PROGRAM), {});
@@ -127,7 +131,7 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   EXPECT_EQ(second.exitCode(), 0);
 
   QString handedOver;
-  ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, 15000));
+  ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, 30000));
   EXPECT_EQ(handedOver, QStringLiteral("start fm=1 relay=1 source=5 channel=3 duration=30"));
   // The answer was sent while the agent waited: it has been handled.
   ASSERT_TRUE(QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "sent 3\n"; }, 10000));
@@ -172,7 +176,7 @@ TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument
   QProcess agent;
   agent.start(agentProgram, {});
   ASSERT_TRUE(agent.waitForStarted(10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, 30000));
   EXPECT_EQ(folder.read(QStringLiteral("viewer-arguments.txt")), QByteArray("srec_tv\n"));
   // The started viewer reports the end of its recording; nothing is logged
   // for a finished one. The quit request is posted after the viewer's
