@@ -11,6 +11,7 @@
 #include "viewer/channels/FrequencyTable.h"
 #include "viewer/core/ChannelSettingsFile.h"
 #include "viewer/core/MainSettingsFile.h"
+#include "viewer/playback/PlayListFiles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -183,17 +184,44 @@ Seeds TransportFrameSeeds() {
           Connection({}) + Connection(command.left(20))};
 }
 
+Seeds PlayItemsSeeds() {
+  std::vector<TPlaybackItem> items;
+  for (int i = 0; i < 3; ++i)
+    items.push_back({46027.5 + i, 46027.6 + i, i * 4, i == 1, i == 2,
+                     QStringLiteral("/home/user/Videos/rec%1.mpg").arg(i),
+                     i == 1 ? QString::fromLatin1(kScheduledItemTitle) : QString()});
+  return {Written(std::vector<TPlaybackItem>{}, WritePlayItems), Written(items, WritePlayItems)};
+}
+
+Seeds RecentFilesSeeds() {
+  const QStringList files{QStringLiteral("/home/user/Videos/news.mpg"), QStringLiteral("/home/user/Music/radio.mp3"),
+                          QStringLiteral("/home/user/Videos/Fernsehen \u00fcber Nacht.mpv")};
+  return {Written(files, WriteRecentLines), Written(files.mid(0, 1), WriteRecentLines)};
+}
+
+// Transport-stream packets (sync byte, then a null packet's header and
+// stuffing), with and without leading bytes, and the start of one of our own
+// program-stream recordings, which is none.
+Seeds TransportStreamSeeds() {
+  constexpr int kPacket = 188;
+  QByteArray packets;
+  for (int i = 0; i < 4; ++i) packets += QByteArray("\x47\x1f\xff\x10", 4) + QByteArray(kPacket - 4, '\xff');
+  const QByteArray programStream = QByteArray("\x00\x00\x01\xba\x44\x00\x04\x00\x04\x01", 10) + QByteArray(600, '\0');
+  return {packets, QByteArray("\0\0\0", 3) + packets, programStream};
+}
+
 struct TargetSeeds {
   const char* target;
   std::function<Seeds()> make;
 };
 
-// The play-list readers' targets come here when the player reads them.
 const TargetSeeds kSeeds[] = {
     {"main_settings", MainSettingsSeeds},     {"channel_settings", ChannelSettingsSeeds},
     {"frequency_table", FrequencyTableSeeds}, {"agent_settings", AgentSettingsSeeds},
     {"relay_file", RelayFileSeeds},           {"language", LanguageSeeds},
     {"oem_info", OEMInfoSeeds},               {"transport_frames", TransportFrameSeeds},
+    {"play_items", PlayItemsSeeds},           {"recent_files", RecentFilesSeeds},
+    {"transport_stream", TransportStreamSeeds},
 };
 
 }  // namespace
