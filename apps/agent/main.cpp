@@ -16,8 +16,7 @@
 
 #include <optional>
 
-using namespace orvel;
-using namespace orvel::agent;
+namespace orvel::agent {
 
 namespace {
 
@@ -155,7 +154,7 @@ int RunAgent(MessageTransport& transport, bool openInsert) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int AgentMain(int argc, char** argv) {
   const AgentCommandLine command = ParseAgentCommandLine(Arguments(argc, argv));
   if (RunsWithoutWindows(command.action)) {
     QCoreApplication app(argc, argv);
@@ -174,3 +173,7 @@ int main(int argc, char** argv) {
   if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) return 0;
   return RunAgent(transport, command.openInsert);
 }
+
+}  // namespace orvel::agent
+
+int main(int argc, char** argv) { return orvel::agent::AgentMain(argc, argv); }

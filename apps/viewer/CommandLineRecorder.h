@@ -11,10 +11,13 @@
 #include <memory>
 
 namespace orvel {
-class EngineTunerAdapter;
 class FilterCatalog;
 class TCaptureInfo;
 }  // namespace orvel
+
+namespace orvel::viewer {
+class EngineTunerAdapter;
+}  // namespace orvel::viewer
 
 namespace orvel::viewer {
 

@@ -2,7 +2,7 @@
 
 #include "shared/MultiLangInfo.h"
 #include "viewer/channels/ChannelInfo.h"
-#include "viewer/core/FMRadioSwitch.h"
+#include "viewer/tuning/FMRadioSwitch.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/mixer/AlsaMixer.h"
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // ---------------------------------------------------------------- live control
 
@@ -172,4 +172,4 @@ QString ViewerLanguage::CurrentLanguageName() const { return language_.CurrentNa
 void ViewerLanguage::SelectLanguage(const QString& name) { language_.SelectLanguage(name); }
 void ViewerLanguage::SelectDefaultLanguage() { SelectCountryLanguage(&language_, &country_); }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -7,9 +7,7 @@
 #include <memory>
 
 namespace orvel {
-
 class AudioMixer;
-class FMRadioSwitch;
 class SoundLevel;
 class TAudioAdjustInfo;
 class TCaptureInfo;
@@ -17,6 +15,11 @@ class TChannelInfo;
 class TCountryInfo;
 class TMultiLangInfo;
 class TSnapshotInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
+class FMRadioSwitch;
 
 // The capture engine's live graph as the state machine sees it; FM on and
 // off go through the FM radio switch, which takes the channel store along.
@@ -129,4 +132,4 @@ class ViewerLanguage : public LanguageSelection {
   const TCountryInfo& country_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace orvel {
+namespace orvel::viewer {
 
 QString MediaCapabilityRefusal() {
   if (!gst_init_check(nullptr, nullptr, nullptr))
@@ -30,4 +30,4 @@ QString MediaCapabilityRefusal() {
   return text;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

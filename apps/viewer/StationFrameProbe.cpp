@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace orvel {
+namespace orvel::viewer {
 
 QColor StationFrameProbe::MeanColour(const QImage& frame) {
   constexpr int kStep = 4;  // every fourth pixel of every fourth line is plenty
@@ -48,4 +48,4 @@ std::optional<QString> StationFrameProbe::Add(int64_t wallMs, const QColor& colo
   return std::nullopt;  // unreachable: the last frame is the settled one
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // Finds, for the trace, the first frame that shows the station a channel
 // change tuned to: frames made before the change may still arrive after it.
@@ -51,4 +51,4 @@ class StationFrameProbe {
   std::vector<Seen> seen_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

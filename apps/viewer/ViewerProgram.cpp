@@ -20,7 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -565,4 +565,4 @@ void ViewerProgram::ShutdownViewer() {
   QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

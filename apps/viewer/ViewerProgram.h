@@ -11,8 +11,8 @@
 #include "viewer/channels/PreviewInfo.h"
 #include "viewer/core/ChannelSettingsFile.h"
 #include "viewer/core/DeviceRemovalMonitor.h"
-#include "viewer/core/EngineTunerAdapter.h"
-#include "viewer/core/FMRadioSwitch.h"
+#include "viewer/tuning/EngineTunerAdapter.h"
+#include "viewer/tuning/FMRadioSwitch.h"
 #include "viewer/core/HotkeyControlInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/MainSettingsFile.h"
@@ -37,7 +37,7 @@
 #include <functional>
 #include <memory>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // Lines about what the viewer does, on standard output, for end-to-end
 // tests and the benchmark (ORVEL_TERVO_TRACE=1). Times are wall-clock
@@ -162,4 +162,4 @@ class ViewerProgram {
   StationFrameProbe stationProbe_;  // traced only
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -31,7 +31,7 @@
 
 #include <algorithm>
 
-using namespace orvel;
+namespace orvel::viewer {
 
 namespace {
 
@@ -293,7 +293,7 @@ void SwitchOffAfterSleep(MessageTransport& transport, PowerControl& power) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ViewerMain(int argc, char** argv) {
   if (const std::optional<int> done = RunWithoutWindows(argc, argv)) return *done;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TERVO"));
@@ -323,3 +323,7 @@ int main(int argc, char** argv) {
   if (end == ViewerEnd::SleepExpired) SwitchOffAfterSleep(transport, *power);
   return 0;
 }
+
+}  // namespace orvel::viewer
+
+int main(int argc, char** argv) { return orvel::viewer::ViewerMain(argc, argv); }

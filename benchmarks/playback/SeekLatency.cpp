@@ -22,6 +22,7 @@
 #include <vector>
 
 using namespace orvel;
+using namespace orvel::viewer;
 
 namespace {
 

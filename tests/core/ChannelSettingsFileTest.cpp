@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 using test::ByteFixture;
@@ -244,4 +244,4 @@ TEST_F(ChannelSettingsFileTest, AFailedWriteKeepsThePreviousFile) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

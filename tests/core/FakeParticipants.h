@@ -8,6 +8,8 @@
 
 namespace orvel::test {
 
+using namespace orvel::viewer;
+
 // In-memory stand-ins for the objects whose values the main settings file
 // carries; they record the calls that matter.
 class FakeCapture final : public CaptureSettingsAccess {

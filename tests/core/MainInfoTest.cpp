@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 const QString kDocuments = QStringLiteral("/home/user/Documents/");
@@ -98,4 +98,4 @@ TEST(MainInfo, RendererTestStoresTheAnswer) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 using test::ByteFixture;
@@ -250,4 +250,4 @@ TEST_F(MainSettingsFileTest, AReadOnlyFolderKeepsThePreviousFile) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

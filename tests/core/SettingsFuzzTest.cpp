@@ -22,7 +22,7 @@
 
 #include <vector>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 // The values the mutator writes into 4-byte fields: counts, limits and markers
@@ -154,4 +154,4 @@ TEST(SettingsFuzz, FrequencyTableReader) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -10,11 +10,11 @@
 #include "EngineFixture.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/channels/ChannelInfo.h"
-#include "viewer/core/EngineTunerAdapter.h"
+#include "viewer/tuning/EngineTunerAdapter.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 using test::CardNamed;
@@ -500,4 +500,4 @@ TEST(TunerTest, TheSoftwareMixerChangesTheLevelOfTheLiveSound) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

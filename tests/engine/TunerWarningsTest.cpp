@@ -10,12 +10,12 @@
 #include "EngineFixture.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/channels/ChannelInfo.h"
-#include "viewer/core/EngineTunerAdapter.h"
-#include "viewer/core/FMRadioSwitch.h"
+#include "viewer/tuning/EngineTunerAdapter.h"
+#include "viewer/tuning/FMRadioSwitch.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 using test::CardNamed;
@@ -492,4 +492,4 @@ TEST(TunerWarningsTest, EmpiaCardWithoutTVAudioRefusesSoundModes) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

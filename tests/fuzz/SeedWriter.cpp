@@ -26,7 +26,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 using Seeds = std::vector<QByteArray>;
@@ -225,7 +225,7 @@ const TargetSeeds kSeeds[] = {
 };
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -19,7 +19,7 @@
 
 #include <random>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 constexpr int kFps = 25;
@@ -219,4 +219,4 @@ TEST(FilePlayer, FileThatCannotBePlayedIsRefused) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

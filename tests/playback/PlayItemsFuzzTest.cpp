@@ -17,7 +17,7 @@
 
 #include <vector>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 // The values the mutator writes into 4-byte fields: counts, limits and markers
@@ -96,4 +96,4 @@ TEST(PlayItemsFuzz, LoaderDeletesWhatItCannotReadWhole) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 using test::PlayItemsBytes;
@@ -285,4 +285,4 @@ TEST_F(PlayQueueTest, RemoveChecksTheIndexAndKeepsTheCurrentOne) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

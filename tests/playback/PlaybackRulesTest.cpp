@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 TEST(PlaybackRules, FileKindsByExtension) {
@@ -110,4 +110,4 @@ TEST(PlaybackRules, ElementaryVideoLengthFromPicturesAndFrameRate) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

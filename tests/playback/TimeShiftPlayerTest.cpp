@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 constexpr int kFps = 25;
@@ -227,4 +227,4 @@ TEST(TimeShiftPlayer, GrowingRecordingKeepsBehindAndWaitsAtTheLiveEdge) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

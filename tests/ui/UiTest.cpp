@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 struct VisibilityCase {
@@ -335,7 +335,7 @@ TEST(SavePictureDialogTest, ShowsTheFilterTextsAndProposesSnapshot) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

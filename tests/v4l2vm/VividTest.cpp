@@ -29,6 +29,8 @@
 #include "viewer/engine/devices/V4L2Provider.h"
 
 namespace orvel::test {
+
+using namespace orvel::viewer;
 namespace {
 
 const QString kVivid = QStringLiteral("vivid [vivid]");

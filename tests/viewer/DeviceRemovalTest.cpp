@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 struct NodeFixture {
@@ -64,9 +64,9 @@ TEST(DeviceRemoval, UnboundSlotIsHarmless) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer
 
-namespace orvel {
+namespace orvel::viewer {
 namespace {
 
 // Which udev events of the video4linux subsystem end the viewer.
@@ -103,4 +103,4 @@ TEST(UdevRemoval, AMonitorWithoutEventsGivesNoNotice) {
 }
 
 }  // namespace
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 namespace orvel::test {
+
+using namespace orvel::viewer;
 namespace {
 
 struct EntryCase {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 namespace orvel::test {
+
+using namespace orvel::viewer;
 namespace {
 
 using viewer::ParseRecordCommandLine;

@@ -21,6 +21,8 @@
 #include <csignal>
 
 namespace orvel::test {
+
+using namespace orvel::viewer;
 namespace {
 
 const QString kViewer = QString::fromLatin1(kViewerWindowClass);

@@ -9,6 +9,8 @@
 
 namespace orvel::test {
 
+using namespace orvel::viewer;
+
 // Records the engine calls of the state machine and answers as told.
 class FakeLive : public LiveControl {
  public:

@@ -19,6 +19,8 @@
 
 namespace orvel::test {
 
+using namespace orvel::viewer;
+
 // A warning box that stays "open" until closed.
 class RecordingPresenter : public WarningPresenter {
  public:

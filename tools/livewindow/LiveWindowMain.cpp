@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   window.setWindowTitle(QStringLiteral("Orvel Tervo live window"));
   window.resize(768, 576);
   window.show();
-  orvel::VideoWindow video(&window);
+  orvel::viewer::VideoWindow video(&window);
   video.setGeometry(window.rect());
   video.show();
   orvel::TCaptureInfo engine(catalog, clock);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The activities of the viewer beyond live TV and recording, one port per
 // feature. The composition root binds each port to the part that realises
@@ -107,4 +107,4 @@ struct ViewerActivities {
   SetupDialogsPort* dialogs = nullptr;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

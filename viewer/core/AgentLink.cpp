@@ -1,7 +1,7 @@
 #include "shared/OtherProgram.h"
 #include "viewer/core/ViewerPorts.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 const QString kAgent = QString::fromLatin1(kAgentWindowClass);
@@ -12,4 +12,4 @@ void TransportAgentLink::Send(const Message& message) { transport_.send(kAgent, 
 void TransportAgentLink::Post(const Message& message) { transport_.post(kAgent, message); }
 bool TransportAgentLink::Launch() { return LaunchAgent(); }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -245,4 +245,4 @@ bool ChannelSettingsFile::SaveChannelSettings() {
   return written;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

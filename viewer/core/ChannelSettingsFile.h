@@ -14,8 +14,10 @@
 #include <utility>
 
 namespace orvel {
-
 class TChannelInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 inline constexpr const char* kChannelSettingsFileName = "QelMIRA2.cfg";
 
@@ -84,4 +86,4 @@ class ChannelSettingsFile {
   std::function<std::pair<int32_t, int32_t>()> fmRange_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The viewer's command codes: what a menu item, a panel button, a key or the
 // agent's remote command asks the dispatcher to do. The numbers are the
@@ -83,4 +83,4 @@ constexpr CommandCode DigitCommand(int digit) {
   return static_cast<CommandCode>(CommandNumber(CommandCode::Digit0) + digit);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-namespace orvel {
+namespace orvel::viewer {
 
 void DeviceRemovalMonitor::NoticeRemoval() {
   if (noticed_) return;
@@ -24,4 +24,4 @@ bool DeviceNodeRemovalMonitor::Check() {
   return false;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // Tells the viewer that its capture device went away (a USB card pulled
 // out, a driver unloaded). The viewer then closes like the user closed it.
@@ -39,4 +39,4 @@ class DeviceNodeRemovalMonitor : public DeviceRemovalMonitor {
   QFileSystemWatcher watcher_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -2,7 +2,7 @@
 
 #include "viewer/channels/ChannelInfo.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 THotkeyControlInfo::THotkeyControlInfo(TChannelInfo* channels) : channels_(channels) {
   EntryTimer.setInterval(kEntryTimeoutMs);
@@ -75,4 +75,4 @@ void THotkeyControlInfo::Select(int32_t number) {
   if (EntryMode == 0 && number > 0 && channels_) channels_->SetChannel(number);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -8,8 +8,10 @@
 #include <functional>
 
 namespace orvel {
-
 class TChannelInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // Numeric channel entry: typed digits collect into a channel number, which
 // is selected after Enter or one second without a further key.
@@ -43,4 +45,4 @@ class THotkeyControlInfo {
   TChannelInfo* channels_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

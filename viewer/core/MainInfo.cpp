@@ -6,7 +6,7 @@
 
 #include <utility>
 
-namespace orvel {
+namespace orvel::viewer {
 
 TMainInfo::TMainInfo(QString defaultFolder, TChannelInfo* channels)
     : defaultFolder_(std::move(defaultFolder)), channels_(channels) {
@@ -53,4 +53,4 @@ void TMainInfo::TestVMR9(const RendererCapability& renderer) {
   VMR9Available = renderer.MixingRendererAvailable();
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -9,8 +9,11 @@
 #include <functional>
 
 namespace orvel {
-
 class TChannelInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
 class RendererCapability;
 
 // The viewer's activity states.
@@ -85,4 +88,4 @@ class TMainInfo {
   TChannelInfo* channels_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -9,7 +9,7 @@
 
 #include <utility>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -220,4 +220,4 @@ bool MainSettingsFile::SaveMainSettings() {
   return written;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

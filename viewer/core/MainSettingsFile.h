@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 class TMainInfo;
 
@@ -87,4 +87,4 @@ class MainSettingsFile {
   AspectModeAccess& aspect_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace orvel {
+namespace orvel::viewer {
 
 // What the media layer can do for the video display: asked once at start-up
 // (the renderer test), answered by the engine.
@@ -11,4 +11,4 @@ class RendererCapability {
   virtual bool MixingRendererAvailable() const = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

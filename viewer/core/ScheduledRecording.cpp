@@ -6,7 +6,7 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/ViewerStateMachine.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 constexpr int kSourceFM = 5;
@@ -139,4 +139,4 @@ void TScheduledRecording::SwitchBack() {
   if (s == vsLive || s == vsFMRadio) d_.executeCommand(CommandCode::FMTV);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -9,11 +9,14 @@
 #include <optional>
 
 namespace orvel {
-
 class TChannelInfo;
+struct TScheduledItem;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
 class TMainInfo;
 class ViewerStateMachine;
-struct TScheduledItem;
 
 // The viewer's side of a recording handed over by the scheduling agent:
 // accepts the request in live TV or FM radio, records the entry of
@@ -60,4 +63,4 @@ class TScheduledRecording {
   std::optional<StoredCaptureSettings> backup_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The capture engine's recording and device settings as "QelMIRA.cfg"
 // stores them. The defaults are the engine's own.
@@ -74,4 +74,4 @@ class AspectModeAccess {
   virtual void SetAspectMode(int32_t mode) = 0;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

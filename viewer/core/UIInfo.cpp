@@ -2,7 +2,7 @@
 
 #include "shared/MultiLangInfo.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -180,4 +180,4 @@ KeyAction KeyReleased(int key, KeyModifiers m) {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

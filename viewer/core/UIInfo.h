@@ -9,8 +9,10 @@
 #include <functional>
 
 namespace orvel {
-
 class TMultiLangInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // One skinned button: its rectangle in skin-picture pixels (right and
 // bottom exclusive), whether it may be used, and its hint name.
@@ -87,4 +89,4 @@ struct KeyAction {
 // The fixed key table: virtual key codes (Windows numbering) at release.
 KeyAction KeyReleased(int virtualKey, KeyModifiers modifiers);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

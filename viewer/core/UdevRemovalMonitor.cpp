@@ -13,7 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 // Where a running udev daemon keeps its control socket.
@@ -77,4 +77,4 @@ void UdevRemovalMonitor::Drain() {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

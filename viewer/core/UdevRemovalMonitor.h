@@ -11,7 +11,7 @@ class QSocketNotifier;
 struct udev;
 struct udev_monitor;
 
-namespace orvel {
+namespace orvel::viewer {
 
 // Watches the video4linux devices through udev and raises the removal notice
 // when the card's node goes (a USB grabber pulled out, a driver unloaded).
@@ -48,4 +48,4 @@ class UdevRemovalMonitor : public DeviceRemovalMonitor {
   QTimer probe_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,6 +1,6 @@
 #include "viewer/core/UnavailableActivities.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -45,4 +45,4 @@ void UnavailableSetupDialogs::AddMemoryChannel() { Tell(notice_, "Adding a memor
 
 void UnavailableSetupDialogs::AddFMPreset() { Tell(notice_, "Adding an FM preset"); }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // Stand-ins for the features that do not exist yet. A command that would
 // start one tells the user that it is not available (through `notice`) and
@@ -80,4 +80,4 @@ class UnavailableSetupDialogs : public SetupDialogsPort {
   UnavailableNotice notice_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

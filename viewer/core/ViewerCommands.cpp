@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 int VolumeAfterStep(int level, bool up) {
   return std::clamp(level + (up ? kVolumeStep : -kVolumeStep), 0, kVolumeMax);
@@ -520,4 +520,4 @@ void ViewerCommands::Escape(CommandCode) { d_.hotkeys->KeyPressed(QChar(27)); }
 
 void ViewerCommands::Point(CommandCode) { d_.hotkeys->KeyPressed(QLatin1Char('.')); }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -11,13 +11,16 @@
 #include <functional>
 
 namespace orvel {
-
 class TChannelInfo;
+class TMultiLangInfo;
+class WarningBox;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
 class THotkeyControlInfo;
 class TMainInfo;
-class TMultiLangInfo;
 class ViewerStateMachine;
-class WarningBox;
 
 // The volume step of one key press and the on-screen percentages, computed
 // from the level before the change.
@@ -163,4 +166,4 @@ class ViewerCommands {
   Dependencies d_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

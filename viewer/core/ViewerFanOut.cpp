@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 void ViewerFanOut::AddView(ViewerView* view) {
   if (view && std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
@@ -71,4 +71,4 @@ void ViewerFanOut::PauseNotified() {
   ForEach([&](ViewerView& v) { v.PauseNotified(); });
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -6,8 +6,11 @@
 #include <vector>
 
 namespace orvel {
-
 class TChannelInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
 class THotkeyControlInfo;
 class TMainInfo;
 
@@ -73,4 +76,4 @@ class ViewerFanOut {
   std::vector<ViewerView*> views_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The narrow views of the lower layers and of the windows that the state
 // machine and the command layer work through. The composition root binds
@@ -119,4 +119,4 @@ class TransportAgentLink : public AgentLink {
   MessageTransport& transport_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

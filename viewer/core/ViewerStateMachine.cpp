@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-namespace orvel {
+namespace orvel::viewer {
 
 ViewerStateMachine::ViewerStateMachine(TMainInfo& main, LiveControl& live, RecordingControl& recording,
                                        ViewerActivities activities)
@@ -123,4 +123,4 @@ bool ViewerStateMachine::EnterPlayback(uint8_t old) {
   return activities_.playback->PlayQueueItem(0) ? true : fail();
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

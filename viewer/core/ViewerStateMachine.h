@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The one way the viewer's activity changes: leaving the old state stops
 // what it runs, entering the new one builds it, and only when both succeed
@@ -37,4 +37,4 @@ class ViewerStateMachine {
   ViewerActivities activities_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

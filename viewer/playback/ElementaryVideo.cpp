@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::optional<ElementaryVideoInfo> ScanElementaryVideo(const QString& path) {
   return ScanElementaryVideo(file);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 struct ElementaryVideoInfo {
   std::int64_t pictures = 0;
@@ -24,4 +24,4 @@ struct ElementaryVideoInfo {
 std::optional<ElementaryVideoInfo> ScanElementaryVideo(QIODevice& in);
 std::optional<ElementaryVideoInfo> ScanElementaryVideo(const QString& path);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

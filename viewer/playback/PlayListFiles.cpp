@@ -2,7 +2,7 @@
 
 #include "shared/FieldIO.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -82,4 +82,4 @@ void WriteRecentLines(QIODevice& out, const QStringList& files) {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

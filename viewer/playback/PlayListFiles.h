@@ -13,7 +13,7 @@
 #include <functional>
 #include <vector>
 
-namespace orvel {
+namespace orvel::viewer {
 
 inline constexpr const char* kPlayItemsFileName = "PLAYITEMS.LST";
 inline constexpr const char* kRecentFilesFileName = "PLAYRECENT.LST";
@@ -42,4 +42,4 @@ void WritePlayItems(QIODevice& out, const std::vector<TPlaybackItem>& items);
 QStringList ReadRecentLines(QIODevice& in);
 void WriteRecentLines(QIODevice& out, const QStringList& files);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 constexpr char kSyncByte = 0x47;
@@ -42,4 +42,4 @@ bool IsTransportStream(const QString& fileName) {
   return n == 0;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

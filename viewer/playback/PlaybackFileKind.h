@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace orvel {
+namespace orvel::viewer {
 
 enum class PlaybackFileKind {
   TimeShiftVideo,  // ".mpv": a saved time-shift recording
@@ -22,4 +22,4 @@ PlaybackFileKind FileKindOf(const QString& fileName);
 // hold packets (rounded to the nearest whole packet, halves to even).
 bool IsTransportStream(const QString& fileName);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 QString CompanionAudioFile(const QString& videoFile) {
   if (videoFile.isEmpty()) return videoFile;
@@ -121,4 +121,4 @@ bool TPlaybackInfo::RemoveQueueItem(int index) {
   return true;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

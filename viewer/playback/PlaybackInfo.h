@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace orvel {
+namespace orvel::viewer {
 
 class TPlaybackInfo {
  public:
@@ -77,4 +77,4 @@ class TPlaybackInfo {
 // replaced by "a" ("ts0.mpv" -> "ts0.mpa").
 QString CompanionAudioFile(const QString& videoFile);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

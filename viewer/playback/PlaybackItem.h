@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // Titles the recording commands give their items; a manual recording has none.
 inline constexpr const char* kScheduledItemTitle = "Scheduled";
@@ -25,4 +25,4 @@ struct TPlaybackItem {
   friend bool operator==(const TPlaybackItem&, const TPlaybackItem&) = default;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -3,7 +3,7 @@
 #include "shared/platform/Clock.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 constexpr int kTickMs = 1000;
@@ -117,4 +117,4 @@ bool TPlaybackProject::Snapshot(TSnapshotInfo& snapshots) const {
   return true;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -18,9 +18,11 @@
 #include <memory>
 
 namespace orvel {
-
 class Clock;
 class TSnapshotInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 class TPlaybackProject {
  public:
@@ -83,4 +85,4 @@ class TPlaybackProject {
   bool seekable_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 
@@ -416,4 +416,4 @@ void PlayerPipeline::PollBus() {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -35,7 +35,7 @@
 #include <vector>
 #include <optional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 struct PlayerOptions {
   bool video = true;                          // false: sound only, no picture at all
@@ -128,4 +128,4 @@ class PlayerPipeline {
   QString error_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

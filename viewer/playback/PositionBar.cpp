@@ -1,6 +1,6 @@
 #include "viewer/playback/PositionBar.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 int JumpStepFor(int durationSeconds, int barScale) {
   int divisor = 30;
@@ -39,4 +39,4 @@ int SlowerRateCode(int code) {
   return code > kNormalRateCode && code <= kFastest ? code - 1 : kNormalRateCode;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

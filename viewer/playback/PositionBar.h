@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 inline constexpr int kBarScale = 100;
 inline constexpr std::int64_t kNsPerSecond = 1000000000;
@@ -30,4 +30,4 @@ inline constexpr int kNormalRateCode = 0;
 int FasterRateCode(int code);
 int SlowerRateCode(int code);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

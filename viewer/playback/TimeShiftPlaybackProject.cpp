@@ -10,7 +10,7 @@
 
 #include <gst/gst.h>
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 constexpr int kTickMs = 1000;
@@ -144,4 +144,4 @@ bool TTimeShiftPlaybackProject::Snapshot(TSnapshotInfo& snapshots) const {
   return true;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -20,7 +20,7 @@
 
 #include <functional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 class TTimeShiftPlaybackProject {
  public:
@@ -82,4 +82,4 @@ class TTimeShiftPlaybackProject {
 // How far behind the recording a seek in a growing recording keeps.
 inline constexpr std::int64_t kLiveDistanceNs = 9 * kNsPerSecond;
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,6 +1,6 @@
 #include "viewer/ui/AspectRules.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 QSize MinimumWindowSize(int aspectMode) {
   switch (aspectMode) {
@@ -22,4 +22,4 @@ QRect FullScreenBounds(QSize screen) {
   return QRect(QPoint(-4, -4), QPoint(screen.width() + 4 - 1, screen.height() + 4 - 1));
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

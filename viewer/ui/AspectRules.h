@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The main window's size rules for its aspect modes (0 free, 1 4:3, 2 16:9).
 QSize MinimumWindowSize(int aspectMode);
@@ -13,4 +13,4 @@ int ConstrainedHeight(int width, int height, int aspectMode);
 // so no frame pixel of the window shows.
 QRect FullScreenBounds(QSize screen);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -4,7 +4,7 @@
 
 #include <Qt>
 
-namespace orvel {
+namespace orvel::viewer {
 
 int VirtualKeyOf(int key, bool keypad) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 65 + (key - Qt::Key_A);
@@ -55,4 +55,4 @@ std::optional<CommandCode> MediaKeyCommand(int key, uint8_t state) {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

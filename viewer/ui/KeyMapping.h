@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The virtual key number (the key table's numbering) of a Qt key; keypad
 // tells whether it came from the numeric keypad. 0 for keys the table does
@@ -18,4 +18,4 @@ int VirtualKeyOf(int qtKey, bool keypad);
 // pauses or resumes a playback.
 std::optional<CommandCode> MediaKeyCommand(int qtKey, uint8_t viewerState);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

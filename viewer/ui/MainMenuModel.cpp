@@ -3,7 +3,7 @@
 #include "shared/MultiLangInfo.h"
 #include "viewer/core/MainInfo.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 constexpr MenuItem kTop = MenuItem::Count;
@@ -155,4 +155,4 @@ QString MainMenuModel::Caption(MenuItem item, const TMultiLangInfo* language) {
   return LanguageText(language, info.key, info.caption);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

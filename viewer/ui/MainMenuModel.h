@@ -8,8 +8,10 @@
 #include <cstdint>
 
 namespace orvel {
-
 class TMultiLangInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // The items of the main window's popup menu, in menu order.
 enum class MenuItem {
@@ -88,4 +90,4 @@ class MainMenuModel {
   bool fullScreen_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

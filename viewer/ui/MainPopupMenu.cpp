@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 MainPopupMenu::MainPopupMenu(const MainMenuModel& model, QWidget* parent) : QMenu(parent), model_(model) {
   QMenu* aspectMenu = nullptr;
@@ -61,4 +61,4 @@ void MainPopupMenu::ApplyLanguage(const TMultiLangInfo* language) {
   }
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -9,8 +9,10 @@
 #include <functional>
 
 namespace orvel {
-
 class TMultiLangInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // The main window's popup menu: one action per item of the menu table, with
 // the two sub-menus (aspect and video source). Visibility, enabling and
@@ -33,4 +35,4 @@ class MainPopupMenu : public QMenu {
   std::array<QAction*, kMenuItemCount> actions_{};
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -24,7 +24,7 @@
 #include <QUrl>
 #include <QWindow>
 
-namespace orvel {
+namespace orvel::viewer {
 
 TFormMainWindow::TFormMainWindow(TMainInfo& main, const TUIInfo& items, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), main_(main), items_(items), popup_(menu_) {
@@ -572,7 +572,7 @@ void TFormMainWindow::CloseMainWindow() {
 
 bool TFormMainWindow::ShowSleepTimerDialog() {
   int minutes = main_.SleepMinutes;
-  const bool ok = orvel::ShowSleepTimerDialog(minutes, language_, this);
+  const bool ok = viewer::ShowSleepTimerDialog(minutes, language_, this);
   main_.SleepMinutes = minutes;
   return ok;
 }
@@ -602,4 +602,4 @@ bool TFormMainWindow::OpenDocument(const QString& pathOrUrl) {
   return QDesktopServices::openUrl(url);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -19,11 +19,14 @@
 #include <memory>
 
 namespace orvel {
-
 class TChannelInfo;
-class TMainInfo;
 class TMultiLangInfo;
 class FrameSlot;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
+class TMainInfo;
 class TOSDText;
 class VideoWindow;
 
@@ -189,4 +192,4 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   bool adjusting_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,6 +1,6 @@
 #include "viewer/ui/OSDText.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 TOSDText::TOSDText(std::function<void(const QString&)> draw, std::function<void()> erase)
     : draw_(std::move(draw)), erase_(std::move(erase)) {
@@ -21,4 +21,4 @@ void TOSDText::Hide() {
   HideTimer.stop();
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The on-screen display: a short text over the video for two seconds. A new
 // text replaces the old one at once and restarts the two seconds.
@@ -31,4 +31,4 @@ class TOSDText {
   std::function<void()> erase_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

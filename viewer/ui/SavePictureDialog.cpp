@@ -2,7 +2,7 @@
 
 #include "viewer/engine/snapshot/SavePictureDialogModel.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 std::unique_ptr<QFileDialog> MakeSavePictureDialog(QWidget* owner) {
   auto dialog = std::make_unique<QFileDialog>(owner);
@@ -21,4 +21,4 @@ QString SavePictureDialog(QWidget* owner) {
       dialog->selectedFiles().front(), TSavePictureDialogModel::FilterIndex(dialog->selectedNameFilter()));
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

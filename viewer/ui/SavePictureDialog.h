@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The save-picture dialog, set up from TSavePictureDialogModel: save mode,
 // the two filters shown as their descriptions, "Snapshot" proposed.
@@ -16,4 +16,4 @@ std::unique_ptr<QFileDialog> MakeSavePictureDialog(QWidget* owner);
 // appended to a bare name), or empty when cancelled.
 QString SavePictureDialog(QWidget* owner);
 
-}  // namespace orvel
+}  // namespace orvel::viewer

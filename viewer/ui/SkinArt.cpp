@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-namespace orvel {
+namespace orvel::viewer {
 
 QPixmap BorderPicture(int width, int height, bool horizontal) {
   QPixmap pixmap(std::max(width, 1), std::max(height, 1));
@@ -43,4 +43,4 @@ QPixmap MenuImage(MenuLook look) {
   return pixmap;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -17,7 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace orvel {
+namespace orvel::viewer {
 
 TFormSleepingTimer::TFormSleepingTimer(int sleepMinutes, const TMultiLangInfo* language, QWidget* parent)
     : QDialog(parent) {
@@ -129,4 +129,4 @@ void TFormLogo::HideLogo() {
 
 bool TFormLogo::Shown() const { return window_ && window_->isVisible(); }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -11,9 +11,11 @@ class QPushButton;
 class QSlider;
 
 namespace orvel {
-
 class TMultiLangInfo;
 struct TOEMInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // "Set Sleeping timer": minutes until the viewer closes and the computer is
 // switched off. OK stores the position (0 possible); Cancel stores 0, which
@@ -67,4 +69,4 @@ class TFormLogo {
   std::unique_ptr<QWidget> window_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

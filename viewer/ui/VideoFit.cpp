@@ -1,6 +1,6 @@
 #include "viewer/ui/VideoFit.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 QRect FitVideo(int scaleMode, bool fullScreen, QSize screen, QRect parentClient) {
   if (!fullScreen || (scaleMode != 1 && scaleMode != 2)) return parentClient;
@@ -15,4 +15,4 @@ QRect FitVideo(int scaleMode, bool fullScreen, QSize screen, QRect parentClient)
   return QRect((screen.width() - width) / 2, (screen.height() - height) / 2, width, height);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace orvel {
+namespace orvel::viewer {
 
 VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("VideoWindow"));
@@ -86,4 +86,4 @@ void VideoWindow::contextMenuEvent(QContextMenuEvent* event) {
   if (popup_) popup_->popup(event->globalPos());
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

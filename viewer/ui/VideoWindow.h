@@ -12,7 +12,7 @@
 
 
 
-namespace orvel {
+namespace orvel::viewer {
 
 // The widget that shows the live picture: paints the newest frame of its
 // FrameSlot scaled into itself, paints the text over the video, and hands
@@ -63,4 +63,4 @@ class VideoWindow : public QWidget {
   bool pressed_ = false;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,11 +1,11 @@
-#include "viewer/core/FMRadioSwitch.h"
+#include "viewer/tuning/FMRadioSwitch.h"
 
 #include "shared/platform/Clock.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 namespace {
 constexpr int kAfterFMOffMs = 500;
@@ -58,4 +58,4 @@ bool FMRadioSwitch::FMOff() {
   return left;
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -3,9 +3,11 @@
 #include "viewer/channels/TunerControl.h"
 
 namespace orvel {
-
 class TAudioAdjustInfo;
 class TCaptureInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // Lets the channel store drive the capture engine: its tuner operations and
 // the parts of the device a channel change touches. The live sound is the
@@ -38,4 +40,4 @@ class EngineTunerAdapter final : public TunerControl, public CaptureDeviceContro
   TAudioAdjustInfo* audio_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,9 +1,9 @@
-#include "viewer/core/EngineTunerAdapter.h"
+#include "viewer/tuning/EngineTunerAdapter.h"
 
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
 
-namespace orvel {
+namespace orvel::viewer {
 
 EngineTunerAdapter::EngineTunerAdapter(TCaptureInfo& engine, TAudioAdjustInfo* audio)
     : engine_(engine), audio_(audio) {}
@@ -50,4 +50,4 @@ void EngineTunerAdapter::SetVendorStandardClass(int standardClass) {
   if (VendorControl* vendor = engine_.Vendor()) vendor->SetStandardClass(standardClass);
 }
 
-}  // namespace orvel
+}  // namespace orvel::viewer

@@ -1,11 +1,13 @@
 #pragma once
 
 namespace orvel {
-
 class Clock;
 class TAudioAdjustInfo;
 class TCaptureInfo;
 class TChannelInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
 
 // The FM on and FM off commands: switch the tuner between TV and FM and
 // take the channel store along (its FM group on the way in, the saved TV
@@ -26,4 +28,4 @@ class FMRadioSwitch {
   Clock& clock_;
 };
 
-}  // namespace orvel
+}  // namespace orvel::viewer
