@@ -164,6 +164,78 @@ Mpeg4Choice Mpeg4ChoiceOf(Mpeg4Codec codec) {
   return {"msmpeg4v2", "MP42", false};
 }
 
+// MPEG-1/2 program streams: the disc formats have their own plan.
+RecordingPlan MpegProgramPlan(const EncoderSettings& settings, const AudioSourceFormat& audioSource, FrameSize size,
+                              FrameRate rate) {
+  const auto format = static_cast<CaptureFormatIndex>(settings.captureFormat);
+  const bool disc = settings.captureFormat >= static_cast<int>(CaptureFormatIndex::VcdNtsc) &&
+                    settings.captureFormat <= static_cast<int>(CaptureFormatIndex::SvcdPal);
+  if (disc) return VideoDiscPlan(settings, format);
+  RecordingPlan plan;
+  const bool mpeg1 = settings.kind == RecordingKind::Mpeg1;
+  // "vob" writes MPEG-2 program-stream headers; MPEG-1 video goes into an
+  // MPEG-1 system stream.
+  plan.muxer = mpeg1 ? "mpeg" : "vob";
+  // The multiplexer derives its rate from the streams' nominal bit rates;
+  // a picture the encoder cannot hold to its rate (snow between stations)
+  // then outruns the clock references and readers misjudge the duration.
+  // A fixed peak rate, the DVD's, keeps the references ahead of the data.
+  plan.muxerOptions = {{"muxrate", std::to_string(kDvdMuxRate)}};
+  plan.video = MpegVideo(mpeg1 ? "mpeg1video" : "mpeg2video", settings, size, rate);
+  plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
+  return plan;
+}
+
+// The time-shift pair: elementary streams flushed at every packet, so the
+// player behind can read what was just written.
+RecordingPlan TimeShiftPlan(const EncoderSettings& settings, const AudioSourceFormat& audioSource, FrameSize size,
+                            FrameRate rate) {
+  RecordingPlan plan;
+  plan.muxer = "mpeg1video";
+  plan.audioMuxer = "mp2";
+  plan.elementary = true;
+  plan.flushEveryPacket = true;
+  plan.video = MpegVideo("mpeg1video", settings, size, rate);
+  plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
+  return plan;
+}
+
+AudioPlan PcmAudio(const AudioSourceFormat& audioSource) {
+  return AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+}
+
+RecordingPlan Mpeg4AviPlan(const EncoderSettings& settings, const AudioSourceFormat& audioSource, FrameSize size,
+                           FrameRate rate) {
+  const Mpeg4Choice choice = Mpeg4ChoiceOf(settings.mpeg4Codec);
+  RecordingPlan plan;
+  plan.muxer = "avi";
+  VideoPlan video = MpegVideo(choice.encoder, settings, size, rate);
+  video.codecTag = choice.tag;
+  video.options = EffortOptions(EncoderEffortOf(settings.quality), choice.bFrames);
+  video.maxRate = 0;  // AVI has no decoder buffer model
+  video.bufferSize = 0;
+  if (choice.bFrames) video.gopSize = 250;  // DivX-style: a key frame every ten seconds or so
+  plan.video = video;
+  plan.audio = PcmAudio(audioSource);
+  if (settings.mpeg4Codec == Mpeg4Codec::MicrosoftV1)
+    plan.note = "Microsoft MPEG-4 V1 has no encoder; the video is Microsoft MPEG-4 V2 (MP42).";
+  return plan;
+}
+
+RecordingPlan UncompressedAviPlan(const AudioSourceFormat& audioSource, FrameSize size, FrameRate rate) {
+  RecordingPlan plan;
+  plan.muxer = "avi";
+  VideoPlan video;
+  video.encoder = "rawvideo";
+  video.pixelFormat = "yuyv422";  // YUY2, the packed format capture cards deliver
+  video.codecTag = "YUY2";
+  video.size = size;
+  video.rate = rate;
+  plan.video = video;
+  plan.audio = PcmAudio(audioSource);
+  return plan;
+}
+
 }  // namespace
 
 RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFormat& audioSource) {
@@ -172,70 +244,18 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
   RecordingPlan plan;
   switch (settings.kind) {
     case RecordingKind::Mpeg1:
-    case RecordingKind::Mpeg2: {
-      const auto format = static_cast<CaptureFormatIndex>(settings.captureFormat);
-      const bool disc = settings.captureFormat >= static_cast<int>(CaptureFormatIndex::VcdNtsc) &&
-                        settings.captureFormat <= static_cast<int>(CaptureFormatIndex::SvcdPal);
-      if (disc) {
-        plan = VideoDiscPlan(settings, format);
-        break;
-      }
-      const bool mpeg1 = settings.kind == RecordingKind::Mpeg1;
-      // "vob" writes MPEG-2 program-stream headers; MPEG-1 video goes into an
-      // MPEG-1 system stream.
-      plan.muxer = mpeg1 ? "mpeg" : "vob";
-      // The multiplexer derives its rate from the streams' nominal bit rates;
-      // a picture the encoder cannot hold to its rate (snow between stations)
-      // then outruns the clock references and readers misjudge the duration.
-      // A fixed peak rate, the DVD's, keeps the references ahead of the data.
-      plan.muxerOptions = {{"muxrate", std::to_string(kDvdMuxRate)}};
-      plan.video = MpegVideo(mpeg1 ? "mpeg1video" : "mpeg2video", settings, size, rate);
-      plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
-      break;
-    }
-    case RecordingKind::TimeShift:
-      plan.muxer = "mpeg1video";
-      plan.audioMuxer = "mp2";
-      plan.elementary = true;
-      plan.flushEveryPacket = true;
-      plan.video = MpegVideo("mpeg1video", settings, size, rate);
-      plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
-      break;
-    case RecordingKind::Mpeg4Avi: {
-      const Mpeg4Choice choice = Mpeg4ChoiceOf(settings.mpeg4Codec);
-      plan.muxer = "avi";
-      VideoPlan video = MpegVideo(choice.encoder, settings, size, rate);
-      video.codecTag = choice.tag;
-      video.options = EffortOptions(EncoderEffortOf(settings.quality), choice.bFrames);
-      video.maxRate = 0;  // AVI has no decoder buffer model
-      video.bufferSize = 0;
-      if (choice.bFrames) video.gopSize = 250;  // DivX-style: a key frame every ten seconds or so
-      plan.video = video;
-      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
-      if (settings.mpeg4Codec == Mpeg4Codec::MicrosoftV1)
-        plan.note = "Microsoft MPEG-4 V1 has no encoder; the video is Microsoft MPEG-4 V2 (MP42).";
-      break;
-    }
-    case RecordingKind::UncompressedAvi: {
-      plan.muxer = "avi";
-      VideoPlan video;
-      video.encoder = "rawvideo";
-      video.pixelFormat = "yuyv422";  // YUY2, the packed format capture cards deliver
-      video.codecTag = "YUY2";
-      video.size = size;
-      video.rate = rate;
-      plan.video = video;
-      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
-      break;
-    }
+    case RecordingKind::Mpeg2: plan = MpegProgramPlan(settings, audioSource, size, rate); break;
+    case RecordingKind::TimeShift: plan = TimeShiftPlan(settings, audioSource, size, rate); break;
+    case RecordingKind::Mpeg4Avi: plan = Mpeg4AviPlan(settings, audioSource, size, rate); break;
+    case RecordingKind::UncompressedAvi: plan = UncompressedAviPlan(audioSource, size, rate); break;
     case RecordingKind::LosslessMkv:
       plan.muxer = "matroska";
       plan.video = ArchiveVideo(settings, size, rate);
-      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+      plan.audio = PcmAudio(audioSource);
       break;
     case RecordingKind::Wave:
       plan.muxer = "wav";
-      plan.audio = AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
+      plan.audio = PcmAudio(audioSource);
       return plan;
     case RecordingKind::Mp3:
       plan.muxer = "mp3";
