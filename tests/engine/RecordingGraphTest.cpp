@@ -423,13 +423,13 @@ TEST(RecordingNames, NumberedNamesSkipFilesThatExist) {
   const QStringList expected{base + QStringLiteral(".mpg"), base + QStringLiteral("_1.mpg"),
                              base + QStringLiteral("_2.mpg")};
   for (const QString& name : expected) {
-    EXPECT_EQ(e.MakeOutputFileName(true, QStringLiteral("capture"), RecordingKind::Mpeg1), name);
+    EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::Numbered, QStringLiteral("capture"), RecordingKind::Mpeg1), name);
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   // A base with its own folder keeps it (the agent's full paths).
   const QString other = dir.path() + QStringLiteral("/fm/agent");
-  EXPECT_EQ(e.MakeOutputFileName(true, other, RecordingKind::Mp3), other + QStringLiteral(".mp3"));
+  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::Numbered, other, RecordingKind::Mp3), other + QStringLiteral(".mp3"));
 }
 
 TEST(RecordingNames, DateNamesGoToTheFolderOfThePanelShown) {
@@ -437,10 +437,10 @@ TEST(RecordingNames, DateNamesGoToTheFolderOfThePanelShown) {
   RecordingEngine t(dir.path());
   TCaptureInfo& e = *t.engine;
   t.clock.set(QDateTime(QDate(2004, 3, 5), QTime(7, 8, 9)));
-  EXPECT_EQ(e.MakeOutputFileName(false, QStringLiteral("capture"), RecordingKind::Mpeg1),
+  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::DateTime, QStringLiteral("capture"), RecordingKind::Mpeg1),
             dir.path() + QStringLiteral("/20040305_070809.mpg"));
   t.places.fmPanelShown = true;
-  EXPECT_EQ(e.MakeOutputFileName(false, QStringLiteral("capture"), RecordingKind::Wave),
+  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::DateTime, QStringLiteral("capture"), RecordingKind::Wave),
             t.places.audioFolder + QStringLiteral("/20040305_070809.wav"));
 }
 

@@ -31,24 +31,24 @@ TEST(TunerTest, EveryLandscapeStationLocksOnItsCarrierAndEmptyFrequenciesDoNot) 
   ASSERT_TRUE(Start(*t.engine));
   const BroadcastLandscape landscape = test::TestLandscape();
   for (const TVStation& s : landscape.TV()) {
-    ASSERT_TRUE(t.engine->TuneFrequency(s.frequency, false)) << s.name.toStdString();
+    ASSERT_TRUE(t.engine->TuneFrequency(s.frequency, TCaptureInfo::TunePause::No)) << s.name.toStdString();
     EXPECT_TRUE(t.engine->SignalLocked) << s.name.toStdString();
     EXPECT_EQ(t.engine->TunerStatus, 0);
     EXPECT_EQ(t.engine->TVFrequency, s.frequency);
   }
-  ASSERT_TRUE(t.engine->TuneFrequency(55250000, false));  // E3: nothing broadcast
+  ASSERT_TRUE(t.engine->TuneFrequency(55250000, TCaptureInfo::TunePause::No));  // E3: nothing broadcast
   EXPECT_FALSE(t.engine->SignalLocked);
-  EXPECT_FALSE(t.engine->TuneFrequency(30000000, false));  // below the tuner
+  EXPECT_FALSE(t.engine->TuneFrequency(30000000, TCaptureInfo::TunePause::No));  // below the tuner
   EXPECT_EQ(t.engine->TunerStatus, -10);
   EXPECT_FALSE(t.engine->SignalLocked);
 
   // The station's picture is shown.
-  ASSERT_TRUE(t.engine->TuneFrequency(62250000, false));
+  ASSERT_TRUE(t.engine->TuneFrequency(62250000, TCaptureInfo::TunePause::No));
   ASSERT_TRUE(WaitForFrames(t.Slot(), 8));
   EXPECT_LT(test::ColourDistance(test::MeanColour(t.Slot().Latest()), QColor(0xa8, 0x20, 0x20)), 90);
 
   t.engine->Capturing = true;
-  EXPECT_FALSE(t.engine->TuneFrequency(48250000, false));
+  EXPECT_FALSE(t.engine->TuneFrequency(48250000, TCaptureInfo::TunePause::No));
   t.engine->Capturing = false;
 }
 
@@ -92,13 +92,13 @@ TEST(TunerTest, LockTestReadsByCardFamily) {
     ScriptedDecoder decoder(c.answers);
     t.engine->Found().VideoDecoder = &decoder;
     const qint64 before = t.clock.totalSlept();
-    ASSERT_TRUE(t.engine->TuneFrequency(48250000, false));
+    ASSERT_TRUE(t.engine->TuneFrequency(48250000, TCaptureInfo::TunePause::No));
     EXPECT_EQ(t.engine->SignalLocked, c.locked) << c.chip << " " << c.reads;
     EXPECT_EQ(decoder.reads, c.reads) << c.chip;
     EXPECT_EQ(t.clock.totalSlept() - before, 100 + 50 * (c.reads - 1)) << c.chip;
     t.engine->Found().VideoDecoder = nullptr;
     // Without a decoder every tune reports a picture, even between stations.
-    ASSERT_TRUE(t.engine->TuneFrequency(55250000, false));
+    ASSERT_TRUE(t.engine->TuneFrequency(55250000, TCaptureInfo::TunePause::No));
     EXPECT_TRUE(t.engine->SignalLocked);
   }
 }
@@ -159,7 +159,7 @@ TEST(TunerTest, TVSoundModeIndexesMapPerFamily) {
   EXPECT_EQ(TCaptureInfo::TVAudioModeBits(1, CardFamilyCode::Conexant), 0x12);
   EngineUnderTest t;
   ASSERT_TRUE(Start(*t.engine));
-  ASSERT_TRUE(t.engine->TuneFrequency(175250000, false));  // mono, language A and B
+  ASSERT_TRUE(t.engine->TuneFrequency(175250000, TCaptureInfo::TunePause::No));  // mono, language A and B
   EXPECT_TRUE(t.engine->SetTVAudioModeIndex(3));
   EXPECT_EQ(t.provider->Card()->AudioMode(), 0x20);
   EXPECT_FALSE(t.engine->SetTVAudioModeIndex(1));  // no stereo there
@@ -467,7 +467,7 @@ TEST(TunerTest, TheSoftwareMixerChangesTheLevelOfTheLiveSound) {
   TAudioAdjustInfo audio(mixer);
   ASSERT_TRUE(audio.MixerAvailable);
   ASSERT_TRUE(Start(*t.engine));
-  ASSERT_TRUE(t.engine->TuneFrequency(48250000, false));  // a station's tone, not hiss
+  ASSERT_TRUE(t.engine->TuneFrequency(48250000, TCaptureInfo::TunePause::No));  // a station's tone, not hiss
   Filter* renderer = t.engine->Graph().FindFilter(QStringLiteral("Audio Renderer"));
   ASSERT_TRUE(renderer);
   GstElement* sink = nullptr;

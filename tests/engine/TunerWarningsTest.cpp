@@ -454,7 +454,7 @@ TEST(TunerWarningsTest, EmpiaCardsSelectInputsAndSoundModesThroughTheVendorContr
   // channel store told it the standard class; the TV audio device is not
   // asked, so even a mode the station lacks is taken.
   ASSERT_TRUE(t.engine->SelectInput(kVideoTuner));
-  ASSERT_TRUE(t.engine->TuneFrequency(48250000, false));  // mono and stereo only
+  ASSERT_TRUE(t.engine->TuneFrequency(48250000, TCaptureInfo::TunePause::No));  // mono and stereo only
   const int deviceMode = t.provider->Card()->AudioMode();
   EXPECT_FALSE(t.engine->SetTVAudioModeIndex(1));
   EXPECT_EQ(vendor->TVAudioMode(), 0);

@@ -53,7 +53,7 @@ bool TCaptureInfo::CreateGraphObjects() {
 
 void TCaptureInfo::FreeGraphObjects() {
   // A recording still running is finished first, so its file stays whole.
-  FinishRecording(false);
+  FinishRecording(RecordedFile::Keep);
   parts_.recorderSink.reset();
   Devices.ColorFormat = int(ColorFormatCode::YUY2);
   parts_.found.FallbackMediaType = 0;

@@ -96,8 +96,10 @@ class TCaptureInfo : private EngineWarnings {
   bool SetHighQualityPreview(bool on);
   bool SetColorFormat(int format);
 
-  // Tuner and TV sound (CaptureTuner.cpp).
-  bool TuneFrequency(int frequency, bool pauseAndRun);
+  // Tuner and TV sound (CaptureTuner.cpp). A tune may pause the running
+  // picture while the tuner settles and run it again afterwards.
+  enum class TunePause { No, PauseAndRun };
+  bool TuneFrequency(int frequency, TunePause pause);
   bool TuneChannelFrequency(int frequency);
   void SetCoarseTuning(bool on) { CoarseTuning = on; }
   void ReadTVRange();
@@ -151,7 +153,10 @@ class TCaptureInfo : private EngineWarnings {
   // stopping its time shift.
   void DeleteTimeShiftFiles() const;
   void SetScheduledMode(bool on) { ScheduledMode = on; }
-  QString MakeOutputFileName(bool numbered, const QString& base, RecordingKind kind) const;
+  // A recording's file is named after the base name, numbered past the
+  // files already there, or after the date and time it starts.
+  enum class FileNaming { Numbered, DateTime };
+  QString MakeOutputFileName(FileNaming naming, const QString& base, RecordingKind kind) const;
   qint64 FreeDiskBytes(const QString& folder) const;
   // The one-second supervision of a running recording. The engine's own
   // timer calls it unless the caller drives it (ExternalTick).
@@ -233,7 +238,8 @@ class TCaptureInfo : private EngineWarnings {
   QString OutputNameFor(RecordingKind kind) const;
   QString WithRecordingFolder(const QString& name) const;
   RecordingPlaces Places() const;
-  void FinishRecording(bool discard);
+  enum class RecordedFile { Keep, Discard };
+  void FinishRecording(RecordedFile file);
   void StreamFailed(const QString& message);
   bool AttachVideoSignalAdjust();
   int LockReads() const;

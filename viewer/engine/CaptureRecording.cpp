@@ -60,10 +60,10 @@ QString TCaptureInfo::WithRecordingFolder(const QString& name) const {
 
 // The folder goes in front before the numbering looks for free names, so
 // the names are tested where the file will be written.
-QString TCaptureInfo::MakeOutputFileName(bool numbered, const QString& base, RecordingKind kind) const {
+QString TCaptureInfo::MakeOutputFileName(FileNaming naming, const QString& base, RecordingKind kind) const {
   const std::string_view extension = ExtensionOf(kind);
   const QString ext = QLatin1Char('.') + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
-  if (!numbered) {
+  if (naming == FileNaming::DateTime) {
     const QDateTime now = clock_.now();
     const QString stamp = QString::asprintf("%4d%2.2d%2.2d_%2.2d%2.2d%2.2d", now.date().year(), now.date().month(),
                                             now.date().day(), now.time().hour(), now.time().minute(),
@@ -77,9 +77,10 @@ QString TCaptureInfo::MakeOutputFileName(bool numbered, const QString& base, Rec
 }
 
 QString TCaptureInfo::OutputNameFor(RecordingKind kind) const {
-  if (ScheduledMode) return MakeOutputFileName(true, Recording.BaseFileName, kind);
+  if (ScheduledMode) return MakeOutputFileName(FileNaming::Numbered, Recording.BaseFileName, kind);
   if (!TimeShifting || Recording.SaveTimeShift)
-    return MakeOutputFileName(!Recording.DateTimeFileName, Recording.BaseFileName, kind);
+    return MakeOutputFileName(Recording.DateTimeFileName ? FileNaming::DateTime : FileNaming::Numbered,
+                              Recording.BaseFileName, kind);
   return WithTrailingSlash(Places().videoFolder) + QLatin1String(kTimeShiftFileName);
 }
 
@@ -104,7 +105,7 @@ bool TCaptureInfo::StartCapture() {
   BytesWritten = 0;
   if (!started) {
     // Nothing was recorded: the file made by the build goes away again.
-    FinishRecording(true);
+    FinishRecording(RecordedFile::Discard);
     return false;
   }
   Capturing = true;
@@ -113,11 +114,11 @@ bool TCaptureInfo::StartCapture() {
 }
 
 bool TCaptureInfo::StopCapture() {
-  FinishRecording(false);
+  FinishRecording(RecordedFile::Keep);
   return true;
 }
 
-void TCaptureInfo::FinishRecording(bool discard) {
+void TCaptureInfo::FinishRecording(RecordedFile file) {
   if (timer_) timer_->stop();
   Capturing = false;
   if (!recording_.recorder) return;
@@ -127,7 +128,7 @@ void TCaptureInfo::FinishRecording(bool discard) {
   lastRecording_ = recording_.recorder->Stop();
   const bool elementary = recording_.recorder->Plan().elementary;
   recording_.recorder.reset();
-  if (discard && !OutputFileName.isEmpty()) {
+  if (file == RecordedFile::Discard && !OutputFileName.isEmpty()) {
     QFile::remove(OutputFileName);
     if (elementary) QFile::remove(QString::fromStdString(ElementaryAudioFileName(OutputFileName.toStdString())));
   }
@@ -177,7 +178,7 @@ bool TCaptureInfo::BuildRecording() {
   if (Capturing) return false;
   // The previous recording's branch goes first (a stop without a preview
   // rebuild leaves it in the graph).
-  FinishRecording(false);
+  FinishRecording(RecordedFile::Keep);
   parts_.Release(parts_.recorderSink);
   RecordingRequest request;
   request.kind = CurrentRecordingKind();

@@ -53,7 +53,8 @@ int TCaptureInfo::LockReads() const {
 
 // ---------------------------------------------------------------- TV
 
-bool TCaptureInfo::TuneFrequency(int frequency, bool pauseAndRun) {
+bool TCaptureInfo::TuneFrequency(int frequency, TunePause pause) {
+  const bool pauseAndRun = pause == TunePause::PauseAndRun;
   // Only a running graph is paused, and a tune that gives up runs it again:
   // a failed tune must not leave the picture frozen.
   const bool paused = pauseAndRun && parts_.graph && parts_.graph->IsRunning() && parts_.graph->Pause();
@@ -95,8 +96,8 @@ bool TCaptureInfo::TuneFrequency(int frequency, bool pauseAndRun) {
 }
 
 bool TCaptureInfo::TuneChannelFrequency(int frequency) {
-  if (frequency == 0) return TuneFrequency(kIdleFrequency, false);
-  return TuneFrequency(frequency, Preview.PauseOnTune && !ScheduledMode);
+  if (frequency == 0) return TuneFrequency(kIdleFrequency, TunePause::No);
+  return TuneFrequency(frequency, Preview.PauseOnTune && !ScheduledMode ? TunePause::PauseAndRun : TunePause::No);
 }
 
 void TCaptureInfo::ReadTVRange() {

@@ -22,7 +22,7 @@ bool EngineTunerAdapter::TuneChannelFrequency(int32_t frequency) { return engine
 
 bool EngineTunerAdapter::TuneFMFrequency(int32_t frequency) { return engine_.TuneFMFrequency(frequency); }
 
-bool EngineTunerAdapter::TuneFrequency(int32_t frequency) { return engine_.TuneFrequency(frequency, false); }
+bool EngineTunerAdapter::TuneFrequency(int32_t frequency) { return engine_.TuneFrequency(frequency, TCaptureInfo::TunePause::No); }
 
 bool EngineTunerAdapter::SignalLocked() const { return engine_.SignalLocked; }
 
