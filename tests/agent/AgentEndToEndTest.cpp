@@ -131,7 +131,7 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   EXPECT_EQ(second.exitCode(), 0);
 
   QString handedOver;
-  ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, 30000));
+  ASSERT_TRUE(WaitForLine(viewer, QStringLiteral("start "), &handedOver, test::kGenerousMs));
   EXPECT_EQ(handedOver, QStringLiteral("start fm=1 relay=1 source=5 channel=3 duration=30"));
   // The answer was sent while the agent waited: it has been handled.
   ASSERT_TRUE(QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "sent 3\n"; }, 10000));
@@ -176,14 +176,14 @@ TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument
   QProcess agent;
   agent.start(agentProgram, {});
   ASSERT_TRUE(agent.waitForStarted(10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, 30000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, test::kGenerousMs));
   EXPECT_EQ(folder.read(QStringLiteral("viewer-arguments.txt")), QByteArray("srec_tv\n"));
   // The started viewer reports the end of its recording; nothing is logged
   // for a finished one. The quit request is posted after the viewer's
   // "finished" has gone out, and the agent handles posted messages in the
   // order they reached it, so the result has been handled when it ends.
   ASSERT_TRUE(
-      QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "posted 100\n"; }, 15000));
+      QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "posted 100\n"; }, test::kEventWaitMs));
   QuitAgent(agent);
   EXPECT_TRUE(LogLines(folder).isEmpty()) << LogLines(folder).join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(notices.Summaries(2), (QStringList{QStringLiteral("Scheduled recording started"),

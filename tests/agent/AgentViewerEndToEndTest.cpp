@@ -88,7 +88,7 @@ double PlayableSeconds(const QString& file) {
   probe.start(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                                           QStringLiteral("format=duration"), QStringLiteral("-of"),
                                           QStringLiteral("csv=p=0"), file});
-  if (!probe.waitForFinished(30000) || probe.exitCode() != 0) return -1;
+  if (!probe.waitForFinished(test::kGenerousMs) || probe.exitCode() != 0) return -1;
   return QString::fromUtf8(probe.readAllStandardOutput()).trimmed().toDouble();
 }
 
@@ -116,12 +116,12 @@ TEST(AgentViewerEndToEndTest, EntriesFromTheInsertDialogAreRecordedByTheViewerAn
   MessageTransport user(QStringLiteral("E2E_USER"));
   DialogUser first(window, {6, 5, channel});
   user.send(kViewer, Message{SRM_COMMAND, kScheduleCommand, 0});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return first.Done() && !window.Model().EntryDialogOpen(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return first.Done() && !window.Model().EntryDialogOpen(); }, test::kEventWaitMs));
   ASSERT_EQ(agent.Schedule().ItemCount(), 1);
 
-  const QString recording = viewer.WaitFor(QStringLiteral(" recording "), 20000);
+  const QString recording = viewer.WaitFor(QStringLiteral(" recording "), test::kStepWaitMs);
   ASSERT_FALSE(recording.isEmpty()) << viewer.Trace().toStdString();
-  const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "), 30000).section(QLatin1Char(' '), 2);
+  const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "), test::kGenerousMs).section(QLatin1Char(' '), 2);
   ASSERT_FALSE(recorded.isEmpty()) << viewer.Trace().toStdString();
   EXPECT_TRUE(recorded.startsWith(recordings)) << recorded.toStdString();
   EXPECT_TRUE(QFileInfo(recorded).completeBaseName().contains(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}"))));
@@ -131,10 +131,10 @@ TEST(AgentViewerEndToEndTest, EntriesFromTheInsertDialogAreRecordedByTheViewerAn
   // cannot take it, and the agent logs that.
   DialogUser second(window, {8, 5, channel});
   user.send(kViewer, Message{SRM_COMMAND, kScheduleCommand, 0});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return second.Done() && !window.Model().EntryDialogOpen(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second.Done() && !window.Model().EntryDialogOpen(); }, test::kEventWaitMs));
   ASSERT_EQ(agent.Schedule().ItemCount(), 1);
   user.send(kViewer, Message{SRM_COMMAND, kStartRecordingCommand, 0});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.Schedule().LogLines().isEmpty(); }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.Schedule().LogLines().isEmpty(); }, test::kStepWaitMs));
   user.send(kViewer, Message{SRM_COMMAND, kStopRecordingCommand, 0});
 
   const QStringList log = agent.Schedule().LogLines();

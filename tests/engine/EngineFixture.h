@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shared/platform/Clock.h"
+#include "tests/support/TestSupport.h"
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/devices/VirtualCardProvider.h"
 #include "viewer/engine/graph/BuiltinFilterProvider.h"
@@ -49,7 +50,7 @@ inline int ColourDistance(const QColor& a, const QColor& b) {
 
 // Waits (letting Qt deliver queued frames) until the slot has seen `count`
 // more frames than now; false on time-out.
-inline bool WaitForFrames(FrameSlot& slot, std::uint64_t count, int timeoutMs = 15000) {
+inline bool WaitForFrames(FrameSlot& slot, std::uint64_t count, int timeoutMs = test::kEventWaitMs) {
   const std::uint64_t start = slot.Stats().frames;
   return QTest::qWaitFor([&] { return slot.Stats().frames >= start + count; }, timeoutMs);
 }

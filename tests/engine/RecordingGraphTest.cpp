@@ -18,6 +18,7 @@
 
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/RecordingProbe.h"
+#include "tests/support/TestSupport.h"
 #include "viewer/engine/RecorderSinkFilter.h"
 
 namespace orvel::test {
@@ -60,7 +61,7 @@ struct RecordingEngine : EngineUnderTest {
   // recorder took) until a tick requests the stop or maxTicks passed, then
   // stops. Returns the number of ticks.
   int RecordUntilStop(int maxTicks) {
-    if (!QTest::qWaitFor([this] { return MediaArrived(); }, 15000)) return -1;
+    if (!QTest::qWaitFor([this] { return MediaArrived(); }, test::kEventWaitMs)) return -1;
     QElapsedTimer timer;
     timer.start();
     int ticks = 0;
@@ -145,7 +146,7 @@ const FormatCase kFormats[] = {
      nullptr, "mp3", 48000, 0},
 };
 
-bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+using test::StartsWith;
 
 class RecordingFormatTest : public ::testing::TestWithParam<FormatCase> {};
 
@@ -305,7 +306,7 @@ TEST(RecordingTimeShift, StopDeletesTheFilesUnlessKept) {
     EXPECT_EQ(e.KeepsTimeShift(), keep);
     const QString video = e.OutputFileName;
     EXPECT_EQ(QFileInfo(video).fileName(), keep ? QStringLiteral("kept.mpv") : QStringLiteral("ts0.mpv"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, test::kEventWaitMs));
     QTest::qWait(1000);
     ASSERT_TRUE(e.StopTimeShift());
     EXPECT_FALSE(e.TimeShifting);
@@ -582,7 +583,7 @@ TEST(RecordingStart, AudioFilesNeedAnAudioPin) {
   ASSERT_TRUE(e.StartCapture());
   ASSERT_NE(e.RecorderSink(), nullptr);
   EXPECT_EQ(e.RecorderSink()->PinByName(QStringLiteral("Audio")), nullptr);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, 15000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, test::kEventWaitMs));
   EXPECT_TRUE(e.StopCapture());
   EXPECT_TRUE(t.warnings.empty());
 }
@@ -694,10 +695,10 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   e.Recording.BaseFileName = QStringLiteral("full");
   ASSERT_TRUE(QFile::resize(filler, 0));
   ASSERT_TRUE(e.StartCapture());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, test::kEventWaitMs));
   QTest::qWait(1000);  // a second of pictures while the pipeline runs
   Fill(filler, qint64(1) << 30);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return e.RecordingFailed(); }, 15000)) << "the recorder never found the disk full";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.RecordingFailed(); }, test::kEventWaitMs)) << "the recorder never found the disk full";
   e.CaptureTick();
   ASSERT_FALSE(t.progress.empty());
   EXPECT_TRUE(t.progress.back().stop);
@@ -729,11 +730,11 @@ TEST(RecordingKilled, LeavesAProgramStreamThatPlaysUpToTheKill) {
     const QString line = QString::fromUtf8(helper.readLine()).trimmed();
     if (line.startsWith(QLatin1String("recording "))) file = line.mid(10);
     return !file.isEmpty();
-  }, 30000)) << "the helper did not start recording";
+  }, test::kGenerousMs)) << "the helper did not start recording";
   QElapsedTimer timer;
   timer.start();
   // Let the helper record a few seconds, then kill it without warning.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 300000 && timer.elapsed() > 3000; }, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(file).size() > 300000 && timer.elapsed() > 3000; }, test::kStepWaitMs));
   helper.kill();  // SIGKILL
   ASSERT_TRUE(helper.waitForFinished(10000));
   const double recorded = timer.elapsed() / 1000.0;

@@ -8,6 +8,7 @@
 
 #include "EngineFixture.h"
 #include "RecordingProbe.h"
+#include "tests/support/TestSupport.h"
 #include "viewer/engine/StreamFailureReaction.h"
 
 namespace orvel {
@@ -63,7 +64,7 @@ TEST(StreamFailureTest, AFailedSourceStopsTheRecordingWhichPlaysAndThePictureRet
   e.Recording.BaseFileName = QStringLiteral("failed");
   ASSERT_TRUE(e.StartCapture());
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.errors.isEmpty(); }, 15000)) << "the failure was never reported";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !r.errors.isEmpty(); }, test::kEventWaitMs)) << "the failure was never reported";
   EXPECT_EQ(r.errors.size(), 1);
   EXPECT_EQ(r.stops, 1);
   EXPECT_FALSE(e.Capturing);
@@ -92,7 +93,7 @@ TEST(StreamFailureTest, TheSourceFailsOnceAndTheEngineReportsItOnce) {
   QStringList errors;
   t.engine->OnStreamError = [&](const QString& message) { errors << message; };
   ASSERT_TRUE(t.engine->SelectDevices() && t.engine->StartPreview());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 15000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, test::kEventWaitMs));
   EXPECT_FALSE(t.engine->Graph().IsRunning());
   // Nothing arrives until the graph runs again (bar a picture that was on
   // its way); then the card delivers.

@@ -439,7 +439,7 @@ struct SinkMeter {
   }
   int Measure() {
     const int start = buffers;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return buffers >= start + 6; }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return buffers >= start + 6; }, test::kEventWaitMs));
     return peak;
   }
   // The peak once a level change has gone through: buffers made before it

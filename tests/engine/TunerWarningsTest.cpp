@@ -252,7 +252,7 @@ struct RadioRig {
 
 int Count(const Log& log, const std::string& entry) { return int(std::count(log.begin(), log.end(), entry)); }
 
-bool StartsWith(const std::string& entry, const char* prefix) { return entry.rfind(prefix, 0) == 0; }
+using test::StartsWith;
 
 TEST(TunerWarningsTest, FMOnRoutesTheTunerAndTunesThePresetOrRestoresTheTVChannel) {
   struct Case {

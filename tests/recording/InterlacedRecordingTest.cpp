@@ -14,17 +14,12 @@ namespace orvel {
 namespace {
 
 using test::InterlacedScene;
+using test::Offline;
 
 constexpr std::int64_t kFirstTimestampNs = 3000000000LL;
 
 // ffprobe leaves the field order out where the stream has no field flags.
 bool DeclaredProgressive(const std::string& fieldOrder) { return fieldOrder.empty() || fieldOrder == "progressive"; }
-
-RecorderOptions Offline() {
-  RecorderOptions options;
-  options.policy = QueuePolicy::WaitWhenFull;
-  return options;
-}
 
 EncoderSettings SettingsFor(int captureFormat, FrameSize size, FieldOrder source, Mpeg4Codec codec = kDefaultMpeg4Codec) {
   const CaptureFormatInfo& info = CaptureFormatInfoOf(captureFormat);

@@ -12,6 +12,11 @@ namespace orvel::test {
 // How long a test waits for something another process or thread does: long
 // enough for a loaded two-core machine, never waited out by a passing test.
 inline constexpr int kGenerousMs = 30000;
+// The next event of a pipeline or program already running (media arriving,
+// an error reported, a line printed or a file written).
+inline constexpr int kEventWaitMs = 15000;
+// A step that first starts a recording or a pipeline and then writes to disk.
+inline constexpr int kStepWaitMs = 20000;
 
 // A temporary folder used as the program folder for one test: sets
 // ORVEL_TERVO_HOME and ORVEL_TERVO_RUNTIME_DIR while it lives.
