@@ -6,7 +6,7 @@
 #include "shared/WarningBox.h"
 #include "shared/platform/TerminationSignals.h"
 #include "viewer/core/ChannelSettingsFile.h"
-#include "viewer/core/EngineTunerAdapter.h"
+#include "viewer/tuning/EngineTunerAdapter.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/recording/RecordingFormats.h"

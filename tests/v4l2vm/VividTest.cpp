@@ -23,7 +23,7 @@
 #include "tests/engine/RecordingProbe.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/channels/ChannelInfo.h"
-#include "viewer/core/EngineTunerAdapter.h"
+#include "viewer/tuning/EngineTunerAdapter.h"
 #include "viewer/engine/devices/V4L2Capture.h"
 #include "viewer/engine/devices/V4L2Controls.h"
 #include "viewer/engine/devices/V4L2Provider.h"
@@ -179,7 +179,7 @@ TEST(Vivid, TunerLocksOnStationsAndReadsTheAFCOffThem) {
                         {178250000, false, 0}, {55250000, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hz);
-    ASSERT_TRUE(v.engine->TuneFrequency(c.hz, false));
+    ASSERT_TRUE(v.engine->TuneFrequency(c.hz, TCaptureInfo::TunePause::No));
     EXPECT_EQ(v.engine->SignalLocked, c.locked);
     if (c.locked) {
       EXPECT_EQ((v.engine->TunerStatus > 0) - (v.engine->TunerStatus < 0), c.afcSign) << v.engine->TunerStatus;
@@ -473,10 +473,10 @@ TEST(VividBenchmark, DISABLED_TuneToFirstFrameAndCpuPerLiveFrame) {
   for (int hz : stations) {
     QElapsedTimer clock;
     clock.start();
-    ASSERT_TRUE(v.engine->TuneFrequency(hz + kColourKillOffsetHz, false));
+    ASSERT_TRUE(v.engine->TuneFrequency(hz + kColourKillOffsetHz, TCaptureInfo::TunePause::No));
     ASSERT_GE(WaitForPicture(v.Slot(), false, clock, 30000).picture, 0) << "no colourless picture off the station";
     clock.restart();
-    ASSERT_TRUE(v.engine->TuneFrequency(hz, false));
+    ASSERT_TRUE(v.engine->TuneFrequency(hz, TCaptureInfo::TunePause::No));
     const FrameTimes times = WaitForPicture(v.Slot(), true, clock, 30000);
     ASSERT_GE(times.picture, 0) << "no colour picture on the station";
     anyFrameMs += double(times.anyFrame);
