@@ -8,7 +8,6 @@
 #include "viewer/engine/mixer/AlsaMixer.h"
 #include "viewer/engine/mixer/LibasoundMixerCalls.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
-#include "viewer/engine/snapshot/SnapshotInfo.h"
 
 #include <algorithm>
 
@@ -100,18 +99,6 @@ void EngineRecording::SetScheduledMode(bool on) { engine_.SetScheduledMode(on); 
 bool EngineRecording::ScheduledMode() const { return engine_.ScheduledMode; }
 
 // ---------------------------------------------------------------- activities
-
-EngineActivities::EngineActivities(TCaptureInfo& engine, TChannelInfo& channels, TSnapshotInfo& snapshots)
-    : engine_(engine), channels_(channels), snapshots_(snapshots) {
-  engine_.Snapshots = &snapshots_;
-}
-
-// No player exists yet, so the picture is always the live one.
-bool EngineActivities::Snapshot() {
-  const bool taken = engine_.TakeSnapshot();
-  if (OnSnapshot) OnSnapshot(taken, snapshots_.Count());
-  return taken;
-}
 
 void EngineActivities::SeekFM(bool up) {
   if (engine_.FMMode) engine_.SeekCommand(up);

@@ -74,24 +74,18 @@ class EngineRecording : public RecordingControl {
   TCaptureInfo& engine_;
 };
 
-// The activities whose engines exist: snapshots of the live picture into
-// the run's snapshot list, FM seek and step on the tuner, and the channel
-// store's table scan.
-class EngineActivities : public SnapshotPort, public FMTuningPort, public ChannelScanPort {
+// The tuner's activities: FM seek and step, and the channel store's table
+// scan.
+class EngineActivities : public FMTuningPort, public ChannelScanPort {
  public:
-  EngineActivities(TCaptureInfo& engine, TChannelInfo& channels, TSnapshotInfo& snapshots);
-  bool Snapshot() override;
+  EngineActivities(TCaptureInfo& engine, TChannelInfo& channels) : engine_(engine), channels_(channels) {}
   void SeekFM(bool up) override;
   void StepFM(bool up) override;
   void ScanTable(bool antenna) override;
 
-  // After every snapshot attempt: whether it was taken, the list's count.
-  std::function<void(bool taken, int count)> OnSnapshot;
-
  private:
   TCaptureInfo& engine_;
   TChannelInfo& channels_;
-  TSnapshotInfo& snapshots_;
 };
 
 // The system mixer the viewer controls: ALSA's simple mixer when the

@@ -84,8 +84,10 @@ ViewerProgram::ViewerProgram(Environment env)
     trace_.Line(QStringLiteral("state %1").arg(s));
     recordingTraced_ = (s == vsCapture || s == vsScheduledRecording) && engine_;
     if (recordingTraced_) trace_.Line(QStringLiteral("recording ") + engine_->OutputFileName);
+    if (s == vsTimeShifting && engine_) trace_.Line(QStringLiteral("timeshift ") + engine_->OutputFileName);
   };
   channels_.OnWarning = [](WarningCode code) { ShowWarning(code); };
+  lists_ = std::make_unique<TPlaybackInfo>(env_.programFolder);
 }
 
 ViewerProgram::~ViewerProgram() {
@@ -201,6 +203,8 @@ bool ViewerProgram::InitViewer() {
   mainSettings_->OnWarning = [](WarningCode code) { ShowWarning(code); };
   mainSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
   mainSettings_->LoadMainSettings();
+  // A time shift of an earlier run that ended without stopping it.
+  engine_->DeleteTimeShiftFiles();
   window_->SetAlwaysOnTop(main_.AlwaysOnTop);
 
   if (!engine_->SelectDevices()) {
@@ -239,28 +243,52 @@ void ViewerProgram::CreateEngineAdapters() {
 }
 
 // The activities beyond live TV and recording: those the engine realises,
-// and stand-ins that tell the user what is not there yet.
+// the players, and stand-ins that tell the user what is not there yet.
 void ViewerProgram::CreateActivities() {
-  engineActivities_ = std::make_unique<EngineActivities>(*engine_, channels_, snapshots_);
-  engineActivities_->OnSnapshot = [this](bool taken, int count) {
-    trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
-  };
+  engine_->Snapshots = &snapshots_;
+  engineActivities_ = std::make_unique<EngineActivities>(*engine_, channels_);
   const UnavailableNotice notice = [this](const QString& text) {
     trace_.Line(QStringLiteral("unavailable ") + text);
     window_->ShowMessage(text);
   };
   mosaic_ = std::make_unique<UnavailableMosaic>(notice);
-  timeShift_ = std::make_unique<UnavailableTimeShift>(notice);
-  playback_ = std::make_unique<UnavailablePlayback>(notice);
   setupDialogs_ = std::make_unique<UnavailableSetupDialogs>(notice);
+  CreatePlayers(notice);
+}
+
+// Time shifting, the players and the recorded list.
+void ViewerProgram::CreatePlayers(const UnavailableNotice& notice) {
+  PlayerActivities::Dependencies p;
+  p.engine = engine_.get();
+  p.channels = &channels_;
+  p.main = &main_;
+  p.lists = lists_.get();
+  p.snapshots = &snapshots_;
+  p.window = window_.get();
+  p.clock = &clock_;
+  p.notice = notice;
+  players_ = std::make_unique<PlayerActivities>(p);
+  players_->OnSnapshot = [this](bool taken, int count) {
+    trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
+  };
+  players_->OnPlayerProgress = [this](int percent, int position, int duration, qint64 pictureMs) {
+    trace_.Line(QStringLiteral("play-progress %1 %2 %3 %4").arg(percent).arg(position).arg(duration).arg(pictureMs));
+  };
+  // A file played alone stops the playback at its end, as a stop command.
+  players_->OnSingleFileEnded = [this] {
+    env_.transport->postToSelf(Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
+  };
+  players_->OnItemAdded = [this](const TPlaybackItem& item) {
+    trace_.Line(QStringLiteral("recorded-item %1 %2 %3").arg(item.Scheduled ? 1 : 0).arg(item.Channel).arg(item.FileName));
+  };
 }
 
 ViewerActivities ViewerProgram::Activities() {
   ViewerActivities a;
   a.mosaic = mosaic_.get();
-  a.timeShift = timeShift_.get();
-  a.playback = playback_.get();
-  a.snapshots = engineActivities_.get();
+  a.timeShift = players_.get();
+  a.playback = players_.get();
+  a.snapshots = players_.get();
   a.fm = engineActivities_.get();
   a.scan = engineActivities_.get();
   a.dialogs = setupDialogs_.get();
@@ -312,6 +340,10 @@ void ViewerProgram::BindEngineEvents() {
     fanOut_.FMTuned(frequency, found);
     trace_.Line(QStringLiteral("fm-tuned %1 %2").arg(frequency).arg(found ? 1 : 0));
   };
+  e.OnTimeShiftReady = [this](TCaptureInfo&, bool) {
+    fanOut_.TimeShiftReady();
+    trace_.Line(QStringLiteral("timeshift-ready"));
+  };
   e.OnProgress = [this](TCaptureInfo&, bool stop, bool, qint64 freeAboveReserve, qint64 bytes, qint64 elapsed) {
     const RecordingProgress progress{elapsed, bytes, freeAboveReserve, stop};
     trace_.Line(QStringLiteral("progress %1 %2%3").arg(elapsed).arg(bytes).arg(stop ? QStringLiteral(" stop") : QString()));
@@ -355,7 +387,7 @@ void ViewerProgram::CreateScheduledRecording() {
   s.states = states_.get();
   s.live = live_.get();
   s.recording = recording_.get();
-  s.playback = playback_.get();
+  s.playback = players_.get();
   s.settings = captureSettings_.get();
   s.agent = agent_.get();
   s.windows = window_.get();
@@ -381,8 +413,8 @@ void ViewerProgram::BindWindow() {
     MenuContext c;
     c.hasTuner = engine_->Found().HasTuner;
     c.hasCamera = engine_->Found().HasAuxInput;
-    c.pipPlayer = main_.PictureInPicture && playback_->FilePlayerExists();
-    c.timeShiftReady = timeShift_->TimeShiftReady();
+    c.pipPlayer = main_.PictureInPicture && players_->FilePlayerExists();
+    c.timeShiftReady = players_->TimeShiftReady();
     c.oemFM = OEMInfo().HasFM;
     c.fmAllowed = main_.FMAllowed;
     return c;
@@ -557,7 +589,10 @@ void ViewerProgram::ShutdownViewer() {
   scheduled_.reset();
   states_.reset();
   window_->SetOSD(nullptr);
+  players_.reset();
+  lists_.reset();  // saves the lists
   engineActivities_.reset();
+  engine_->DeleteTimeShiftFiles();
   engine_.reset();
   osd_.reset();
   screenSaver_.Release();

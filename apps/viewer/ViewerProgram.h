@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/viewer/EngineAdapters.h"
+#include "apps/viewer/PlayerActivities.h"
 #include "apps/viewer/StationFrameProbe.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Clock.h"
@@ -28,6 +29,7 @@
 #include "viewer/engine/graph/SoundLevel.h"
 #include "viewer/engine/mixer/AudioMixer.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/playback/PlaybackInfo.h"
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/OSDText.h"
 #include "viewer/ui/SmallDialogs.h"
@@ -95,6 +97,7 @@ class ViewerProgram {
   void BindEngine();
   void CreateEngineAdapters();
   void CreateActivities();
+  void CreatePlayers(const UnavailableNotice& notice);
   ViewerActivities Activities();
   void ConfigureEngine();
   void BindEngineQueries();
@@ -141,10 +144,10 @@ class ViewerProgram {
   std::unique_ptr<ChannelSettingsFile> channelSettings_;
   std::unique_ptr<EngineRecording> recording_;
   std::unique_ptr<EngineActivities> engineActivities_;
+  std::unique_ptr<TPlaybackInfo> lists_;
+  std::unique_ptr<PlayerActivities> players_;
   // Stand-ins, until these features exist.
   std::unique_ptr<UnavailableMosaic> mosaic_;
-  std::unique_ptr<UnavailableTimeShift> timeShift_;
-  std::unique_ptr<UnavailablePlayback> playback_;
   std::unique_ptr<UnavailableSetupDialogs> setupDialogs_;
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;

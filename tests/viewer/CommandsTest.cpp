@@ -72,6 +72,37 @@ TEST(Commands, DigitsSelectAChannelButNotDuringPlaybackWithoutPictureInPicture) 
   EXPECT_TRUE(v.hotkeys.EntryText.isEmpty());
 }
 
+// The player commands act only while a player plays (file or time-shift
+// playback); play resumes an existing player, and time shifting plays once
+// enough is recorded.
+TEST(Commands, PlayerCommandsReachThePlayerOnlyDuringPlayback) {
+  const CommandCode playerCommands[] = {CommandCode::Pause, CommandCode::Forward, CommandCode::Backward,
+                                        CommandCode::Faster, CommandCode::Slower};
+  ViewerCore v;
+  v.StartLive();
+  for (CommandCode c : playerCommands) v.commands->ExecuteCommand(c);
+  EXPECT_TRUE(v.activities.playerCalls.isEmpty());
+
+  v.activities.timeShiftOk = true;
+  v.commands->ExecuteCommand(CommandCode::TimeShift);
+  ASSERT_EQ(v.main.State, vsTimeShifting);
+  v.commands->ExecuteCommand(CommandCode::Play);  // not ready yet: nothing
+  EXPECT_EQ(v.main.State, vsTimeShifting);
+  v.commands->ExecuteCommand(CommandCode::TimeShiftPicture);
+  v.activities.timeShiftReady = true;
+  v.commands->ExecuteCommand(CommandCode::Play);
+  ASSERT_EQ(v.main.State, vsTimeShiftPlayback);
+  v.activities.playerCalls.clear();
+  for (CommandCode c : playerCommands) v.commands->ExecuteCommand(c);
+  v.commands->ExecuteCommand(CommandCode::Play);
+  v.commands->ExecuteCommand(CommandCode::PlayLast);
+  EXPECT_EQ(v.activities.playerCalls,
+            QStringList({"pause", "forward", "backward", "faster", "slower", "resume", "resume"}));
+  v.commands->ExecuteCommand(CommandCode::Stop);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.activities.playerCalls.last(), QStringLiteral("timeshift-stop"));
+}
+
 TEST(Commands, ChannelTenElevenTwelveTypeTheNumberAndEnter) {
   ViewerCore v;
   v.StartLive();

@@ -67,13 +67,39 @@ TEST(StateMachine, FMRadioTakesTheLiveGraphOverAndGivesItBack) {
 }
 
 TEST(StateMachine, StatesOfUnavailableFeaturesAreNeverEntered) {
-  for (uint8_t s : {vsChannelPreview, vsPlayback, vsTimeShifting, vsTimeShiftPlayback}) {
+  // The mosaic, and playback without a given file (its dialog).
+  for (uint8_t s : {vsChannelPreview, vsPlayback}) {
     ViewerCore v;
     v.StartLive();
     v.states.SwitchState(s);
     EXPECT_EQ(v.main.State, vsLive) << int(s);
     EXPECT_EQ(v.activities.notices.size(), 1) << int(s);  // the user is told
   }
+}
+
+// Time shifting: live TV stops for the recording, its playback follows
+// without a second stop, and leaving either state stops both once and brings
+// the live picture back; a start that fails brings it back at once.
+TEST(StateMachine, TimeShiftStartsPlaysBehindAndStopsBackToLive) {
+  ViewerCore v;
+  v.StartLive();
+  v.states.SwitchState(vsTimeShifting);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.live.calls, QStringList({"stop", "resume"}));
+
+  v.live.calls.clear();
+  v.activities.timeShiftOk = true;
+  v.states.SwitchState(vsTimeShifting);
+  EXPECT_EQ(v.main.State, vsTimeShifting);
+  v.states.SwitchState(vsTimeShiftPlayback);
+  EXPECT_EQ(v.main.State, vsTimeShiftPlayback);
+  EXPECT_EQ(v.live.calls, QStringList({"stop"}));
+  v.states.SwitchState(vsLive);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.live.calls, QStringList({"stop", "resume"}));
+  EXPECT_EQ(v.activities.playerCalls,
+            QStringList({"timeshift-start", "timeshift-start", "timeshift-play", "timeshift-stop"}));
+  EXPECT_TRUE(v.activities.notices.isEmpty());
 }
 
 TEST(StateMachine, ShutdownFromLiveStopsTheGraph) {

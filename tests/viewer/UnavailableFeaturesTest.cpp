@@ -16,9 +16,8 @@ struct UnavailableCase {
 TEST(UnavailableFeatures, EachReachableCommandSaysSoAndKeepsThePicture) {
   const UnavailableCase cases[] = {
       {CommandCode::ChannelPreview, vsLive, "Channel preview is not available yet."},
-      {CommandCode::TimeShift, vsLive, "Time shifting is not available yet."},
-      {CommandCode::Play, vsLive, "Playback is not available yet."},
-      {CommandCode::Play, vsFMRadio, "Playback is not available yet."},
+      {CommandCode::Play, vsLive, "The playback dialog is not available yet."},
+      {CommandCode::Play, vsFMRadio, "The playback dialog is not available yet."},
       {CommandCode::Setup, vsLive, "Setup is not available yet."},
       {CommandCode::Setup, vsFMRadio, "Setup is not available yet."},
       {CommandCode::Wizard, vsLive, "The TV setup wizard is not available yet."},
@@ -41,15 +40,21 @@ TEST(UnavailableFeatures, EachReachableCommandSaysSoAndKeepsThePicture) {
   }
 }
 
-TEST(UnavailableFeatures, PlayingTheLastRecordingGivesThePictureBack) {
-  ViewerCore v;
-  v.StartLive();
-  v.main.GivenFile = v.folder.file(QStringLiteral("last.mpg"));
-  v.folder.write(QStringLiteral("last.mpg"), "recorded");
-  v.commands->ExecuteCommand(CommandCode::PlayLast);
-  EXPECT_EQ(v.activities.notices, QStringList({QStringLiteral("Playback is not available yet.")}));
-  EXPECT_EQ(v.main.State, vsLive);
-  EXPECT_EQ(v.live.calls, QStringList({"stop", "run"}));
+// The last recording that does not play gives the live picture back; one
+// that plays is the playback state.
+TEST(UnavailableFeatures, PlayingTheLastRecordingGivesThePictureBackWhenItFails) {
+  for (const bool plays : {false, true}) {
+    ViewerCore v;
+    v.StartLive();
+    v.main.GivenFile = v.folder.file(QStringLiteral("last.mpg"));
+    v.folder.write(QStringLiteral("last.mpg"), "recorded");
+    v.activities.playOk = plays;
+    v.commands->ExecuteCommand(CommandCode::PlayLast);
+    EXPECT_TRUE(v.activities.notices.isEmpty());
+    EXPECT_EQ(v.activities.playerCalls.value(0), QStringLiteral("play ") + v.main.GivenFile);
+    EXPECT_EQ(v.main.State, plays ? vsPlayback : vsLive);
+    EXPECT_EQ(v.live.calls, plays ? QStringList({"stop"}) : QStringList({"stop", "run"}));
+  }
 }
 
 }  // namespace

@@ -1,11 +1,7 @@
 // The real viewer as a process on the virtual card, offscreen, in a
 // temporary program folder; the test plays the agent on the transport.
-#include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
-#include "shared/platform/MessageTransport.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/ViewerProcess.h"
-#include "viewer/core/CommandCode.h"
+#include "tests/viewer/ViewerEndToEnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,115 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace orvel::test {
-
-using namespace orvel::viewer;
 namespace {
-
-const QString kViewer = QString::fromLatin1(kViewerWindowClass);
-// A cold start of the viewer's media graph on a loaded machine.
-constexpr int kStartUpMs = 4 * kGenerousMs;
-
-int ChannelOf(const QString& line) { return line.section(QLatin1Char(' '), 2, 2).toInt(); }
-
-// The file named at the end of a trace line ("... recorded <file>").
-QString FileOf(const QString& line) { return line.section(QLatin1Char(' '), 2); }
-
-// What ffprobe reads from a media file: the container and its streams.
-struct Probe {
-  bool decoded = false;
-  QString format;
-  double duration = 0;
-  QStringList streams;  // "video mpeg1video 352x288", "audio mp2"
-};
-
-Probe ProbeFile(const QString& file) {
-  QProcess ffprobe;
-  ffprobe.start(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("stream=codec_type,codec_name,width,height:format=format_name,duration"),
-                 QStringLiteral("-of"), QStringLiteral("json"), file});
-  Probe p;
-  if (!ffprobe.waitForFinished(kGenerousMs) || ffprobe.exitCode() != 0) return p;
-  const QJsonObject root = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
-  p.format = root[QStringLiteral("format")][QStringLiteral("format_name")].toString();
-  p.duration = root[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
-  for (const QJsonValue& v : root[QStringLiteral("streams")].toArray()) {
-    const QJsonObject st = v.toObject();
-    QString text = st[QStringLiteral("codec_type")].toString() + QLatin1Char(' ') + st[QStringLiteral("codec_name")].toString();
-    if (st.contains(QStringLiteral("width")))
-      text += QStringLiteral(" %1x%2").arg(st[QStringLiteral("width")].toInt()).arg(st[QStringLiteral("height")].toInt());
-    p.streams << text;
-  }
-  p.decoded = !p.streams.isEmpty();
-  return p;
-}
-
-// Whether ffmpeg decodes every frame of the file without an error.
-bool DecodesCleanly(const QString& file) {
-  QProcess ffmpeg;
-  ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), file,
-                                          QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-  if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) return false;
-  return ffmpeg.readAllStandardError().trimmed().isEmpty();
-}
-
-struct AgentPeer {
-  AgentPeer() : transport(QString::fromLatin1(kAgentWindowClass)) {
-    transport.setHandler(SRM_RESULT, [this](const Message& m) {
-      results.push_back(m.wParam);
-      return int64_t{0};
-    });
-    EXPECT_TRUE(transport.listen());
-  }
-  MessageTransport transport;
-  std::vector<int64_t> results;
-};
-
-// Starts a viewer on a fresh folder and waits until the first run has set
-// the channels up; returns the first channel found (0 on failure).
-int StartFirstRun(ViewerProcess& viewer) {
-  if (viewer.WaitFor(QStringLiteral(" ready$"), kStartUpMs).isEmpty()) return 0;
-  const QString firstRun = viewer.Lines().filter(QStringLiteral("first-run")).value(0);
-  return firstRun.section(QLatin1Char(' '), -1).toInt();
-}
-
-// The channel set-up of one first run, made once for the whole program: the
-// tests that are not about the first run start from it like a configured
-// viewer, instead of each scanning both tables again.
-struct ConfiguredChannels {
-  QByteArray mainSettings;
-  QByteArray channelSettings;
-  int firstChannel = 0;
-};
-
-const ConfiguredChannels& Configured() {
-  static const ConfiguredChannels configured = [] {
-    ConfiguredChannels result;
-    TempProgramFolder folder;
-    ViewerProcess viewer(folder);
-    result.firstChannel = StartFirstRun(viewer);
-    MessageTransport link(QStringLiteral("E2E_SEED"));
-    link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
-    if (viewer.Finished()) {
-      result.mainSettings = folder.read(QStringLiteral("QelMIRA.cfg"));
-      result.channelSettings = folder.read(QStringLiteral("QelMIRA2.cfg"));
-    }
-    return result;
-  }();
-  return configured;
-}
-
-// Puts the configured settings into a test's folder; false when the one
-// first run failed.
-bool Configure(const TempProgramFolder& folder) {
-  const ConfiguredChannels& configured = Configured();
-  if (configured.firstChannel <= 0 || configured.channelSettings.isEmpty()) return false;
-  folder.write(QStringLiteral("QelMIRA.cfg"), configured.mainSettings);
-  folder.write(QStringLiteral("QelMIRA2.cfg"), configured.channelSettings);
-  return true;
-}
 
 TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
   TempProgramFolder folder;
@@ -329,6 +220,16 @@ TEST(ViewerEndToEnd, ScheduledRecordingRecordsTheEntrysChannelAndFormatForItsDur
   const QString recorded = viewer.WaitFor(QStringLiteral(" recorded "));
   ASSERT_FALSE(recorded.isEmpty());
   EXPECT_EQ(FileOf(recorded), FileOf(started));
+  // Listed as a scheduled item of the entry's channel, and saved at once.
+  const QString listed = viewer.Lines().filter(QStringLiteral(" recorded-item ")).value(0);
+  EXPECT_TRUE(listed.endsWith(QStringLiteral(" recorded-item 1 %1 %2").arg(other).arg(FileOf(started))))
+      << listed.toStdString();
+  const auto items = ReadPlayItems(folder.read(QStringLiteral("PLAYITEMS.LST")));
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_TRUE(items->front().scheduled);
+  EXPECT_EQ(items->front().title, QStringLiteral("Scheduled"));
+  EXPECT_EQ(items->front().channel, other);
   // Afterwards the viewer is back on live TV and on the channel it showed.
   EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
   const QStringList untilEnd = viewer.Lines().mid(at, viewer.Lines().indexOf(recorded) - at);

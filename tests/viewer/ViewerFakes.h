@@ -54,29 +54,49 @@ class FakeRecording : public RecordingControl {
 
 // The activities as the program binds them today: the features that do not
 // exist yet are the program's stand-ins (their notices are kept); snapshots,
-// table scans, FM tuning, time shifting and the recorded list are recorded.
+// table scans, FM tuning, time shifting, the players and the recorded list
+// are recorded, and answer as the test sets them.
 class FakeActivities : public UnavailableMosaic,
-                       public UnavailableTimeShift,
-                       public UnavailablePlayback,
+                       public TimeShiftPort,
+                       public PlaybackPort,
                        public UnavailableSetupDialogs,
                        public SnapshotPort,
                        public FMTuningPort,
                        public ChannelScanPort {
  public:
-  FakeActivities()
-      : UnavailableMosaic(Notice()),
-        UnavailableTimeShift(Notice()),
-        UnavailablePlayback(Notice()),
-        UnavailableSetupDialogs(Notice()) {}
+  FakeActivities() : UnavailableMosaic(Notice()), UnavailableSetupDialogs(Notice()) {}
 
   ViewerActivities Ports() {
     return ViewerActivities{this, this, this, this, this, this, this};
   }
 
+  // Time shifting.
+  bool StartTimeShift() override { return Log("timeshift-start", timeShiftOk); }
+  bool StopTimeShift() override { return Log("timeshift-stop", true); }
+  bool StartTimeShiftPlayback() override { return Log("timeshift-play", player = timeShiftOk); }
+  bool TimeShiftReady() const override { return timeShiftReady; }
+  void ToggleTimeShiftPicture() override { Log("timeshift-picture", true); }
+
+  // Players: one exists after a play that succeeded, until it stops.
+  bool PlayFile(const QString& file) override { return Log(QStringLiteral("play ") + file, player = playOk); }
+  bool ShowPlaybackDialog() override { return UnavailablePlaybackDialog(Notice()); }
+  bool PlayQueueItem(int) override { return false; }
+  bool StopPlayback() override {
+    player = false;
+    return Log("stop-player", true);
+  }
+  bool PlayerExists() const override { return player; }
+  bool FilePlayerExists() const override { return player && filePlayer; }
+  bool Pause() override { return Log("pause", player); }
+  bool Resume() override { return Log("resume", player); }
+  void Forward() override { Log("forward", true); }
+  void Backward() override { Log("backward", true); }
+  void Faster() override { Log("faster", true); }
+  void Slower() override { Log("slower", true); }
   void AddRecordedItem(const QString& file, bool scheduled, int channel) override {
     recorded << QStringLiteral("%1 %2 %3").arg(file).arg(scheduled).arg(channel);
   }
-  bool StartTimeShift() override { return timeShiftOk ? true : UnavailableTimeShift::StartTimeShift(); }
+
   void ScanTable(bool antenna) override { scans.push_back(antenna); }
   bool Snapshot() override {
     ++snapshots;
@@ -88,12 +108,21 @@ class FakeActivities : public UnavailableMosaic,
   QStringList recorded;
   std::vector<bool> scans;
   bool timeShiftOk = false;
+  bool timeShiftReady = false;
+  bool playOk = false;
+  bool player = false;
+  bool filePlayer = true;
+  QStringList playerCalls;
   int snapshots = 0;
   bool snapshotOk = false;
   QStringList fmSteps;
   QStringList notices;  // what the stand-ins told the user
 
  private:
+  bool Log(const QString& call, bool result) {
+    playerCalls << call;
+    return result;
+  }
   UnavailableNotice Notice() {
     return [this](const QString& text) { notices << text; };
   }

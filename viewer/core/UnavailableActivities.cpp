@@ -17,23 +17,8 @@ bool UnavailableMosaic::StartChannelPreview() {
   return false;
 }
 
-bool UnavailableTimeShift::StartTimeShift() {
-  Tell(notice_, "Time shifting");
-  return false;
-}
-
-bool UnavailableTimeShift::StartTimeShiftPlayback() {
-  Tell(notice_, "Time-shift playback");
-  return false;
-}
-
-bool UnavailablePlayback::PlayFile(const QString&) {
-  Tell(notice_, "Playback");
-  return false;
-}
-
-bool UnavailablePlayback::ShowPlaybackDialog() {
-  Tell(notice_, "Playback");
+bool UnavailablePlaybackDialog(const UnavailableNotice& notice) {
+  Tell(notice, "The playback dialog");
   return false;
 }
 

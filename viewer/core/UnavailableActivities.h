@@ -29,42 +29,9 @@ class UnavailableMosaic : public MosaicPort {
   UnavailableNotice notice_;
 };
 
-// UNFINISHED: time shifting.
-class UnavailableTimeShift : public TimeShiftPort {
- public:
-  explicit UnavailableTimeShift(UnavailableNotice notice) : notice_(std::move(notice)) {}
-  bool StartTimeShift() override;
-  bool StopTimeShift() override { return true; }
-  bool StartTimeShiftPlayback() override;
-  bool TimeShiftReady() const override { return false; }
-  void ToggleTimeShiftPicture() override {}
-
- private:
-  UnavailableNotice notice_;
-};
-
-// UNFINISHED: file playback, the play queue and the recorded list. The
-// recorded list is kept nowhere yet: a finished recording stays only on disk.
-class UnavailablePlayback : public PlaybackPort {
- public:
-  explicit UnavailablePlayback(UnavailableNotice notice) : notice_(std::move(notice)) {}
-  bool PlayFile(const QString& file) override;
-  bool ShowPlaybackDialog() override;
-  bool PlayQueueItem(int) override { return false; }
-  bool StopPlayback() override { return true; }
-  bool PlayerExists() const override { return false; }
-  bool FilePlayerExists() const override { return false; }
-  bool Pause() override { return false; }
-  bool Resume() override { return false; }
-  void Forward() override {}
-  void Backward() override {}
-  void Faster() override {}
-  void Slower() override {}
-  void AddRecordedItem(const QString&, bool, int) override {}
-
- private:
-  UnavailableNotice notice_;
-};
+// UNFINISHED: the playback dialog, which chooses what to play. Tells the
+// user so and returns false (nothing was chosen).
+bool UnavailablePlaybackDialog(const UnavailableNotice& notice);
 
 // UNFINISHED: the setup dialog, the TV setup wizard and the dialogs that add
 // a memory channel or an FM preset.

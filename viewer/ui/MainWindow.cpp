@@ -72,6 +72,7 @@ TFormMainWindow::TFormMainWindow(TMainInfo& main, const TUIInfo& items, QWidget*
   });
 
   popup_.OnItem = [this](MenuItem item) { MenuItemTriggered(item); };
+  pictures_.OnWindowCreated = [this](VideoWindow& window) { BindVideoWindow(window); };
   LayoutBorders();
 }
 
@@ -196,52 +197,6 @@ void TFormMainWindow::SetAlwaysOnTop(bool on) {
 
 void TFormMainWindow::ReapplyAlwaysOnTop() { SetAlwaysOnTop(main_.AlwaysOnTop); }
 
-// ---------------------------------------------------------------- video window
-
-void TFormMainWindow::ShowVideoFrames(const std::shared_ptr<FrameSlot>& frames) {
-  if (!frames) {
-    if (video_) {
-      video_->SetSlot(nullptr);
-      video_->hide();
-    }
-    return;
-  }
-  if (!video_) {
-    video_ = new VideoWindow(this);  // owned by this window
-    video_->SetPopupMenu(&popup_);
-    video_->OnMouseDown = [this](QMouseEvent* e) {
-      if (e->button() == Qt::LeftButton) DragPress(e->globalPosition().toPoint());
-    };
-    video_->OnMouseMove = [this](QMouseEvent* e) {
-      if (e->buttons() == Qt::LeftButton) DragMove(e->globalPosition().toPoint());
-    };
-    video_->OnDoubleClick = [this] { DoubleClick(); };
-    video_->lower();
-  }
-  video_->SetSlot(frames);
-  video_->show();
-  PlaceVideo();
-  LayoutBorders();
-}
-
-VideoWindow* TFormMainWindow::Video() const { return video_.data(); }
-
-void TFormMainWindow::PlaceVideo() {
-  if (!video_) return;
-  QSize screen = size();
-  if (QScreen* s = this->screen()) screen = s->size();
-  video_->setGeometry(FitVideo(aspect_, fullScreen_, screen, rect()));
-  if (fullScreen_) video_->raise();
-}
-
-void TFormMainWindow::ShowVideoText(const QString& text) {
-  if (video_) video_->ShowOSDText(text);
-}
-
-void TFormMainWindow::HideVideoText() {
-  if (video_) video_->HideOSDText();
-}
-
 // ---------------------------------------------------------------- mouse
 
 void TFormMainWindow::DragPress(QPoint globalPos) {
@@ -272,17 +227,6 @@ void TFormMainWindow::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TFormMainWindow::mouseDoubleClickEvent(QMouseEvent*) { DoubleClick(); }
-
-void TFormMainWindow::DoubleClick() {
-  const uint8_t s = main_.State;
-  if (s == vsChannelPreview) {
-    if (OnCommand) OnCommand(CommandCode::ChannelPreview);
-    return;
-  }
-  // Swapping the pictures of picture-in-picture needs the file player; until
-  // it exists a double-click toggles full screen in every state.
-  SetFullScreen(!fullScreen_);
-}
 
 void TFormMainWindow::contextMenuEvent(QContextMenuEvent* event) { popup_.popup(event->globalPos()); }
 

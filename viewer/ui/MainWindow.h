@@ -6,6 +6,7 @@
 #include "viewer/core/ViewerPorts.h"
 #include "viewer/ui/MainMenuModel.h"
 #include "viewer/ui/MainPopupMenu.h"
+#include "viewer/ui/PlayerPictures.h"
 #include "viewer/ui/SkinArt.h"
 
 #include <QLabel>
@@ -69,6 +70,15 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void HideVideoText();
   // The video window; null until the first picture.
   VideoWindow* Video() const;
+  // A player's frames (null: the player went away); thirdSize keeps the
+  // live picture in view beside it (picture-in-picture).
+  void ShowPlayerFrames(const std::shared_ptr<FrameSlot>& frames, bool thirdSize);
+  // The player's picture hidden (the live one in view) or shown again.
+  void SetPlayerHidden(bool hide);
+  // The small time-shift picture while time shifting records.
+  void ToggleTimeShiftPicture();
+  void HideTimeShiftPicture();
+  const PlayerPictures& Pictures() const { return pictures_; }
   // A second start asks this instance to come to the front.
   void Activate();
   // The capture device went away: close normally.
@@ -151,6 +161,8 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   // The video window's place: the client area, or in full screen with a
   // scale mode the centred aspect, above the borders.
   void PlaceVideo();
+  // The main window's mouse handlers and menu for a video window.
+  void BindVideoWindow(VideoWindow& window);
   void PaintMenuButton(int button, MenuLook look);
   void DoubleClick();
   void DragPress(QPoint globalPos);
@@ -168,6 +180,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   const TMultiLangInfo* language_ = nullptr;
   VolumeControl* volume_ = nullptr;
   QPointer<VideoWindow> video_;
+  PlayerPictures pictures_{*this};
 
   MainMenuModel menu_;
   MainPopupMenu popup_;

@@ -1,0 +1,262 @@
+#include "apps/viewer/PlayerActivities.h"
+
+#include "shared/TimeStamp.h"
+#include "shared/platform/Clock.h"
+#include "shared/widgets/WarningForm.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/core/MainInfo.h"
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/playback/PlaybackFileKind.h"
+#include "viewer/playback/PlaybackInfo.h"
+#include "viewer/playback/PlaybackProject.h"
+#include "viewer/playback/TimeShiftPlaybackProject.h"
+#include "viewer/ui/MainWindow.h"
+
+#include <QTimer>
+
+namespace orvel::viewer {
+
+namespace {
+
+const char* const kTransportStreamText = "Cannot support MPEG2 transport stream playback...";
+
+bool IsAudioRecording(RecordingKind kind) { return kind == RecordingKind::Wave || kind == RecordingKind::Mp3; }
+
+template <class Player>
+qint64 PictureMs(Player& player) {
+  return player.Pipeline().PicturePosition().value_or(-1000000) / 1000000;
+}
+
+}  // namespace
+
+PlayerActivities::PlayerActivities(Dependencies deps) : d_(std::move(deps)) {
+  d_.lists->PlayFile = [this](const QString& file) { return PlayFile(file); };
+}
+
+PlayerActivities::~PlayerActivities() {
+  d_.lists->PlayFile = nullptr;
+  file_.reset();
+  timeShift_.reset();
+}
+
+// ---------------------------------------------------------------- time shifting
+
+bool PlayerActivities::StartTimeShift() {
+  if (!d_.engine->StartTimeShift()) return false;
+  keptTimeShiftStart_.reset();
+  if (d_.engine->KeepsTimeShift()) keptTimeShiftStart_ = ToTimeStamp(d_.clock->now());
+  return true;
+}
+
+bool PlayerActivities::StopTimeShift() {
+  StopTimeShiftPlayback();
+  d_.window->HideTimeShiftPicture();
+  const QString file = d_.engine->OutputFileName;
+  const bool stopped = d_.engine->StopTimeShift();
+  if (stopped && keptTimeShiftStart_) {
+    TPlaybackItem item;
+    item.StartTime = *keptTimeShiftStart_;
+    item.EndTime = ToTimeStamp(d_.clock->now());
+    item.Channel = ChannelForItem();
+    item.FileName = file;
+    item.Title = QString::fromLatin1(kTimeShiftItemTitle);
+    AddItem(item);
+  }
+  keptTimeShiftStart_.reset();
+  return stopped;
+}
+
+bool PlayerActivities::StartTimeShiftPlayback() {
+  const bool live = d_.engine->Capturing && d_.engine->TimeShifting;
+  if (!OpenTimeShiftPlayer(d_.engine->OutputFileName, live)) return false;
+  ShowPlayer(false);
+  return timeShift_->Play();
+}
+
+bool PlayerActivities::TimeShiftReady() const { return d_.engine->TimeShiftReady; }
+
+void PlayerActivities::ToggleTimeShiftPicture() {
+  if (d_.main->State == vsTimeShifting)
+    d_.window->ToggleTimeShiftPicture();
+  else if (timeShift_)
+    d_.window->SetPlayerHidden(!d_.window->Pictures().PlayerHidden());
+}
+
+// A player that does not open is not kept: no player stays behind that
+// could neither play nor show a picture.
+bool PlayerActivities::OpenTimeShiftPlayer(const QString& video, bool live) {
+  auto player = std::make_unique<TTimeShiftPlaybackProject>(*d_.clock, !live);
+  player->LiveSource = live;
+  player->VideoFile = video;
+  player->AudioFile = CompanionAudioFile(video);
+  TCaptureInfo* engine = d_.engine;
+  player->ElapsedSeconds = [engine] { return static_cast<int>(engine->ElapsedSeconds); };
+  player->OnWarning = [](WarningCode code) { ShowWarning(code); };
+  player->OnWarningText = [](const QString& text) { ShowWarningText(text); };
+  player->OnProgress = [this](TTimeShiftPlaybackProject& p, int percent, int position, int duration) {
+    if (OnPlayerProgress) OnPlayerProgress(percent, position, duration, PictureMs(p));
+  };
+  if (!player->Open()) return false;
+  timeShift_ = std::move(player);
+  return true;
+}
+
+bool PlayerActivities::StopTimeShiftPlayback() {
+  if (!timeShift_ || !timeShift_->Stop()) return false;
+  timeShift_->WaitStopped();
+  timeShift_.reset();
+  d_.window->ShowPlayerFrames(nullptr, false);
+  return true;
+}
+
+// ---------------------------------------------------------------- file playback
+
+bool PlayerActivities::PlayFile(const QString& file) {
+  if (file_)
+    StopFilePlayback();
+  else if (timeShift_)
+    StopTimeShiftPlayback();
+  if (FileKindOf(file) == PlaybackFileKind::TimeShiftVideo) {
+    if (!OpenTimeShiftPlayer(file, false)) return false;
+    ShowPlayer(d_.main->PictureInPicture);
+    return timeShift_->Play();
+  }
+  return OpenFilePlayer(file);
+}
+
+bool PlayerActivities::OpenFilePlayer(const QString& file) {
+  const bool soundOnly = FileKindOf(file) == PlaybackFileKind::SoundOnly;
+  file_ = std::make_unique<TPlaybackProject>(*d_.clock, file, soundOnly);
+  file_->OnWarning = [](WarningCode code) { ShowWarning(code); };
+  file_->OnProgress = [this](TPlaybackProject& p, int percent, int position, int duration) {
+    if (OnPlayerProgress) OnPlayerProgress(percent, position, duration, PictureMs(p));
+  };
+  // The end arrives from inside the player: what follows (a stop, the next
+  // queue entry) releases it, so it runs once the player has returned.
+  file_->OnEnd = [this](TPlaybackProject&) {
+    QTimer::singleShot(0, d_.window, [this] {
+      if (d_.main->PlayGivenFile) {
+        if (OnSingleFileEnded) OnSingleFileEnded();
+      } else if (d_.lists->Queue().size() > 1) {
+        d_.lists->NextQueueItem();
+      }
+    });
+  };
+  if (IsTransportStream(file)) {
+    ShowWarningText(QString::fromLatin1(kTransportStreamText));
+    return false;
+  }
+  if (!file_->Open()) return false;
+  ShowPlayer(d_.main->PictureInPicture);
+  return file_->Play();
+}
+
+void PlayerActivities::ShowPlayer(bool thirdSize) {
+  if (file_ && file_->IsAudioOnly()) return;  // a sound file leaves the picture as it is
+  const auto& frames = file_ ? file_->Slot() : timeShift_->Slot();
+  d_.window->ShowPlayerFrames(frames, thirdSize);
+}
+
+bool PlayerActivities::StopFilePlayback() {
+  if (!file_) return false;
+  if (file_->Stop()) file_->WaitStopped();
+  const bool hadPicture = !file_->IsAudioOnly();
+  file_.reset();
+  if (hadPicture) d_.window->ShowPlayerFrames(nullptr, false);
+  return true;
+}
+
+bool PlayerActivities::ShowPlaybackDialog() { return UnavailablePlaybackDialog(d_.notice); }
+
+bool PlayerActivities::PlayQueueItem(int index) { return d_.lists->PlayQueueItem(index); }
+
+bool PlayerActivities::StopPlayback() {
+  if (file_) return StopFilePlayback();
+  if (timeShift_) return StopTimeShiftPlayback();
+  return true;
+}
+
+bool PlayerActivities::PlayerExists() const { return file_ || timeShift_; }
+bool PlayerActivities::FilePlayerExists() const { return file_ != nullptr; }
+
+bool PlayerActivities::Pause() {
+  if (timeShift_) return timeShift_->Playing && timeShift_->Pause();
+  return file_ && file_->Playing && file_->Pause();
+}
+
+bool PlayerActivities::Resume() {
+  if (timeShift_) return !timeShift_->Playing && timeShift_->Play();
+  return file_ && !file_->Playing && file_->Play();
+}
+
+void PlayerActivities::Forward() {
+  if (timeShift_)
+    timeShift_->JumpForward();
+  else if (file_)
+    file_->JumpForward();
+}
+
+void PlayerActivities::Backward() {
+  if (timeShift_)
+    timeShift_->JumpBack();
+  else if (file_)
+    file_->JumpBack();
+}
+
+// The time-shift player has one rate only.
+void PlayerActivities::Faster() {
+  if (file_ && !timeShift_) file_->Faster();
+}
+
+void PlayerActivities::Slower() {
+  if (file_ && !timeShift_) file_->Slower();
+}
+
+// ---------------------------------------------------------------- recorded items
+
+int PlayerActivities::ChannelForItem() const {
+  const TChannelInfo& c = *d_.channels;
+  return c.InputSource == kInputTuner ? c.CurrentChannel() : 0;
+}
+
+// The engine still holds the finished recording's seconds and settings. The
+// state machine, which stops manual recordings, does not know the channel
+// store, so a manual recording's channel is looked up here; a scheduled
+// recording brings its own.
+void PlayerActivities::AddRecordedItem(const QString& file, bool scheduled, int channel) {
+  const QDateTime now = d_.clock->now();
+  TPlaybackItem item;
+  item.StartTime = ToTimeStamp(now.addSecs(-d_.engine->ElapsedSeconds));
+  item.EndTime = ToTimeStamp(now);
+  item.Channel = scheduled ? channel : ChannelForItem();
+  item.Scheduled = scheduled;
+  item.AudioOnly = d_.engine->Recording.IsAudioOnly() || IsAudioRecording(d_.engine->CurrentRecordingKind());
+  item.FileName = file;
+  item.Title = scheduled ? QString::fromLatin1(kScheduledItemTitle) : QString();
+  AddItem(item);
+}
+
+// Saved at once: the agent may close the viewer or power the machine off
+// right after a scheduled recording, and a crash must not lose the list.
+void PlayerActivities::AddItem(TPlaybackItem item) {
+  if (!d_.lists->AddItem(item)) return;
+  d_.lists->SaveItems();
+  if (OnItemAdded) OnItemAdded(item);
+}
+
+// ---------------------------------------------------------------- snapshots
+
+bool PlayerActivities::Snapshot() {
+  bool taken = false;
+  if (file_)
+    taken = file_->Snapshot(*d_.snapshots);
+  else if (timeShift_)
+    taken = timeShift_->Snapshot(*d_.snapshots);
+  else
+    taken = d_.engine->TakeSnapshot();
+  if (OnSnapshot) OnSnapshot(taken, d_.snapshots->Count());
+  return taken;
+}
+
+}  // namespace orvel::viewer

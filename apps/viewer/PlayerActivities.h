@@ -1,0 +1,101 @@
+#pragma once
+
+#include "viewer/core/ActivityPorts.h"
+#include "viewer/core/UnavailableActivities.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+class Clock;
+class TCaptureInfo;
+class TChannelInfo;
+class TSnapshotInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
+class TFormMainWindow;
+class TMainInfo;
+class TPlaybackInfo;
+class TPlaybackProject;
+class TTimeShiftPlaybackProject;
+struct TPlaybackItem;
+
+// Time shifting, file playback and the recorded list as the viewer runs
+// them: the engine's time-shift recording with its player behind it, the
+// file player, the play queue, the snapshots of whichever picture is shown,
+// and the recorded items of every recording. The players' pictures go to the
+// main window. One player at a time.
+class PlayerActivities : public TimeShiftPort, public PlaybackPort, public SnapshotPort {
+ public:
+  struct Dependencies {
+    TCaptureInfo* engine = nullptr;
+    TChannelInfo* channels = nullptr;
+    TMainInfo* main = nullptr;
+    TPlaybackInfo* lists = nullptr;
+    TSnapshotInfo* snapshots = nullptr;
+    TFormMainWindow* window = nullptr;
+    Clock* clock = nullptr;
+    // Tells the user that a feature is not there yet.
+    UnavailableNotice notice;
+  };
+  explicit PlayerActivities(Dependencies deps);
+  ~PlayerActivities() override;
+
+  // TimeShiftPort.
+  bool StartTimeShift() override;
+  bool StopTimeShift() override;
+  bool StartTimeShiftPlayback() override;
+  bool TimeShiftReady() const override;
+  void ToggleTimeShiftPicture() override;
+
+  // PlaybackPort.
+  bool PlayFile(const QString& file) override;
+  bool ShowPlaybackDialog() override;
+  bool PlayQueueItem(int index) override;
+  bool StopPlayback() override;
+  bool PlayerExists() const override;
+  bool FilePlayerExists() const override;
+  bool Pause() override;
+  bool Resume() override;
+  void Forward() override;
+  void Backward() override;
+  void Faster() override;
+  void Slower() override;
+  void AddRecordedItem(const QString& file, bool scheduled, int channel) override;
+
+  // SnapshotPort: the file player's picture, else the time-shift player's,
+  // else the live one.
+  bool Snapshot() override;
+
+  // Position reports of the player (once a second and after each seek).
+  std::function<void(int percent, int position, int duration, qint64 pictureMs)> OnPlayerProgress;
+  // A file played alone ended (the viewer then stops playback).
+  std::function<void()> OnSingleFileEnded;
+  // A recorded item was added and the list saved.
+  std::function<void(const TPlaybackItem& item)> OnItemAdded;
+  // After every snapshot attempt: whether it was taken, the list's count.
+  std::function<void(bool taken, int count)> OnSnapshot;
+
+ private:
+  bool StopFilePlayback();
+  bool StopTimeShiftPlayback();
+  bool OpenTimeShiftPlayer(const QString& video, bool live);
+  bool OpenFilePlayer(const QString& file);
+  void BindTimeShiftPlayer();
+  void ShowPlayer(bool thirdSize);
+  void AddItem(TPlaybackItem item);
+  int ChannelForItem() const;
+
+  Dependencies d_;
+  std::unique_ptr<TPlaybackProject> file_;
+  std::unique_ptr<TTimeShiftPlaybackProject> timeShift_;
+  // The start of a kept time shift, until it stops.
+  std::optional<double> keptTimeShiftStart_;
+};
+
+}  // namespace orvel::viewer

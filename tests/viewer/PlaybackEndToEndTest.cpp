@@ -1,0 +1,125 @@
+// The players and time shifting in the real viewer, as a process on the
+// virtual card: the recorded list, playing the last recording, and time
+// shifting with pause, play and jumps behind live TV.
+#include "tests/viewer/ViewerEndToEnd.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace orvel::test {
+namespace {
+
+// The numbers of a player's position report: percent, position, duration
+// (seconds) and the picture shown (ms on the recording's time line).
+struct PlayerReport {
+  int percent = -1, position = -1, duration = -1;
+  qint64 pictureMs = -1;
+};
+
+PlayerReport ReportOf(const QString& line) {
+  const QStringList f = line.split(QLatin1Char(' '));
+  if (f.size() < 6) return {};
+  return {f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toLongLong()};
+}
+
+PlayerReport NextReport(ViewerProcess& viewer) { return ReportOf(viewer.WaitFor(QStringLiteral(" play-progress "))); }
+
+// A manual recording made through the commands is listed at once; the
+// command that plays the last recording plays it with a moving picture; the
+// list is in "PLAYITEMS.LST" after the viewer closed.
+TEST(ViewerEndToEnd, ManualRecordingIsListedAndPlaysAsTheLastRecording) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  ViewerProcess viewer(folder);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Trace().toStdString();
+  MessageTransport link(QStringLiteral("E2E_PEER"));
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Capture), 0});
+  const QString started = viewer.WaitFor(QStringLiteral(" recording "));
+  ASSERT_FALSE(started.isEmpty());
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" progress 3 ")).isEmpty());
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
+  const QString listed = viewer.WaitFor(QStringLiteral(" recorded-item "));
+  EXPECT_TRUE(listed.endsWith(QStringLiteral(" recorded-item 0 %1 %2").arg(Configured().firstChannel).arg(FileOf(started))))
+      << listed.toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::PlayLast), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 4$")).isEmpty()) << viewer.Trace().toStdString();
+  const PlayerReport first = NextReport(viewer);
+  PlayerReport later = NextReport(viewer);
+  later = NextReport(viewer);
+  EXPECT_GE(first.duration, 2);
+  EXPECT_GT(later.pictureMs, first.pictureMs) << viewer.Trace().toStdString();
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
+  ASSERT_TRUE(viewer.Finished());
+  const auto items = ReadPlayItems(folder.read(QStringLiteral("PLAYITEMS.LST")));
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ(items->front().file, FileOf(started));
+  EXPECT_EQ(items->front().channel, Configured().firstChannel);
+  EXPECT_FALSE(items->front().scheduled);
+  EXPECT_TRUE(items->front().title.isEmpty());
+}
+
+// Time shifting: the recording starts, is ready to play after 16 s, plays
+// behind live; a pause holds the picture while the recording goes on, play
+// goes on from there; a jump keeps 9 s behind the recording; the stop
+// deletes both time-shift files.
+TEST(ViewerEndToEnd, TimeShiftPausesAndResumesBehindLive) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  ViewerProcess viewer(folder);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Trace().toStdString();
+  MessageTransport link(QStringLiteral("E2E_PEER"));
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::TimeShift), 0});
+  const QString shifting = viewer.WaitFor(QStringLiteral(" timeshift "));
+  ASSERT_FALSE(shifting.isEmpty()) << viewer.Trace().toStdString();
+  const QString video = FileOf(shifting);
+  EXPECT_TRUE(video.endsWith(QStringLiteral("/ts0.mpv"))) << video.toStdString();
+  // Play is refused until enough is recorded.
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" timeshift-ready$"), 2 * kGenerousMs).isEmpty());
+  const QStringList beforeReady = viewer.Lines();
+  EXPECT_TRUE(beforeReady.filter(QStringLiteral(" state 7")).isEmpty());
+  EXPECT_GE(beforeReady.filter(QRegularExpression(QStringLiteral(" progress \\d+ "))).size(), 15);
+
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 7$")).isEmpty()) << viewer.Trace().toStdString();
+  PlayerReport playing = NextReport(viewer);
+  const PlayerReport moved = NextReport(viewer);
+  EXPECT_GT(moved.pictureMs, playing.pictureMs);
+  EXPECT_GE(moved.duration, 16);
+
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Pause), 0});
+  const PlayerReport paused = NextReport(viewer);
+  PlayerReport stillPaused;
+  for (int i = 0; i < 5; ++i) stillPaused = NextReport(viewer);
+  EXPECT_NEAR(double(stillPaused.pictureMs), double(paused.pictureMs), 100.0);
+  EXPECT_GE(stillPaused.duration, paused.duration + 4);  // the recording went on
+
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
+  NextReport(viewer);
+  const PlayerReport resumed = NextReport(viewer);
+  EXPECT_GT(resumed.pictureMs, stillPaused.pictureMs);
+  EXPECT_LT(resumed.pictureMs, stillPaused.pictureMs + 3000);  // on from where it paused
+
+  // Jumps forward stop 9 s behind the recording.
+  for (int i = 0; i < 5; ++i) link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Forward), 0});
+  PlayerReport jumped;
+  for (int i = 0; i < 5; ++i) jumped = NextReport(viewer);  // one report per jump
+  EXPECT_LE(jumped.position, jumped.duration - 8) << viewer.Trace().toStdString();
+  EXPECT_GE(jumped.position, jumped.duration - 11) << viewer.Trace().toStdString();
+
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(video));
+  EXPECT_FALSE(QFileInfo::exists(video.chopped(1) + QLatin1Char('a')));
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
+  ASSERT_TRUE(viewer.Finished());
+}
+
+}  // namespace
+}  // namespace orvel::test
