@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QKeyEvent>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,71 @@ TEST_F(WindowFixture, LiveFramesShowInTheVideoWindowWithTheTextOverThem) {
   window.ShowVideoFrames(nullptr);
   EXPECT_TRUE(video->isHidden());
   EXPECT_EQ(video->Slot(), nullptr);
+}
+
+// A player's picture covers the live one; with picture-in-picture the live
+// picture stays in a third-size place at the top left inside the borders,
+// a double-click swaps the two (never while time shifting), and the text
+// goes over the picture in the main place.
+TEST_F(WindowFixture, PlayerPictureOverOrBesideTheLiveOne) {
+  window.show();
+  window.resize(490, 397);
+  const auto live = std::make_shared<FrameSlot>();
+  window.ShowVideoFrames(live);
+  VideoWindow* const liveWindow = window.Video();
+  const auto played = std::make_shared<FrameSlot>();
+
+  window.ShowPlayerFrames(played, false);
+  VideoWindow* const player = window.Pictures().Player();
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->Slot(), played);
+  EXPECT_EQ(player->geometry(), window.rect());
+  window.ShowVideoText("Play");
+  EXPECT_EQ(player->OSDText(), "Play");
+  window.SetPlayerHidden(true);  // the live picture in view
+  EXPECT_TRUE(player->isHidden());
+  window.SetPlayerHidden(false);
+  EXPECT_FALSE(player->isHidden());
+
+  window.ShowPlayerFrames(played, true);
+  const QRect third(TFormMainWindow::kSideBorder, TFormMainWindow::kTopBorder, (490 - 20) / 3, (397 - 27) / 3);
+  EXPECT_EQ(liveWindow->geometry(), third);
+  EXPECT_EQ(player->geometry(), window.rect());
+  main.State = vsPlayback;
+  QTest::mouseDClick(&window, Qt::LeftButton);
+  EXPECT_TRUE(window.Pictures().Swapped());
+  EXPECT_EQ(liveWindow->geometry(), window.rect());
+  EXPECT_EQ(player->geometry(), third);
+  EXPECT_FALSE(window.IsFullScreen());
+  QTest::mouseDClick(&window, Qt::LeftButton);
+  EXPECT_FALSE(window.Pictures().Swapped());
+  main.State = vsTimeShiftPlayback;  // time shifting: full screen instead
+  QTest::mouseDClick(&window, Qt::LeftButton);
+  EXPECT_FALSE(window.Pictures().Swapped());
+  EXPECT_TRUE(window.IsFullScreen());
+  window.SetFullScreen(false);
+
+  window.ShowPlayerFrames(nullptr, false);
+  EXPECT_TRUE(player->isHidden());
+  EXPECT_EQ(liveWindow->geometry(), window.rect());
+}
+
+// The small time-shift picture shows the live frames in the bottom right
+// corner inside the borders, and takes the double-click while shown.
+TEST_F(WindowFixture, SmallTimeShiftPictureTogglesAndTakesTheDoubleClick) {
+  window.show();
+  const auto live = std::make_shared<FrameSlot>();
+  window.ShowVideoFrames(live);
+  main.State = vsTimeShifting;
+  window.ToggleTimeShiftPicture();
+  ASSERT_TRUE(window.Pictures().TimeShiftPictureShown());
+  EXPECT_EQ(PlayerPictures::TimeShiftPicturePlace(window.rect().adjusted(10, 17, -10, -10)).size(), QSize(73, 57));
+  QTest::mouseDClick(&window, Qt::LeftButton);
+  EXPECT_FALSE(window.IsFullScreen());
+  window.ToggleTimeShiftPicture();
+  EXPECT_FALSE(window.Pictures().TimeShiftPictureShown());
+  QTest::mouseDClick(&window, Qt::LeftButton);
+  EXPECT_TRUE(window.IsFullScreen());
 }
 
 TEST(SavePictureDialogTest, ShowsTheFilterTextsAndProposesSnapshot) {
