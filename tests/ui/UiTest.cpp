@@ -333,12 +333,24 @@ TEST_F(WindowFixture, PlayerPictureOverOrBesideTheLiveOne) {
   const auto live = std::make_shared<FrameSlot>();
   window.ShowVideoFrames(live);
   VideoWindow* const liveWindow = window.Video();
+  // The player's first picture arrives while it opens, before its window
+  // watches it: it shows at once, and the next ones follow.
   const auto played = std::make_shared<FrameSlot>();
+  QImage first(64, 48, QImage::Format_RGB32);
+  first.fill(Qt::red);
+  played->Store(first, 0, 0);
+  QCoreApplication::processEvents();
 
   window.ShowPlayerFrames(played, false);
   VideoWindow* const player = window.Pictures().Player();
   ASSERT_TRUE(player);
   EXPECT_EQ(player->Slot(), played);
+  EXPECT_EQ(player->CurrentImage().pixelColor(1, 1), QColor(Qt::red));
+  QImage second = first;
+  second.fill(Qt::blue);
+  played->Store(second, 40000000, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(player->CurrentImage().pixelColor(1, 1), QColor(Qt::blue));
   EXPECT_EQ(player->geometry(), window.rect());
   window.ShowVideoText("Play");
   EXPECT_EQ(player->OSDText(), "Play");

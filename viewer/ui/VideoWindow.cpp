@@ -19,9 +19,15 @@ void VideoWindow::SetSlot(std::shared_ptr<FrameSlot> slot) {
   disconnect(connection_);
   slot_ = std::move(slot);
   current_ = QImage();
-  if (slot_)
+  if (slot_) {
     connection_ = connect(slot_.get(), &FrameSlot::FrameArrived, this, &VideoWindow::FrameArrived,
                           Qt::QueuedConnection);
+    // A picture stored before this window watched the slot (a player's
+    // first picture comes while it opens) shows at once; taking it also
+    // clears the slot's pending notice, without which no further notice
+    // would come.
+    current_ = slot_->TakeLatest();
+  }
   update();
 }
 

@@ -1,0 +1,143 @@
+// The processor time the viewer spends on time shifting, on the virtual
+// card, offscreen, beside live TV alone measured in the same run:
+//   - live TV alone (the reference);
+//   - time shifting: the time-shift recording beside the live picture;
+//   - time-shift playback: the recording and its player behind it.
+// Each figure is the viewer process's user + system time over a window of
+// wall time (from /proc), in percent of one core.
+//
+//   timeshift_benchmark [--seconds N] [--viewer PATH]
+
+#include "shared/ProtocolMessages.h"
+#include "shared/platform/MessageTransport.h"
+#include "viewer/core/CommandCode.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+
+using namespace orvel;
+using namespace orvel::viewer;
+
+namespace {
+
+// User + system seconds of a process so far.
+std::optional<double> CpuSeconds(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray text = stat.readAll();
+  // The command name may hold blanks: the fields count from its ')'.
+  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+  if (fields.size() < 15) return std::nullopt;
+  const double ticks = fields[11].toDouble() + fields[12].toDouble();  // utime, stime
+  return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+class Viewer {
+ public:
+  Viewer(const QString& program, const QString& home) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), home);
+    env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), home + QStringLiteral("/run"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
+    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
+    qputenv("ORVEL_TERVO_RUNTIME_DIR", (home + QStringLiteral("/run")).toUtf8());
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(program, {});
+  }
+  ~Viewer() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(15000)) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  qint64 Pid() const { return process_.processId(); }
+  // Waits for a trace line containing `text`; false on timeout or exit.
+  bool WaitFor(const QString& text, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && process_.state() != QProcess::NotRunning) {
+      process_.waitForReadyRead(100);
+      while (process_.canReadLine())
+        if (QString::fromUtf8(process_.readLine()).contains(text)) return true;
+    }
+    return false;
+  }
+  // Reads (and drops) the trace for `ms`, so the viewer never blocks on it.
+  void Drain(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+      process_.waitForReadyRead(100);
+      process_.readAll();
+    }
+  }
+
+ private:
+  QProcess process_;
+};
+
+// Percent of one core the viewer used over `seconds` of wall time.
+std::optional<double> CpuPercent(Viewer& viewer, int seconds) {
+  const auto before = CpuSeconds(viewer.Pid());
+  QElapsedTimer wall;
+  wall.start();
+  viewer.Drain(seconds * 1000);
+  const auto after = CpuSeconds(viewer.Pid());
+  if (!before || !after) return std::nullopt;
+  return 100.0 * (*after - *before) / (double(wall.nsecsElapsed()) / 1e9);
+}
+
+void Send(MessageTransport& link, CommandCode code) {
+  link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, CommandNumber(code), 0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  int seconds = 20;
+  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == QLatin1String("--seconds")) seconds = std::max(args[i + 1].toInt(), 5);
+    if (args[i] == QLatin1String("--viewer")) program = args[i + 1];
+  }
+  QTemporaryDir home;
+  Viewer viewer(program, home.path());
+  // A first run sets the channels up before the picture of a station shows.
+  if (!viewer.WaitFor(QStringLiteral(" ready"), 300000)) {
+    std::fprintf(stderr, "the viewer did not start\n");
+    return 1;
+  }
+  viewer.Drain(3000);  // the start-up's own work settles
+  MessageTransport link(QStringLiteral("TIMESHIFT_BENCHMARK"));
+  const auto live = CpuPercent(viewer, seconds);
+  Send(link, CommandCode::TimeShift);
+  if (!viewer.WaitFor(QStringLiteral(" state 6"), 30000)) return 1;
+  const auto shifting = CpuPercent(viewer, std::min(seconds, 14));
+  if (!viewer.WaitFor(QStringLiteral(" timeshift-ready"), 60000)) return 1;
+  Send(link, CommandCode::Play);
+  if (!viewer.WaitFor(QStringLiteral(" state 7"), 30000)) return 1;
+  viewer.Drain(2000);
+  const auto playback = CpuPercent(viewer, seconds);
+  Send(link, CommandCode::Exit);
+  if (!live || !shifting || !playback) return 1;
+  std::printf("viewer CPU in %% of one core (virtual card, offscreen, %d s windows; %ld cores, load shared):\n",
+              seconds, sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("  live TV alone (reference):          %6.1f %%\n", *live);
+  std::printf("  time shifting (recording + live):   %6.1f %%  (%.2fx live)\n", *shifting, *shifting / *live);
+  std::printf("  time-shift playback (+ player):     %6.1f %%  (%.2fx live)\n", *playback, *playback / *live);
+  return 0;
+}
