@@ -147,6 +147,10 @@ bool PlayerActivities::OpenFilePlayer(const QString& file) {
     ShowWarningText(QString::fromLatin1(kTransportStreamText));
     return false;
   }
+  // A video file shows in the main window, also in FM radio, where it is
+  // hidden; it is hidden again when the player goes.
+  windowShownBefore_ = soundOnly || d_.window->isVisible();
+  if (!windowShownBefore_) d_.window->ShowMainWindow();
   if (!file_->Open()) return false;
   ShowPlayer(d_.main->PictureInPicture);
   return file_->Play();
@@ -164,6 +168,8 @@ bool PlayerActivities::StopFilePlayback() {
   const bool hadPicture = !file_->IsAudioOnly();
   file_.reset();
   if (hadPicture) d_.window->ShowPlayerFrames(nullptr, false);
+  if (!windowShownBefore_) d_.window->hide();
+  windowShownBefore_ = true;
   return true;
 }
 

@@ -94,6 +94,8 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   Dependencies d_;
   std::unique_ptr<TPlaybackProject> file_;
   std::unique_ptr<TTimeShiftPlaybackProject> timeShift_;
+  // Whether the main window was shown before a video file made it visible.
+  bool windowShownBefore_ = true;
   // The start of a kept time shift, until it stops.
   std::optional<double> keptTimeShiftStart_;
 };

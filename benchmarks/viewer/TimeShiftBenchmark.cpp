@@ -132,12 +132,21 @@ int main(int argc, char** argv) {
   if (!viewer.WaitFor(QStringLiteral(" state 7"), 30000)) return 1;
   viewer.Drain(2000);
   const auto playback = CpuPercent(viewer, seconds);
+  // Live TV again: the reference once more, for the drift of a shared machine.
+  Send(link, CommandCode::Stop);
+  if (!viewer.WaitFor(QStringLiteral(" state 0"), 30000)) return 1;
+  viewer.Drain(2000);
+  const auto liveAgain = CpuPercent(viewer, seconds);
   Send(link, CommandCode::Exit);
-  if (!live || !shifting || !playback) return 1;
+  if (!live || !shifting || !playback || !liveAgain) return 1;
   std::printf("viewer CPU in %% of one core (virtual card, offscreen, %d s windows; %ld cores, load shared):\n",
               seconds, sysconf(_SC_NPROCESSORS_ONLN));
   std::printf("  live TV alone (reference):          %6.1f %%\n", *live);
   std::printf("  time shifting (recording + live):   %6.1f %%  (%.2fx live)\n", *shifting, *shifting / *live);
   std::printf("  time-shift playback (+ player):     %6.1f %%  (%.2fx live)\n", *playback, *playback / *live);
+  std::printf("  live TV again (reference):          %6.1f %%\n", *liveAgain);
+  std::printf("While time shifting the card captures at the time-shift size (320x240 or 352x288) and the\n"
+              "live picture is not deinterlaced; live TV alone uses the preview size of the settings (640x480,\n"
+              "deinterlaced, with the high-quality preview).\n");
   return 0;
 }

@@ -369,8 +369,14 @@ TEST_F(WindowFixture, PlayerPictureOverOrBesideTheLiveOne) {
   EXPECT_EQ(liveWindow->geometry(), window.rect());
   EXPECT_EQ(player->geometry(), third);
   EXPECT_FALSE(window.IsFullScreen());
-  QTest::mouseDClick(&window, Qt::LeftButton);
+  // The next queue entry's player keeps the swap; live TV ends it.
+  window.ShowPlayerFrames(nullptr, false);
+  window.ShowPlayerFrames(played, true);
+  EXPECT_TRUE(window.Pictures().Swapped());
+  EXPECT_EQ(player->geometry(), third);
+  window.StateChanged(vsLive);
   EXPECT_FALSE(window.Pictures().Swapped());
+  EXPECT_EQ(player->geometry(), window.rect());
   main.State = vsTimeShiftPlayback;  // time shifting: full screen instead
   QTest::mouseDClick(&window, Qt::LeftButton);
   EXPECT_FALSE(window.Pictures().Swapped());

@@ -379,7 +379,11 @@ QString TFormMainWindow::Caption(const char* key, const char* english) const {
 
 void TFormMainWindow::StateChanged(uint8_t s) {
   switch (s) {
-    case vsLive: ShowOSD(QStringLiteral("Live")); break;
+    case vsLive:
+      pictures_.ResetSwap();
+      PlaceVideo();
+      ShowOSD(QStringLiteral("Live"));
+      break;
     case vsChannelPreview: ShowOSD(ItemCaption(MenuItem::ChannelPreview)); break;
     case vsCapture: ShowOSD(ItemCaption(MenuItem::Capture)); break;
     case vsScheduledRecording:

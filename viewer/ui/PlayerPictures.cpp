@@ -25,7 +25,6 @@ void PlayerPictures::ShowPlayer(const std::shared_ptr<FrameSlot>& frames, bool t
       player_->hide();
     }
     slotShown_ = false;
-    swapped_ = false;
     hidden_ = false;
     return;
   }
@@ -76,7 +75,7 @@ QRect PlayerPictures::TimeShiftPicturePlace(QRect inner) {
 }
 
 VideoWindow* PlayerPictures::MainPicture(VideoWindow* live) const {
-  if (!HasPlayer() || hidden_ || swapped_) return live;
+  if (!HasPlayer() || hidden_ || Swapped()) return live;
   return player_.data();
 }
 

@@ -22,9 +22,10 @@ class PlayerPictures {
   PlayerPictures(const PlayerPictures&) = delete;
   PlayerPictures& operator=(const PlayerPictures&) = delete;
 
-  // A player's frames from now on; null removes the player's window (the
-  // pictures are no longer swapped). thirdSize: picture-in-picture, the
-  // live picture stays in view beside the player.
+  // A player's frames from now on; null removes the player's window. A swap
+  // stays for the next player (the next entry of a play queue) until
+  // ResetSwap. thirdSize: picture-in-picture, the live picture stays in
+  // view beside the player.
   void ShowPlayer(const std::shared_ptr<FrameSlot>& frames, bool thirdSize);
   bool HasPlayer() const { return player_ && slotShown_; }
   VideoWindow* Player() const { return player_.data(); }
@@ -36,7 +37,9 @@ class PlayerPictures {
 
   // Picture-in-picture: exchanges the places of the two pictures.
   void Swap();
-  bool Swapped() const { return swapped_; }
+  bool Swapped() const { return swapped_ && PictureInPicture(); }
+  // Live TV again: the live picture back in its own place.
+  void ResetSwap() { swapped_ = false; }
 
   // The small time-shift picture of the live frames, shown or hidden.
   void ToggleTimeShiftPicture(const std::shared_ptr<FrameSlot>& live);
