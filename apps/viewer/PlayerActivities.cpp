@@ -6,6 +6,7 @@
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/graph/AudioRendererFilter.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/playback/PlaybackFileKind.h"
 #include "viewer/playback/PlaybackInfo.h"
@@ -20,6 +21,14 @@ namespace orvel::viewer {
 namespace {
 
 const char* const kTransportStreamText = "Cannot support MPEG2 transport stream playback...";
+
+// The players' sound goes where the live sound goes (a fake sink where the
+// machine has no sound output, or when the environment asks for one).
+PlayerOptions Options() {
+  PlayerOptions options;
+  options.audioSink = AudioRendererFilter::SinkFactory();
+  return options;
+}
 
 bool IsAudioRecording(RecordingKind kind) { return kind == RecordingKind::Wave || kind == RecordingKind::Mp3; }
 
@@ -86,7 +95,7 @@ void PlayerActivities::ToggleTimeShiftPicture() {
 // A player that does not open is not kept: no player stays behind that
 // could neither play nor show a picture.
 bool PlayerActivities::OpenTimeShiftPlayer(const QString& video, bool live) {
-  auto player = std::make_unique<TTimeShiftPlaybackProject>(*d_.clock, !live);
+  auto player = std::make_unique<TTimeShiftPlaybackProject>(*d_.clock, !live, Options());
   player->LiveSource = live;
   player->VideoFile = video;
   player->AudioFile = CompanionAudioFile(video);
@@ -127,7 +136,7 @@ bool PlayerActivities::PlayFile(const QString& file) {
 
 bool PlayerActivities::OpenFilePlayer(const QString& file) {
   const bool soundOnly = FileKindOf(file) == PlaybackFileKind::SoundOnly;
-  file_ = std::make_unique<TPlaybackProject>(*d_.clock, file, soundOnly);
+  file_ = std::make_unique<TPlaybackProject>(*d_.clock, file, soundOnly, Options());
   file_->OnWarning = [](WarningCode code) { ShowWarning(code); };
   file_->OnProgress = [this](TPlaybackProject& p, int percent, int position, int duration) {
     if (OnPlayerProgress) OnPlayerProgress(percent, position, duration, PictureMs(p));
