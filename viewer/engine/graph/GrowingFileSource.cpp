@@ -55,7 +55,7 @@ void PostBuffering(GrowingFileSource* self, int percent) {
   gst_element_post_message(GST_ELEMENT(self), gst_message_new_buffering(GST_OBJECT(self), percent));
 }
 
-void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* pspec) {
   GrowingFileSource* self = Cast(object);
   switch (id) {
     case kPropertyLocation:
@@ -71,11 +71,11 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* spe
       g_mutex_unlock(&self->lock);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
 
-void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
   GrowingFileSource* self = Cast(object);
   switch (id) {
     case kPropertyLocation:
@@ -89,7 +89,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
       g_mutex_unlock(&self->lock);
       break;
     default:
-      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+      G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
   }
 }
 
