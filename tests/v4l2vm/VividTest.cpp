@@ -312,13 +312,17 @@ TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
   const auto found = Discover(e.OutputFileName);
   ASSERT_TRUE(found) << e.OutputFileName.toStdString();
   ASSERT_TRUE(found->video);
-  // vivid stamps its pictures by frame count; under emulation it makes fewer
-  // than 25 a second, so its own clock runs slow and the file is as long as
-  // the pictures it made say (between 5 and 10 s here), never longer.
+  // vivid stamps its pictures by frame count. Under a slow emulation it makes
+  // fewer than 25 a second and its clock runs slow: the file is then as long
+  // as the pictures it made say. When the emulation keeps up, vivid catches
+  // up on its count and the file is as long as the recording ran. Either way
+  // the file is never longer than the recording.
   const double made = double(e.RecorderStats().videoFramesEncoded) / 25.0;
+  const double ran = double(timer.elapsed()) / 1000.0;
   EXPECT_GT(found->durationSeconds, 4.0);
   EXPECT_LT(found->durationSeconds, 11.0);
-  EXPECT_NEAR(found->durationSeconds, made, 1.5);
+  EXPECT_TRUE(std::abs(found->durationSeconds - made) <= 1.5 || std::abs(found->durationSeconds - ran) <= 1.0)
+      << "file " << found->durationSeconds << " s, pictures " << made << " s, ran " << ran << " s";
   std::printf("recording: %.2f s, %d video frames encoded\n", found->durationSeconds,
               int(e.RecorderStats().videoFramesEncoded));
 }
