@@ -182,7 +182,16 @@ bool PlayerActivities::StopFilePlayback() {
   return true;
 }
 
-bool PlayerActivities::ShowPlaybackDialog() { return UnavailablePlaybackDialog(d_.notice); }
+// Until the playback dialog exists, Play plays the queue as it stands or,
+// when it is empty, the newest recorded item; only with nothing to play is
+// the user told that the dialog is not there yet.
+bool PlayerActivities::ShowPlaybackDialog() {
+  if (!d_.lists->Queue().isEmpty()) return true;
+  const std::vector<TPlaybackItem>& items = d_.lists->Items();
+  if (items.empty()) return UnavailablePlaybackDialog(d_.notice);
+  d_.lists->SetQueue({items.front().FileName});  // the list keeps the newest first
+  return true;
+}
 
 bool PlayerActivities::PlayQueueItem(int index) { return d_.lists->PlayQueueItem(index); }
 

@@ -53,6 +53,13 @@ TEST(ViewerEndToEnd, ManualRecordingIsListedAndPlaysAsTheLastRecording) {
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
 
+  // Play with an empty queue plays the newest recorded item.
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 4$")).isEmpty()) << viewer.Trace().toStdString();
+  EXPECT_GE(NextReport(viewer).duration, 2);
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer.Finished());
   const auto items = ReadPlayItems(folder.read(QStringLiteral("PLAYITEMS.LST")));
