@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <atomic>
+
 namespace orvel {
 
 namespace {
@@ -32,10 +34,53 @@ GstPad* RequestTeePad(const ElementPtr& tee) {
 // More lines than one field holds: the picture carries both fields.
 bool HasBothFields(int height, long standard) { return height > NativeHeight(standard) / 2; }
 
+// The test source's sound (a station's tone or the hiss between stations).
+// audiotestsrc clears and then rebuilds its sample generator when its wave
+// changes, so a change from another thread while it fills a buffer calls a
+// null generator. The wanted sound is therefore only recorded here and put
+// in place by the source's own streaming thread, between two buffers.
+struct WantedSound {
+  std::atomic<bool> noise{true};
+  std::atomic<bool> applied{false};
+  bool currentNoise = true;  // streaming thread only
+};
+
+const char* const kWantedSoundKey = "orvel-wanted-sound";
+
+GstPadProbeReturn ApplyWantedSound(GstPad* pad, GstPadProbeInfo*, gpointer data) {
+  auto* wanted = static_cast<WantedSound*>(data);
+  if (wanted->applied.exchange(true)) return GST_PAD_PROBE_OK;
+  const bool noise = wanted->noise.load();
+  if (noise != wanted->currentNoise) {
+    GstObject* source = gst_pad_get_parent(pad);
+    if (source) {
+      gst_util_set_object_arg(G_OBJECT(source), "wave", noise ? "white-noise" : "sine");
+      gst_object_unref(source);
+    }
+    wanted->currentNoise = noise;
+  }
+  return GST_PAD_PROBE_OK;
+}
+
+// Starts the source on hiss and lets its streaming thread switch the wave.
+void PrepareSoundSource(GstElement* source) {
+  gst_util_set_object_arg(G_OBJECT(source), "wave", "white-noise");
+  auto* wanted = new WantedSound;
+  g_object_set_data(G_OBJECT(source), kWantedSoundKey, wanted);
+  PadPtr pad(gst_element_get_static_pad(source, "src"));
+  gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, ApplyWantedSound, wanted,
+                    [](gpointer data) { delete static_cast<WantedSound*>(data); });
+}
+
 void SetSound(GstElement* source, bool noise, double toneHz) {
   if (!source) return;
-  gst_util_set_object_arg(G_OBJECT(source), "wave", noise ? "white-noise" : "sine");
+  // The frequency is a plain value the generator reads; only the wave needs
+  // the streaming thread.
   if (!noise) g_object_set(source, "freq", toneHz, nullptr);
+  auto* wanted = static_cast<WantedSound*>(g_object_get_data(G_OBJECT(source), kWantedSoundKey));
+  if (!wanted) return;
+  wanted->noise = noise;
+  wanted->applied = false;
 }
 
 }  // namespace
@@ -96,6 +141,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
     g_object_set(audioTee.get(), "allow-not-linked", TRUE, nullptr);
     for (const auto* e : {&audioSource_, &volume, &audioCaps, &audioTee}) AddToBin(*e);
     g_object_set(audioSource_.get(), "is-live", TRUE, nullptr);
+    PrepareSoundSource(audioSource_.get());
     g_object_set(volume.get(), "volume", 0.3, nullptr);
     CapsPtr caps = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
     g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
@@ -327,6 +373,7 @@ VirtualAudioCapture::VirtualAudioCapture(const QString& friendlyName, std::share
   ElementPtr tee = MakeElement("tee");
   for (const auto* e : {&source_, &volume_, &capsFilter_, &tee}) AddToBin(*e);
   g_object_set(source_.get(), "is-live", TRUE, nullptr);
+  PrepareSoundSource(source_.get());
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
   gst_element_link_many(source_.get(), volume_.get(), capsFilter_.get(), tee.get(), nullptr);
   AddMarkProbe(capsFilter_, "src", MarkKind::SoundPauses);
