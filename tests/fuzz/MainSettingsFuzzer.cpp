@@ -5,6 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvel;
+  using namespace orvel::viewer;
   QByteArray bytes = fuzz::Bytes(data, size);
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);

@@ -9,21 +9,21 @@
 
 namespace {
 
-using orvel::PlayItemsReadResult;
-using orvel::TPlaybackItem;
+using orvel::viewer::PlayItemsReadResult;
+using orvel::viewer::TPlaybackItem;
 
 QByteArray Written(const std::vector<TPlaybackItem>& items) {
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
-  orvel::WritePlayItems(out, items);
+  orvel::viewer::WritePlayItems(out, items);
   return bytes;
 }
 
 PlayItemsReadResult ReadAll(QByteArray bytes) {
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
-  return orvel::ReadPlayItems(in, [](const TPlaybackItem&) { return true; });
+  return orvel::viewer::ReadPlayItems(in, [](const TPlaybackItem&) { return true; });
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   in.open(QIODevice::ReadOnly);
   int offered = 0;
   const PlayItemsReadResult read =
-      orvel::ReadPlayItems(in, [&offered](const TPlaybackItem&) { return ++offered % 3 != 0; });
+      orvel::viewer::ReadPlayItems(in, [&offered](const TPlaybackItem&) { return ++offered % 3 != 0; });
   FUZZ_EXPECT(int(read.items.size()) + read.dropped == offered);
   FUZZ_EXPECT(size_t(offered) <= size);  // every item takes bytes of the file
   if (size == 0) FUZZ_EXPECT(read.status == Status::Empty);

@@ -11,14 +11,14 @@ namespace {
 QStringList Read(QByteArray bytes) {
   QBuffer in(&bytes);
   in.open(QIODevice::ReadOnly);
-  return orvel::ReadRecentLines(in);
+  return orvel::viewer::ReadRecentLines(in);
 }
 
 QByteArray Written(const QStringList& files) {
   QByteArray bytes;
   QBuffer out(&bytes);
   out.open(QIODevice::WriteOnly);
-  orvel::WriteRecentLines(out, files);
+  orvel::viewer::WriteRecentLines(out, files);
   return bytes;
 }
 

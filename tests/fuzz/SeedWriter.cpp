@@ -234,10 +234,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const QDir root(QString::fromLocal8Bit(argv[1]));
-  for (const auto& [target, make] : orvel::kSeeds) {
+  for (const auto& [target, make] : orvel::viewer::kSeeds) {
     const QString name = QString::fromLatin1(target);
     root.mkpath(name);
-    const orvel::Seeds seeds = make();
+    const orvel::viewer::Seeds seeds = make();
     for (size_t i = 0; i < seeds.size(); ++i) {
       QFile file(root.filePath(QStringLiteral("%1/seed-%2").arg(name).arg(i)));
       if (!file.open(QIODevice::WriteOnly) || file.write(seeds[i]) != seeds[i].size()) return 1;

@@ -18,7 +18,7 @@ constexpr size_t kThreePacketFile = 545;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = orvel::fuzz::WriteScratchFile(QStringLiteral("clip.ts"), orvel::fuzz::Bytes(data, size));
-  const bool transportStream = orvel::IsTransportStream(path);
+  const bool transportStream = orvel::viewer::IsTransportStream(path);
   if (size < kPacketBytes) {
     FUZZ_EXPECT(!transportStream);
     return 0;
