@@ -7,6 +7,7 @@
 #include "shared/platform/ProgramFolder.h"
 #include "viewer/channels/CountryTable.h"
 #include "viewer/core/RendererCapability.h"
+#include "viewer/core/StoredPicture.h"
 #include "viewer/core/UdevRemovalMonitor.h"
 #include "viewer/engine/mixer/LineInMonitor.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
@@ -203,6 +204,8 @@ bool ViewerProgram::InitViewer() {
   mainSettings_->OnWarning = [](WarningCode code) { ShowWarning(code); };
   mainSettings_->OnWarningText = [](const QString& text) { ShowWarningText(text); };
   mainSettings_->LoadMainSettings();
+  // Every live picture built from now on starts from the stored values.
+  engine_->Preview.PictureSettings = StoredPicture(main_);
   // A time shift of an earlier run that ended without stopping it.
   engine_->DeleteTimeShiftFiles();
   window_->SetAlwaysOnTop(main_.AlwaysOnTop);
