@@ -43,12 +43,6 @@ QString ChannelTableFolder(const QString& programFolder) {
 
 }  // namespace
 
-void ViewerTrace::Line(const QString& text) const {
-  if (!on_) return;
-  QTextStream out(stdout);
-  out << QDateTime::currentMSecsSinceEpoch() << ' ' << text << Qt::endl;
-}
-
 ViewerProgram::ViewerProgram(Environment env)
     : env_(std::move(env)),
       trace_(env_.trace),
@@ -73,10 +67,7 @@ ViewerProgram::ViewerProgram(Environment env)
   channels_.OnChannelChanged = [this, channelChanged](TChannelInfo& c, int32_t n, const QString& caption) {
     if (channelChanged) channelChanged(c, n, caption);
     trace_.Line(QStringLiteral("channel %1 %2").arg(n).arg(caption));
-    if (engine_ && engine_->WindowFilter()) {
-      framesAtChannel_ = engine_->WindowFilter()->Slot()->Stats().frames;
-      waitingChannelFrame_ = true;
-    }
+    if (engine_ && engine_->WindowFilter()) frameTrace_.ChannelChanged(engine_->WindowFilter()->Slot().get());
   };
   auto stateChanged = main_.OnStateChanged;
   main_.OnStateChanged = [this, stateChanged](TMainInfo& m, uint8_t s) {
@@ -154,10 +145,7 @@ void ViewerProgram::BindTransport() {
     return int64_t{0};
   });
   t.setHandler(SRM_COMMAND, [this](const Message& m) {
-    // The picture before the command: the tuning waits block this thread
-    // while the card already delivers the new station's frames.
-    if (trace_.On() && engine_ && engine_->WindowFilter())
-      stationProbe_.Start(StationFrameProbe::MeanColour(engine_->WindowFilter()->Slot()->Latest()));
+    if (engine_ && engine_->WindowFilter()) frameTrace_.CommandArriving(engine_->WindowFilter()->Slot().get());
     if (commands_) commands_->RemoteCommand(m.wParam);
     return int64_t{0};
   });
@@ -224,7 +212,6 @@ void ViewerProgram::BindEngine() {
   CreateEngineAdapters();
   CreateActivities();
   ConfigureEngine();
-  BindEngineQueries();
   BindEngineEvents();
   channels_.BindDevice(tuner_.get(), tuner_.get());
   channels_.BindScanner(tuner_.get());
@@ -309,52 +296,26 @@ void ViewerProgram::ConfigureEngine() {
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
 }
 
-// What the engine asks of the viewer while it builds graphs and records.
-void ViewerProgram::BindEngineQueries() {
-  TCaptureInfo& e = *engine_;
-  e.OnRecordingMixerName = [this] { return audio_.RecordMixerName(); };
-  e.OnQueryVerifyCount = [this] { return int(channels_.VerifyCount); };
-  e.OnQueryRecordingPlaces = [this] {
-    RecordingPlaces p;
-    p.videoFolder = main_.VideoFolder;
-    p.audioFolder = main_.AudioFolder;
-    p.fmPanelShown = window_->FMPanelVisible();
-    p.mpeg4Codec = main_.MPEG4Codec;
-    return p;
-  };
-  e.OnQueryRecordLevel = [this] { return audio_.RecordLevel >= 0 ? audio_.RecordLevel : SoftwareMixer::kFull; };
-}
-
-// What the engine reports: the card it chose, its live picture, a failed
-// graph, FM tuning and recording progress.
+// The engine's questions and reports, answered by the viewer's objects.
 void ViewerProgram::BindEngineEvents() {
-  TCaptureInfo& e = *engine_;
-  e.OnCardChosen = [this](const QString& name) {
-    main_.IdentifyCard(name);
-    channels_.CardFamily = main_.CardFamily;
-    WatchCard(name);
+  EngineBinding::Dependencies b;
+  b.engine = engine_.get();
+  b.channels = &channels_;
+  b.main = &main_;
+  b.audio = &audio_;
+  b.fanOut = &fanOut_;
+  b.window = window_.get();
+  b.clock = &clock_;
+  b.trace = &trace_;
+  b.frames = &frameTrace_;
+  b.cardChosen = [this](const QString& name) { WatchCard(name); };
+  b.progress = [this](const RecordingProgress& progress) {
+    if (commands_) commands_->HandleProgress(progress);
   };
-  e.OnVideoFrames = [this](const std::shared_ptr<FrameSlot>& frames) {
-    window_->ShowVideoFrames(frames);
-    WatchFrames(frames);
+  b.stopRecording = [this] {
+    if (commands_) commands_->ExecuteCommand(CommandCode::Stop);
   };
-  BindStreamFailure();
-  e.OnFMTuned = [this](TCaptureInfo&, int frequency, bool found) {
-    fanOut_.FMTuned(frequency, found);
-    trace_.Line(QStringLiteral("fm-tuned %1 %2").arg(frequency).arg(found ? 1 : 0));
-  };
-  e.OnTimeShiftReady = [this](TCaptureInfo&, bool) {
-    fanOut_.TimeShiftReady();
-    trace_.Line(QStringLiteral("timeshift-ready"));
-  };
-  e.OnProgress = [this](TCaptureInfo&, bool stop, bool, qint64 freeAboveReserve, qint64 bytes, qint64 elapsed) {
-    const RecordingProgress progress{elapsed, bytes, freeAboveReserve, stop};
-    trace_.Line(QStringLiteral("progress %1 %2%3").arg(elapsed).arg(bytes).arg(stop ? QStringLiteral(" stop") : QString()));
-    // The stop rule rebuilds the graph: not from inside the engine's tick.
-    Later([this, progress] {
-      if (commands_) commands_->HandleProgress(progress);
-    });
-  };
+  engineBinding_ = std::make_unique<EngineBinding>(b);
 }
 
 void ViewerProgram::CreateStateMachine() {
@@ -427,44 +388,6 @@ void ViewerProgram::BindWindow() {
     window_->close();
   };
   window_->OnClosing = [this] { ShutdownViewer(); };
-}
-
-// A failed live graph stops the recording the way the stop command does,
-// gets its picture back once and tells the user (not during a scheduled
-// recording, which has no one to tell).
-void ViewerProgram::BindStreamFailure() {
-  streamFailure_ = std::make_unique<StreamFailureReaction>(clock_);
-  streamFailure_->OnQueryRecording = [this] { return engine_->Capturing; };
-  streamFailure_->OnStopRecording = [this] {
-    if (commands_) commands_->ExecuteCommand(CommandCode::Stop);
-  };
-  streamFailure_->OnRestartLive = [this] { return engine_->StopGraph() && engine_->ResumePreview(); };
-  streamFailure_->OnWarning = [this](WarningCode code) {
-    if (!engine_->ScheduledMode) ShowWarning(code);
-  };
-  engine_->OnStreamError = [this](const QString& message) {
-    trace_.Line(QStringLiteral("stream-error"));
-    streamFailure_->StreamFailed(message);
-  };
-}
-
-void ViewerProgram::WatchFrames(const std::shared_ptr<FrameSlot>& slot) {
-  if (!slot) return;
-  QObject::connect(slot.get(), &FrameSlot::FrameArrived, slot.get(), [this, slot = slot.get()] {
-    const uint64_t frames = slot->Stats().frames;
-    if (!firstFrameSeen_ && frames > 0) {
-      firstFrameSeen_ = true;
-      trace_.Line(QStringLiteral("first-frame"));
-    }
-    if (waitingChannelFrame_ && frames > framesAtChannel_) {
-      waitingChannelFrame_ = false;
-      trace_.Line(QStringLiteral("channel-frame"));
-    }
-    if (stationProbe_.Active()) {
-      const QColor colour = StationFrameProbe::MeanColour(slot->Latest());
-      if (const auto line = stationProbe_.Add(QDateTime::currentMSecsSinceEpoch(), colour)) trace_.Line(*line);
-    }
-  });
 }
 
 void ViewerProgram::DeferredStart() {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "apps/viewer/EngineAdapters.h"
+#include "apps/viewer/EngineBinding.h"
+#include "apps/viewer/LiveFrameTrace.h"
 #include "apps/viewer/PlayerActivities.h"
-#include "apps/viewer/StationFrameProbe.h"
+#include "apps/viewer/ViewerTrace.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Clock.h"
 #include "shared/platform/MessageTransport.h"
@@ -25,7 +27,6 @@
 #include "viewer/core/ViewerStateMachine.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/StreamFailureReaction.h"
 #include "viewer/engine/graph/SoundLevel.h"
 #include "viewer/engine/mixer/AudioMixer.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
@@ -40,19 +41,6 @@
 #include <memory>
 
 namespace orvel::viewer {
-
-// Lines about what the viewer does, on standard output, for end-to-end
-// tests and the benchmark (ORVEL_TERVO_TRACE=1). Times are wall-clock
-// milliseconds, comparable between processes.
-class ViewerTrace {
- public:
-  explicit ViewerTrace(bool on) : on_(on) {}
-  void Line(const QString& text) const;
-  bool On() const { return on_; }
-
- private:
-  bool on_;
-};
 
 // The viewer's process-wide objects, created in start-up order, bound to
 // each other once, and freed in shutdown order.
@@ -100,15 +88,12 @@ class ViewerProgram {
   void CreatePlayers(const UnavailableNotice& notice);
   ViewerActivities Activities();
   void ConfigureEngine();
-  void BindEngineQueries();
   void BindEngineEvents();
   void CreateStateMachine();
   void CreateCommands();
   void CreateScheduledRecording();
   void BindWindow();
   void BindTransport();
-  void WatchFrames(const std::shared_ptr<FrameSlot>& frames);
-  void BindStreamFailure();
   void WatchDeviceRemoval();
   void WatchCard(const QString& videoDeviceName);
 
@@ -139,7 +124,7 @@ class ViewerProgram {
   std::unique_ptr<EngineLiveControl> live_;
   std::unique_ptr<EngineCaptureSettings> captureSettings_;
   std::unique_ptr<TOSDText> osd_;
-  std::unique_ptr<StreamFailureReaction> streamFailure_;
+  std::unique_ptr<EngineBinding> engineBinding_;
   std::unique_ptr<MainSettingsFile> mainSettings_;
   std::unique_ptr<ChannelSettingsFile> channelSettings_;
   std::unique_ptr<EngineRecording> recording_;
@@ -158,11 +143,8 @@ class ViewerProgram {
 
   bool shutDown_ = false;
   bool sleepExpired_ = false;
-  bool firstFrameSeen_ = false;
   bool recordingTraced_ = false;
-  uint64_t framesAtChannel_ = 0;
-  bool waitingChannelFrame_ = false;
-  StationFrameProbe stationProbe_;  // traced only
+  LiveFrameTrace frameTrace_{trace_};
 };
 
 }  // namespace orvel::viewer

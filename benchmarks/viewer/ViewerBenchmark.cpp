@@ -13,6 +13,7 @@
 
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
+#include "tests/support/ViewerEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -44,13 +45,7 @@ QTextStream& Out() {
 class Viewer {
  public:
   Viewer(const QString& program, const QString& home) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), home);
-    env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), home + QStringLiteral("/run"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
-    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
+    const QProcessEnvironment env = test::ViewerEnvironment(home, home + QStringLiteral("/run"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     started_ = Now();

@@ -4,6 +4,7 @@
 // temporary program folder, with its trace lines read from standard output.
 // Header-only: the end-to-end tests that use it link Qt Test.
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerEnvironment.h"
 
 #include <QDir>
 #include <QProcess>
@@ -23,26 +24,8 @@ class ViewerProcess {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
     process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), args);
   }
-  // The environment the viewer runs in: the folder (also as its home), the
-  // test's private runtime folder, offscreen, fake power, software mixer, trace lines.
   static QProcessEnvironment Environment(const TempProgramFolder& folder, const QStringList& extraEnv = {}) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), folder.path());
-    // The default recording folder (documents, else home) and the time-shift
-    // files in it stay inside the test's folder, not the user's home.
-    // Caches (the media framework's plugin registry, fonts) stay where they
-    // are, so the viewer does not rebuild them at every start.
-    if (!env.contains(QStringLiteral("XDG_CACHE_HOME")))
-      env.insert(QStringLiteral("XDG_CACHE_HOME"), QDir::homePath() + QStringLiteral("/.cache"));
-    env.insert(QStringLiteral("HOME"), folder.path());
-    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-    env.insert(QStringLiteral("ORVEL_TERVO_RUNTIME_DIR"), qEnvironmentVariable("ORVEL_TERVO_RUNTIME_DIR"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
-    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
-    for (const QString& e : extraEnv) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
-    return env;
+    return ViewerEnvironment(folder.path(), qEnvironmentVariable("ORVEL_TERVO_RUNTIME_DIR"), extraEnv);
   }
   ~ViewerProcess() {
     if (process_.state() == QProcess::NotRunning) return;

@@ -45,9 +45,10 @@ TEST(ViewerEndToEnd, ManualRecordingIsListedAndPlaysAsTheLastRecording) {
 
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::PlayLast), 0});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 4$")).isEmpty()) << viewer.Trace().toStdString();
+  // A recording of about three seconds reports twice or three times while
+  // it plays: the second report is enough to see the picture move.
   const PlayerReport first = NextReport(viewer);
-  PlayerReport later = NextReport(viewer);
-  later = NextReport(viewer);
+  const PlayerReport later = NextReport(viewer);
   EXPECT_GE(first.duration, 2);
   EXPECT_GT(later.pictureMs, first.pictureMs) << viewer.Trace().toStdString();
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});

@@ -1,6 +1,7 @@
 #include "viewer/engine/devices/V4L2Capture.h"
 
 #include "viewer/engine/devices/BroadcastLandscape.h"
+#include "viewer/engine/devices/PcmCaptureFormats.h"
 #include "viewer/engine/devices/V4L2Mapping.h"
 
 #include <algorithm>
@@ -285,26 +286,10 @@ ControlInterface* V4L2AudioCapture::Interface(InterfaceKind kind, PinCategory) {
   return kind == InterfaceKind::AudioInputMixer ? line_.get() : nullptr;
 }
 
-std::vector<MediaType> V4L2AudioCapture::MediaTypesOf(const Pin& pin) const {
-  if (pin.Direction() != PinDirection::Output) return {};
-  std::vector<MediaType> types;
-  for (int rate : {48000, 44100, 32000}) {
-    MediaType t;
-    t.major = MediaMajor::Audio;
-    t.subtype = QStringLiteral("PCM");
-    t.sampleRate = rate;
-    t.channels = 2;
-    types.push_back(t);
-  }
-  return types;
-}
+std::vector<MediaType> V4L2AudioCapture::MediaTypesOf(const Pin& pin) const { return PcmCaptureTypes(pin); }
 
 bool V4L2AudioCapture::SetFormat(Pin& pin, const MediaType& type) {
-  if (pin.Direction() != PinDirection::Output || type.major != MediaMajor::Audio) return false;
-  CapsPtr caps = type.ToCaps();
-  if (!caps) return false;
-  g_object_set(capsFilter_.get(), "caps", caps.get(), nullptr);
-  return true;
+  return SetPcmCaptureFormat(capsFilter_.get(), pin, type);
 }
 
 }  // namespace orvel

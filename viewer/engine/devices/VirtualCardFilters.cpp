@@ -1,5 +1,6 @@
 #include "viewer/engine/devices/VirtualCardFilters.h"
 
+#include "viewer/engine/devices/PcmCaptureFormats.h"
 #include "viewer/engine/devices/VirtualCardProbes.h"
 
 #include <QStringList>
@@ -416,25 +417,10 @@ ControlInterface* VirtualAudioCapture::Interface(InterfaceKind kind, PinCategory
   return nullptr;
 }
 
-std::vector<MediaType> VirtualAudioCapture::MediaTypesOf(const Pin& pin) const {
-  if (pin.Direction() != PinDirection::Output) return {};
-  std::vector<MediaType> types;
-  for (int rate : {48000, 44100, 32000}) {
-    MediaType t;
-    t.major = MediaMajor::Audio;
-    t.subtype = QStringLiteral("PCM");
-    t.sampleRate = rate;
-    t.channels = 2;
-    types.push_back(t);
-  }
-  return types;
-}
+std::vector<MediaType> VirtualAudioCapture::MediaTypesOf(const Pin& pin) const { return PcmCaptureTypes(pin); }
 
 bool VirtualAudioCapture::SetFormat(Pin& pin, const MediaType& type) {
-  if (pin.Direction() != PinDirection::Output || type.major != MediaMajor::Audio) return false;
-  CapsPtr caps = type.ToCaps();
-  g_object_set(capsFilter_.get(), "caps", caps.get(), nullptr);
-  return true;
+  return SetPcmCaptureFormat(capsFilter_.get(), pin, type);
 }
 
 // ---------------------------------------------------------------- tuner
