@@ -1,0 +1,482 @@
+// The setup dialog's model over the real channel store (with a recording
+// fake tuner), a fake engine and fake settings: presets, enabling rules,
+// the grids' click rules, OK's order and Cancel's restore.
+#include "shared/MultiLangInfo.h"
+#include "shared/platform/Clock.h"
+#include "tests/channels/FakeTuner.h"
+#include "tests/support/TestSupport.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/core/MainInfo.h"
+#include "viewer/engine/recording/RecordingFormats.h"
+#include "viewer/ui/setup/ConfigDialogModel.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace orvel::viewer {
+namespace {
+
+using test::FakeTuner;
+
+// Writes every call into the journal the fake tuner keeps, so that one list
+// shows the order of everything OK does.
+class FakeConfigEngine final : public ConfigEngine {
+ public:
+  explicit FakeConfigEngine(QStringList& journal) : journal_(journal) {}
+  QStringList VideoDevices() const override { return {QStringLiteral("Card A"), QStringLiteral("Card B")}; }
+  QStringList AudioDevices() const override { return {QStringLiteral("Sound A"), QStringLiteral("Sound B")}; }
+  QStringList AudioInputs() const override { return {QStringLiteral("Line")}; }
+  QStringList AudioFormats() const override {
+    return {QStringLiteral("Major Type: Audio - Sub Type: PCM Format: 48000 Hz, 16 Bit, Stereo")};
+  }
+  bool HasTuner() const override { return hasTuner; }
+  bool AudioFromChip() const override { return audioFromChip; }
+  bool HasAudio() const override { return hasAudio; }
+  std::optional<PictureBarRange> PictureRange(int property) const override {
+    if (property == 4) return PictureBarRange{0, sharpnessMax, 0};
+    return PictureBarRange{0, 255, 128};
+  }
+  int PictureValue(int property) const override { return values[std::size_t(property)]; }
+  void SetPictureValue(int property, int value) override {
+    values[std::size_t(property)] = value;
+    journal_ << QStringLiteral("picture %1 %2").arg(property).arg(value);
+  }
+  PicturePercentages KeepPicture() override {
+    journal_ << QStringLiteral("keep-picture");
+    return {values[0] * 100 / 256, 50, 50, 50, -1};
+  }
+  void RestorePicture() override { journal_ << QStringLiteral("restore-picture"); }
+  bool TuneTV(int32_t f) override {
+    journal_ << QStringLiteral("row-tune %1").arg(f);
+    return true;
+  }
+  bool RequestAudioMode(int index) override {
+    journal_ << QStringLiteral("row-audio %1").arg(index);
+    return acceptAudio;
+  }
+  bool TuneFM(int32_t f) override {
+    journal_ << QStringLiteral("row-fm %1").arg(f);
+    return true;
+  }
+  int32_t FMFrequency() const override { return 99000000; }
+  FMTuningRange FMRange() const override { return {}; }
+  bool RestartDevices() override {
+    journal_ << QStringLiteral("restart-devices");
+    return true;
+  }
+  bool RebuildPreview(bool hq) override {
+    journal_ << QStringLiteral("rebuild-preview %1").arg(hq ? 1 : 0);
+    return true;
+  }
+  void SetVendorStandardClass(int c) override { journal_ << QStringLiteral("vendor-class %1").arg(c); }
+  void MatchRecordLine() override { journal_ << QStringLiteral("match-line"); }
+
+  bool hasTuner = true, audioFromChip = false, hasAudio = true, acceptAudio = true;
+  int sharpnessMax = 15;
+  std::array<int, 5> values{128, 128, 128, 128, 0};
+
+ private:
+  QStringList& journal_;
+};
+
+class FakeCapture final : public CaptureSettingsAccess {
+ public:
+  explicit FakeCapture(QStringList& journal) : journal_(journal) {}
+  StoredCaptureSettings CaptureSettings() const override { return settings; }
+  void SetCaptureSettings(const StoredCaptureSettings& s) override {
+    settings = s;
+    journal_ << QStringLiteral("store-capture");
+  }
+  void LoadDefaults() override {}
+  void SetUseVMR(bool on) override { useVMR = on; }
+  StoredCaptureSettings settings;
+  bool useVMR = false;
+
+ private:
+  QStringList& journal_;
+};
+
+class FakeMixer final : public MixerSettingsAccess {
+ public:
+  explicit FakeMixer(QStringList& journal) : journal_(journal) {}
+  int32_t PlaybackLineIndex() const override { return 0; }
+  int32_t RecordLineIndex() const override { return 0; }
+  int32_t RecordLevel() const override { return level; }
+  void SetPlaybackLineIndex(int32_t) override {}
+  void SetRecordLineIndex(int32_t) override {}
+  void SetRecordLevel(int32_t l) override {
+    level = l;
+    journal_ << QStringLiteral("record-level %1").arg(l);
+  }
+  int32_t level = 30000;
+
+ private:
+  QStringList& journal_;
+};
+
+class ConfigModelTest : public ::testing::Test {
+ protected:
+  ConfigModelTest()
+      : channels(clock, folder.path()), main(folder.path()), engine(tuner.calls), capture(tuner.calls), mixer(tuner.calls) {
+    channels.BindDevice(&tuner, &tuner);
+    channels.BindScanner(&tuner);
+    for (int n = 1; n <= kTVChannelCount; ++n) {
+      channels.Antenna[std::size_t(n)].Frequency = channels.Antenna[std::size_t(n)].DefaultFrequency = 40000000 + n * 1000000;
+      channels.Cable[std::size_t(n)].Frequency = channels.Cable[std::size_t(n)].DefaultFrequency = 41000000 + n * 1000000;
+    }
+    channels.InputSource = kInputTuner;
+    channels.Group = kGroupAntenna;
+    channels.TVChannel = 3;
+    main.VideoFolder = QStringLiteral("/old/video");
+  }
+
+  ConfigDialogModel& Open(bool fm = false) {
+    ConfigDialogModel::Dependencies d;
+    d.main = &main;
+    d.channels = &channels;
+    d.preview = &preview;
+    d.capture = &capture;
+    d.mixer = &mixer;
+    d.engine = &engine;
+    d.language = &language;
+    d.hooks.folderCheck = [](const QString& f) { return !f.startsWith(QStringLiteral("/cdrom")); };
+    d.hooks.languageChanged = [this] { tuner.calls << QStringLiteral("language-changed"); };
+    d.hooks.reselectInput = [this](uint8_t input) { tuner.calls << QStringLiteral("reselect %1").arg(input); };
+    d.hooks.setOSDVisible = [this](bool on) { tuner.calls << QStringLiteral("osd %1").arg(on ? 1 : 0); };
+    d.hooks.chooseCellSource = [](TPreviewCell& cell) {
+      cell = TPreviewCell{2, 42};
+      return true;
+    };
+    model = std::make_unique<ConfigDialogModel>(d, fm);
+    model->Open();
+    tuner.calls.clear();
+    return *model;
+  }
+
+  // The journal's entries that start with one of the prefixes, in order.
+  QStringList Journal(const QStringList& prefixes) const {
+    QStringList out;
+    for (const QString& call : tuner.calls)
+      for (const QString& p : prefixes)
+        if (call.startsWith(p)) out << call;
+    return out;
+  }
+
+  test::TempProgramFolder folder;
+  ManualClock clock;
+  FakeTuner tuner;
+  TChannelInfo channels;
+  TPreviewInfo preview;
+  TMainInfo main;
+  TMultiLangInfo language;
+  FakeConfigEngine engine;
+  FakeCapture capture;
+  FakeMixer mixer;
+  std::unique_ptr<ConfigDialogModel> model;
+};
+
+struct PresetCase {
+  int profile;
+  const char* size;
+  int bitRate;
+  int quality;
+  int frameRatePosition;
+  ConfigEnabling enabled;  // size, bit rate, quality, frame rate
+};
+
+ConfigEnabling Enabled(bool size, bool bitRate, bool quality, bool frameRate) {
+  ConfigEnabling e;
+  e.size = size, e.bitRate = bitRate, e.quality = quality, e.frameRate = frameRate;
+  return e;
+}
+
+TEST_F(ConfigModelTest, ChoosingAProfilePresetsItsControlsAndEnablesWhatItAllows) {
+  const std::vector<PresetCase> cases = {
+      {0, "320x240", 1350, 3, 4, Enabled(true, true, true, true)},     // MPEG 1
+      {1, "640x480", 4000, 0, 4, Enabled(true, true, true, true)},     // MPEG 2
+      {2, "352x240", 2000, 0, 4, Enabled(true, false, false, true)},   // MPEG 4
+      {3, "352x240", 2000, 0, 4, Enabled(true, false, false, true)},   // AVI
+      {4, "352x240", 1150, 3, 3, Enabled(false, false, false, false)}, // VCD (NTSC): 29.97
+      {5, "352x288", 1150, 3, 2, Enabled(false, false, false, false)}, // VCD (PAL): 25
+      {6, "720x480", 3950, 0, 3, Enabled(false, true, true, false)},   // DVD (NTSC)
+      {7, "720x576", 3950, 0, 2, Enabled(false, true, true, false)},   // DVD (PAL)
+      {8, "480x480", 2300, 3, 3, Enabled(false, false, false, false)}, // SVCD (NTSC)
+      {9, "480x576", 2300, 3, 2, Enabled(false, false, false, false)}, // SVCD (PAL)
+  };
+  ConfigDialogModel& m = Open();
+  for (const PresetCase& c : cases) {
+    SCOPED_TRACE(ConfigDialogModel::Profiles().value(c.profile).toStdString());
+    m.ChooseProfile(c.profile);
+    EXPECT_EQ(m.Values().sizeText, QLatin1String(c.size));
+    EXPECT_TRUE(m.Sizes().contains(m.Values().sizeText));
+    EXPECT_EQ(m.Values().bitRate, c.bitRate);
+    EXPECT_EQ(m.Values().quality, c.quality);
+    EXPECT_EQ(m.Values().frameRatePosition, c.frameRatePosition);
+    const ConfigEnabling e = m.Enabling();
+    EXPECT_EQ(e.size, c.enabled.size);
+    EXPECT_EQ(e.bitRate, c.enabled.bitRate);
+    EXPECT_EQ(e.quality, c.enabled.quality);
+    EXPECT_EQ(e.frameRate, c.enabled.frameRate);
+  }
+}
+
+TEST_F(ConfigModelTest, CardFamilyShapesSizesAndInputFormats) {
+  ConfigDialogModel& m = Open();
+  m.ChooseProfile(1);
+  EXPECT_TRUE(m.Sizes().contains(QStringLiteral("320x288")));
+  EXPECT_EQ(m.InputFormats(), QStringList({"UYVY", "YUY2", "RGB24"}));
+  main.CardFamily = CardFamilyCode::Empia2800;
+  EXPECT_FALSE(m.Sizes().contains(QStringLiteral("320x288")));
+  EXPECT_TRUE(m.Sizes().contains(QStringLiteral("352x288")));
+  EXPECT_EQ(m.InputFormats(), QStringList({"UYVY", "YUY2"}));
+  main.CardFamily = CardFamilyCode::Empia28xx;
+  EXPECT_EQ(m.InputFormats(), QStringList({"UYVY", "YUY2"}));
+}
+
+TEST_F(ConfigModelTest, PreviewButtonsFollowCustomizeAndDimension) {
+  ConfigDialogModel& m = Open();
+  m.SetCustomize(true);
+  m.SetDimensionPosition(1);  // "3 x 3"
+  const auto buttons = m.Enabling().previewButtons;
+  for (int n = 1; n <= kPreviewButtonCount; ++n) {
+    const bool expected = (n >= 1 && n <= 3) || (n >= 6 && n <= 8) || (n >= 11 && n <= 13);
+    EXPECT_EQ(buttons[std::size_t(n - 1)], expected) << "button " << n;
+  }
+  m.PreviewButtonClicked(8);  // column 3, row 2
+  EXPECT_EQ(preview.CustomCells[3][2], (TPreviewCell{2, 42}));
+  m.PreviewButtonClicked(9);  // disabled: nothing asked, nothing written
+  EXPECT_EQ(preview.CustomCells[4][2], TPreviewCell{});
+  m.SetCustomize(false);
+  for (bool b : m.Enabling().previewButtons) EXPECT_FALSE(b);
+}
+
+TEST_F(ConfigModelTest, PagesAndListsFollowTheDevice) {
+  EXPECT_TRUE(Open().PageVisible(ConfigPage::TVTuner));
+  EXPECT_EQ(model->FirstPage(), ConfigPage::TVTuner);
+  EXPECT_FALSE(model->PageVisible(ConfigPage::FM));
+  channels.InputSource = kInputComposite;
+  EXPECT_FALSE(model->PageVisible(ConfigPage::TVTuner));
+  EXPECT_FALSE(model->PageVisible(ConfigPage::Preview));
+  EXPECT_EQ(model->FirstPage(), ConfigPage::Capture);
+
+  Open(true);
+  for (int p = 0; p < kConfigPageCount; ++p)
+    EXPECT_EQ(model->PageVisible(ConfigPage(p)), ConfigPage(p) == ConfigPage::FM) << p;
+
+  engine.hasAudio = false;
+  engine.audioFromChip = true;
+  engine.sharpnessMax = 0;
+  ConfigDialogModel& m = Open();
+  EXPECT_EQ(m.AudioOptions(), QStringList({"Disable Audio"}));
+  EXPECT_FALSE(m.Enabling().audioOptionList);
+  EXPECT_FALSE(m.Enabling().audioFormatList);
+  EXPECT_FALSE(m.Enabling().sharpness);
+  EXPECT_EQ(m.AudioFormats(), QStringList({"48000 Hz, 16 Bit, Stereo"}));
+}
+
+TEST_F(ConfigModelTest, AudioModeListFollowsTheDefaultStandard) {
+  ConfigDialogModel& m = Open();
+  channels.DefaultStandard = 1;
+  EXPECT_EQ(m.Grids().AudioModes(), QStringList({"Main", "Stereo", "None", "SUB", "Both"}));
+  channels.DefaultStandard = kNoStandard;
+  EXPECT_EQ(m.Grids().AudioModes(), QStringList({"Mono", "Stereo", "None", "SAP", "SAP 2"}));
+  channels.DefaultStandard = 4;
+  EXPECT_EQ(m.Grids().AudioModes(), QStringList({"Mono", "Stereo", "Dual-A", "Dual-B", "Dual-C"}));
+}
+
+TEST_F(ConfigModelTest, ClickTunesOtherRowsAndTogglesValidInTheStatusColumn) {
+  ConfigDialogModel& m = Open();
+  ASSERT_EQ(m.Grids().TunedRow(), 3);
+  channels.Antenna[7].AudioMode = 1;
+  m.Grids().Click(ConfigGrid::TV, 7, kTVStatus);
+  EXPECT_EQ(channels.Antenna[7].Valid, 1);
+  EXPECT_EQ(tuner.calls, QStringList({"row-tune 47000000", "row-audio 1"}));
+  EXPECT_EQ(m.Grids().TunedRow(), 7);
+  EXPECT_EQ(channels.TVChannel, 3) << "the store's selection stays";
+  m.Grids().Click(ConfigGrid::TV, 7, kTVStatus);
+  EXPECT_EQ(channels.Antenna[7].Valid, 1) << "a click on the tuned row does nothing";
+  EXPECT_EQ(tuner.calls.size(), 2);
+
+  // A memory slot that points nowhere (a damaged file) tunes nothing.
+  channels.Memory[5] = TMemoryChannelRecord{1, 7, 12, QString()};
+  m.Grids().Click(ConfigGrid::Memory, 5, kMemName);
+  EXPECT_EQ(tuner.calls.size(), 2);
+  channels.Memory[5].Source = 1;
+  m.Grids().Click(ConfigGrid::Memory, 5, kMemName);
+  EXPECT_EQ(tuner.calls.value(2), QStringLiteral("row-tune 53000000"));
+}
+
+TEST_F(ConfigModelTest, AudioModeIsWrittenOnlyWhenTheTunerAcceptedIt) {
+  ConfigDialogModel& m = Open();
+  engine.acceptAudio = false;
+  m.Grids().PickAudioMode(3);
+  m.Grids().LeaveAudioMode(9);
+  EXPECT_EQ(channels.Antenna[9].AudioMode, 0);
+  engine.acceptAudio = true;
+  m.Grids().PickAudioMode(3);
+  m.Grids().LeaveAudioMode(9);
+  EXPECT_EQ(channels.Antenna[9].AudioMode, 3);
+  EXPECT_EQ(m.Grids().Cell(ConfigGrid::TV, 9, kTVAudioMode), QStringLiteral("SAP"));
+}
+
+TEST_F(ConfigModelTest, CancelPutsBackTablesMemoryCellsAndPicture) {
+  channels.Memory[4] = TMemoryChannelRecord{1, 0, 9, QStringLiteral("News")};
+  preview.CustomCells[1][1] = TPreviewCell{1, 5};
+  const auto memory = channels.Memory;
+  const auto antenna = channels.Antenna;
+  ConfigDialogModel& m = Open();
+  m.Grids().DeleteAll();
+  m.Grids().Click(ConfigGrid::TV, 10, kTVStatus);
+  m.Grids().SetName(ConfigGrid::TV, 10, QStringLiteral("Renamed"));
+  m.SetCustomize(true);
+  m.PreviewButtonClicked(1);
+  m.SetPictureValue(0, 250);
+  ASSERT_NE(channels.Memory, memory);
+  tuner.calls.clear();
+  m.Cancel();
+  EXPECT_EQ(channels.Memory, memory);
+  EXPECT_EQ(channels.Antenna, antenna);
+  EXPECT_EQ(preview.CustomCells[1][1], (TPreviewCell{1, 5}));
+  EXPECT_EQ(Journal({"osd", "restore-picture", "tune"}),
+            QStringList({"osd 0", "tune 43000000", "osd 1", "restore-picture"}));
+}
+
+TEST_F(ConfigModelTest, FMCancelRestoresPresetsAndTheFrequencyAtOpen) {
+  channels.Group = kGroupFM;
+  channels.FM[2] = TFMMemoryChannelRecord{101000000, QStringLiteral("Radio")};
+  const auto presets = channels.FM;
+  ConfigDialogModel& m = Open(true);
+  m.Grids().SetFMFrequencyText(2, QStringLiteral("not a number"));
+  EXPECT_EQ(channels.FM[2].Frequency, FMTuningRange{}.minimum);
+  m.Grids().Click(ConfigGrid::FM, 2, kFMName);
+  m.Cancel();
+  EXPECT_EQ(channels.FM, presets);
+  EXPECT_EQ(tuner.calls.last(), QStringLiteral("row-fm 99000000"));
+}
+
+// The journal entries that show OK's steps.
+const QStringList kOkSteps = {"keep-picture", "tune", "record-level", "restart-devices", "reselect",
+                              "rebuild-preview", "vendor-class", "match-line"};
+
+TEST_F(ConfigModelTest, OkWithANewVideoDeviceRestartsTheEngineAndRetunesTheTunedRow) {
+  ConfigDialogModel& m = Open();
+  m.Grids().Click(ConfigGrid::TV, 8, kTVName);
+  m.Values().videoDevice = 1;
+  m.Values().noOverlay = !m.Values().noOverlay;  // no rebuild besides the restart
+  tuner.calls.clear();
+  m.Ok();
+  EXPECT_EQ(Journal(kOkSteps), QStringList({"keep-picture", "tune 48000000", "record-level 30000", "restart-devices",
+                                            "reselect 0", "tune 48000000", "match-line"}));
+  EXPECT_EQ(capture.settings.VideoDeviceIndex, 1);
+  EXPECT_EQ(channels.TVChannel, 8);
+}
+
+TEST_F(ConfigModelTest, OkRebuildsThePreviewOnlyForAPreviewChoice) {
+  struct Case {
+    const char* what;
+    std::function<void(ConfigValues&)> change;
+    bool rebuild;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](ConfigValues&) {}, false},
+      {"overlay", [](ConfigValues& v) { v.noOverlay = !v.noOverlay; }, true},
+      {"input format", [](ConfigValues& v) { v.inputFormat = 0; }, true},
+      {"high quality", [](ConfigValues& v) { v.highQualityPreview = !v.highQualityPreview; }, true},
+      {"profile", [](ConfigValues& v) { v.profile = 5; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ConfigDialogModel& m = Open();
+    c.change(m.Values());
+    m.Ok();
+    EXPECT_EQ(!Journal({"rebuild-preview"}).isEmpty(), c.rebuild);
+    EXPECT_TRUE(Journal({"restart-devices"}).isEmpty());
+  }
+}
+
+TEST_F(ConfigModelTest, OkStoresTheRecordingSettingsUnlessSoundOnly) {
+  ConfigDialogModel& m = Open();
+  m.ChooseProfile(5);
+  m.Values().captureFolder = QStringLiteral("/cdrom/films");
+  m.Values().timeLimit = 3;
+  m.Values().mpeg4Codec = 0;
+  m.Values().audioSource = -1;
+  m.Ok();
+  const StoredCaptureSettings& s = capture.settings;
+  EXPECT_EQ(s.CaptureFormat, 5);
+  EXPECT_EQ(s.CaptureWidth, 352);
+  EXPECT_EQ(s.CaptureHeight, 288);
+  EXPECT_EQ(s.BitRate, 1150);
+  EXPECT_EQ(s.CaptureQuality, 3);
+  EXPECT_EQ(s.FrameRate, 3);
+  EXPECT_EQ(s.TimeLimit, 10);
+  EXPECT_EQ(s.AudioInputIndex, 0);
+  EXPECT_EQ(main.VideoFolder, QStringLiteral("/old/video")) << "a refused folder is not stored";
+  EXPECT_EQ(main.MPEG4Codec, 0);
+  EXPECT_EQ(main.Brightness, 50);
+
+  ConfigDialogModel& again = Open();
+  again.ChooseProfile(1);
+  again.Values().audioOption = int(orvel::AudioOption::AudioOnly);
+  again.Values().captureFolder = folder.path();
+  again.Ok();
+  EXPECT_EQ(capture.settings.CaptureFormat, 5) << "sound only keeps the picture settings";
+  EXPECT_EQ(capture.settings.AudioOption, int(orvel::AudioOption::AudioOnly));
+  EXPECT_EQ(main.VideoFolder, folder.path());
+}
+
+TEST_F(ConfigModelTest, Empia2800Records720ColumnsOnlyOn525Lines) {
+  main.CardFamily = CardFamilyCode::Empia2800;
+  for (int standard : {0, 3}) {
+    channels.DefaultStandard = uint8_t(standard);
+    ConfigDialogModel& m = Open();
+    m.ChooseProfile(1);
+    m.Values().sizeText = QStringLiteral("720x480");
+    m.Ok();
+    EXPECT_EQ(capture.settings.CaptureWidth, standard == 0 ? 720 : 640) << standard;
+  }
+}
+
+TEST_F(ConfigModelTest, ChoosingAnotherLanguageSelectsItAndRecaptionsAtOnce) {
+  folder.write(QStringLiteral("Language/Lang.cfg"), "English\nGerman\n");
+  folder.write(QStringLiteral("Language/English.lng"), "[language]=English\nOK=OK\n");
+  folder.write(QStringLiteral("Language/German.lng"), "[language]=German\nOK=Gut\n");
+  language.LoadLanguages(folder.file(QStringLiteral("Language/Lang.cfg")));
+  ConfigDialogModel& m = Open();
+  EXPECT_EQ(m.Languages(), QStringList({"English", "German"}));
+  m.ChooseLanguage(QStringLiteral("English"));
+  EXPECT_TRUE(Journal({"language-changed"}).isEmpty());
+  m.ChooseLanguage(QStringLiteral("German"));
+  EXPECT_EQ(language.CurrentName(), QStringLiteral("German"));
+  EXPECT_EQ(LanguageText(&language, "OK", "OK"), QStringLiteral("Gut"));
+  EXPECT_EQ(Journal({"language-changed"}).size(), 1);
+}
+
+TEST_F(ConfigModelTest, AutoScanClearsTheShownTableAndHighlightsEachStep) {
+  channels.Cable[20].Valid = channels.Cable[20].Found = 1;
+  tuner.scanSignal = [](int32_t f) { return std::pair<bool, int32_t>{f == 41000000 + 30 * 1000000, 0}; };
+  ConfigDialogModel& m = Open();
+  m.Values().cableOption = true;
+  m.Grids().SetCableOption(true);
+  std::vector<int> highlighted;
+  channels.OnTableScanStep = [&](TChannelInfo&, int channel, bool, bool) {
+    m.Grids().ScanStep(channel);
+    highlighted.push_back(m.Grids().HighlightedRow());
+    EXPECT_TRUE(m.Grids().ScanRunning());
+  };
+  channels.OnTableScanDone = [&](TChannelInfo& c, int, int, int, bool) { m.Grids().ScanDone(c.CurrentChannel()); };
+  m.Grids().AutoScan();
+  EXPECT_FALSE(m.Grids().ScanRunning());
+  EXPECT_EQ(m.Grids().HighlightedRow(), -1);
+  ASSERT_EQ(highlighted.size(), std::size_t(kTVChannelCount));
+  EXPECT_EQ(highlighted.front(), 1);
+  EXPECT_EQ(channels.Cable[20].Valid, 0);
+  EXPECT_EQ(channels.Cable[30].Valid, 1);
+  EXPECT_EQ(ConfigChannelGrids::ScrollRowFor(10), 10);
+  EXPECT_EQ(ConfigChannelGrids::ScrollRowFor(11), 16);
+  EXPECT_EQ(ConfigChannelGrids::ScrollRowFor(156), 156);
+}
+
+}  // namespace
+}  // namespace orvel::viewer
