@@ -398,7 +398,8 @@ QString ShippedLanguageFolder() { return qEnvironmentVariable("ORVEL_TEST_SOURCE
 TEST(ShippedLanguage, EnglishLoadsWithTheBuiltInWarningTexts) {
   TMultiLangInfo languages;
   languages.LoadLanguages(ShippedLanguageFolder() + "/Lang.cfg");
-  ASSERT_EQ(languages.LanguageNames(), QStringList{"English"});
+  // English comes first: it is the language of a machine without a match.
+  ASSERT_EQ(languages.LanguageNames().value(0), QStringLiteral("English"));
   QList<int> numbers;
   for (int n = 1000; n <= 1028; ++n) numbers.append(n);
   for (int n = 1100; n <= 1106; ++n) numbers.append(n);

@@ -1,5 +1,5 @@
 # Tests of the language tables and the language files we ship.
 orvel_add_test(MultiLangInfoTest
-  SOURCES MultiLangInfoTest.cpp
+  SOURCES MultiLangInfoTest.cpp LanguageFilesTest.cpp
   LIBS ot_shared ot_testsupport
   LABELS "unit;sanitize")
