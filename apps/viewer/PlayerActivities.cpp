@@ -1,5 +1,7 @@
 #include "apps/viewer/PlayerActivities.h"
 
+#include "apps/viewer/PlaybackWindows.h"
+
 #include "shared/TimeStamp.h"
 #include "shared/platform/Clock.h"
 #include "shared/widgets/WarningForm.h"
@@ -41,10 +43,12 @@ qint64 PictureMs(Player& player) {
 
 PlayerActivities::PlayerActivities(Dependencies deps) : d_(std::move(deps)) {
   d_.lists->PlayFile = [this](const QString& file) { return PlayFile(file); };
+  d_.lists->OnQueueChanged = [this](TPlaybackInfo&, int index) { d_.windows->SelectQueueEntry(index); };
 }
 
 PlayerActivities::~PlayerActivities() {
   d_.lists->PlayFile = nullptr;
+  d_.lists->OnQueueChanged = nullptr;
   file_.reset();
   timeShift_.reset();
 }
@@ -145,10 +149,12 @@ bool PlayerActivities::OpenFilePlayer(const QString& file) {
   // queue entry) releases it, so it runs once the player has returned.
   file_->OnEnd = [this](TPlaybackProject&) {
     QTimer::singleShot(0, d_.window, [this] {
+      // A queue moves on while a queue window exists (shown or not); a
+      // queue of one file without one stops at its end.
       if (d_.main->PlayGivenFile) {
         if (OnSingleFileEnded) OnSingleFileEnded();
-      } else if (d_.lists->Queue().size() > 1) {
-        d_.lists->NextQueueItem();
+      } else {
+        d_.windows->PostQueueNext();
       }
     });
   };
@@ -182,23 +188,24 @@ bool PlayerActivities::StopFilePlayback() {
   return true;
 }
 
-// Until the playback dialog exists, Play plays the queue as it stands or,
-// when it is empty, the newest recorded item; only with nothing to play is
-// the user told that the dialog is not there yet.
-bool PlayerActivities::ShowPlaybackDialog() {
-  if (!d_.lists->Queue().isEmpty()) return true;
-  const std::vector<TPlaybackItem>& items = d_.lists->Items();
-  if (items.empty()) return UnavailablePlaybackDialog(d_.notice);
-  d_.lists->SetQueue({items.front().FileName});  // the list keeps the newest first
+bool PlayerActivities::ShowPlaybackDialog() { return d_.windows->ShowPlaybackDialog(); }
+
+// The first entry of a queue chosen in the dialog: with more to come, the
+// queue window opens.
+bool PlayerActivities::PlayQueueItem(int index) {
+  if (!d_.lists->PlayQueueItem(index)) return false;
+  if (d_.lists->Queue().size() >= 2) d_.windows->OpenQueueWindow();
   return true;
 }
 
-bool PlayerActivities::PlayQueueItem(int index) { return d_.lists->PlayQueueItem(index); }
-
 bool PlayerActivities::StopPlayback() {
-  if (file_) return StopFilePlayback();
-  if (timeShift_) return StopTimeShiftPlayback();
-  return true;
+  bool stopped = true;
+  if (file_)
+    stopped = StopFilePlayback();
+  else if (timeShift_)
+    stopped = StopTimeShiftPlayback();
+  if (stopped) d_.windows->CloseQueueWindow();
+  return stopped;
 }
 
 bool PlayerActivities::PlayerExists() const { return file_ || timeShift_; }
@@ -271,7 +278,13 @@ void PlayerActivities::AddItem(TPlaybackItem item) {
 
 // ---------------------------------------------------------------- snapshots
 
+// A full list refuses the picture before it is grabbed; the command then
+// says why instead of the grab warning.
 bool PlayerActivities::Snapshot() {
+  if (d_.snapshots->Full()) {
+    if (OnSnapshot) OnSnapshot(false, d_.snapshots->Count());
+    return false;
+  }
   bool taken = false;
   if (file_)
     taken = file_->Snapshot(*d_.snapshots);
@@ -280,7 +293,10 @@ bool PlayerActivities::Snapshot() {
   else
     taken = d_.engine->TakeSnapshot();
   if (OnSnapshot) OnSnapshot(taken, d_.snapshots->Count());
+  if (taken) d_.windows->ShowSnapshotList();
   return taken;
 }
+
+QString PlayerActivities::RefusalText() const { return d_.snapshots->Full() ? TSnapshotInfo::FullText() : QString(); }
 
 }  // namespace orvel::viewer

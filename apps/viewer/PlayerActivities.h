@@ -1,7 +1,6 @@
 #pragma once
 
 #include "viewer/core/ActivityPorts.h"
-#include "viewer/core/UnavailableActivities.h"
 
 #include <QString>
 
@@ -18,6 +17,7 @@ class TSnapshotInfo;
 
 namespace orvel::viewer {
 
+class PlaybackWindows;
 class TFormMainWindow;
 class TMainInfo;
 class TPlaybackInfo;
@@ -40,8 +40,8 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
     TSnapshotInfo* snapshots = nullptr;
     TFormMainWindow* window = nullptr;
     Clock* clock = nullptr;
-    // Tells the user that a feature is not there yet.
-    UnavailableNotice notice;
+    // The Playback dialog, the queue window and the snapshot strip.
+    PlaybackWindows* windows = nullptr;
   };
   explicit PlayerActivities(Dependencies deps);
   ~PlayerActivities() override;
@@ -69,8 +69,9 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   void AddRecordedItem(const QString& file, bool scheduled, int channel) override;
 
   // SnapshotPort: the file player's picture, else the time-shift player's,
-  // else the live one.
+  // else the live one; a picture taken shows the snapshot strip.
   bool Snapshot() override;
+  QString RefusalText() const override;
 
   // Position reports of the player (once a second and after each seek).
   std::function<void(int percent, int position, int duration, qint64 pictureMs)> OnPlayerProgress;

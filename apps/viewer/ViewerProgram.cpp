@@ -243,11 +243,17 @@ void ViewerProgram::CreateActivities() {
   };
   mosaic_ = std::make_unique<UnavailableMosaic>(notice);
   setupDialogs_ = std::make_unique<UnavailableSetupDialogs>(notice);
-  CreatePlayers(notice);
+  CreatePlayers();
 }
 
-// Time shifting, the players and the recorded list.
-void ViewerProgram::CreatePlayers(const UnavailableNotice& notice) {
+// Time shifting, the players and the recorded list, with the windows that
+// choose what plays and show the snapshots.
+void ViewerProgram::CreatePlayers() {
+  playbackWindows_ = std::make_unique<PlaybackWindows>(
+      PlaybackWindows::Dependencies{lists_.get(), &snapshots_, language_.get(), window_.get()});
+  playbackWindows_->OnTrace = [this](const QString& line) { trace_.Line(line); };
+  if (trace_.On() && !UiScript::FromEnvironment().isEmpty())
+    uiScript_ = std::make_unique<UiScript>(UiScript::FromEnvironment(), [this](const QString& l) { trace_.Line(l); });
   PlayerActivities::Dependencies p;
   p.engine = engine_.get();
   p.channels = &channels_;
@@ -256,7 +262,7 @@ void ViewerProgram::CreatePlayers(const UnavailableNotice& notice) {
   p.snapshots = &snapshots_;
   p.window = window_.get();
   p.clock = &clock_;
-  p.notice = notice;
+  p.windows = playbackWindows_.get();
   players_ = std::make_unique<PlayerActivities>(p);
   players_->OnSnapshot = [this](bool taken, int count) {
     trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
@@ -516,6 +522,7 @@ void ViewerProgram::ShutdownViewer() {
   states_.reset();
   window_->SetOSD(nullptr);
   players_.reset();
+  playbackWindows_.reset();
   lists_.reset();  // saves the lists
   engineActivities_.reset();
   engine_->DeleteTimeShiftFiles();

@@ -3,7 +3,9 @@
 #include "apps/viewer/EngineAdapters.h"
 #include "apps/viewer/EngineBinding.h"
 #include "apps/viewer/LiveFrameTrace.h"
+#include "apps/viewer/PlaybackWindows.h"
 #include "apps/viewer/PlayerActivities.h"
+#include "apps/viewer/UiScript.h"
 #include "apps/viewer/ViewerTrace.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Clock.h"
@@ -85,7 +87,7 @@ class ViewerProgram {
   void BindEngine();
   void CreateEngineAdapters();
   void CreateActivities();
-  void CreatePlayers(const UnavailableNotice& notice);
+  void CreatePlayers();
   ViewerActivities Activities();
   void ConfigureEngine();
   void BindEngineEvents();
@@ -130,6 +132,7 @@ class ViewerProgram {
   std::unique_ptr<EngineRecording> recording_;
   std::unique_ptr<EngineActivities> engineActivities_;
   std::unique_ptr<TPlaybackInfo> lists_;
+  std::unique_ptr<PlaybackWindows> playbackWindows_;
   std::unique_ptr<PlayerActivities> players_;
   // Stand-ins, until these features exist.
   std::unique_ptr<UnavailableMosaic> mosaic_;
@@ -145,6 +148,7 @@ class ViewerProgram {
   bool sleepExpired_ = false;
   bool recordingTraced_ = false;
   LiveFrameTrace frameTrace_{trace_};
+  std::unique_ptr<UiScript> uiScript_;  // end-to-end tests only
 };
 
 }  // namespace orvel::viewer

@@ -276,12 +276,16 @@ TEST_F(PlayQueueTest, CaseVariantsBothPlayButAreRecentOnce) {
 
 TEST_F(PlayQueueTest, RemoveChecksTheIndexAndKeepsTheCurrentOne) {
   EXPECT_FALSE(info_.RemoveQueueItem(0));  // empty queue
-  info_.SetQueue({"/q/1.mpg", "/q/2.mpg"});
+  info_.SetQueue({"/q/1.mpg", "/q/2.mpg", "/q/3.mpg"});
   info_.PlayQueueItem(1);
-  EXPECT_FALSE(info_.RemoveQueueItem(2));
-  EXPECT_TRUE(info_.RemoveQueueItem(0));
+  EXPECT_FALSE(info_.RemoveQueueItem(3));
+  EXPECT_FALSE(info_.RemoveQueueItem(-1));
+  EXPECT_TRUE(info_.RemoveQueueItem(2));  // after the current entry
+  EXPECT_EQ(info_.CurrentQueueIndex(), 1);
+  EXPECT_TRUE(info_.RemoveQueueItem(0));  // before it: the index follows the entry
   EXPECT_EQ(info_.Queue(), QStringList{"/q/2.mpg"});
-  EXPECT_EQ(info_.CurrentQueueIndex(), 1);  // not adjusted
+  EXPECT_EQ(info_.CurrentQueueIndex(), 0);
+  EXPECT_EQ(info_.Queue()[info_.CurrentQueueIndex()], info_.CurrentQueueFile());
 }
 
 }  // namespace

@@ -384,6 +384,39 @@ TEST(Commands, SnapshotWarnsOnlyWhenNoPictureIsGrabbedAndNeedsLiveIdle) {
   EXPECT_EQ(v.activities.snapshots, 2);
 }
 
+// A snapshot refused because the list is full says why, not the grab warning.
+TEST(Commands, AFullSnapshotListSaysSo) {
+  ViewerCore v;
+  v.StartLive();
+  v.activities.refusal = QStringLiteral("full");
+  v.commands->ExecuteCommand(CommandCode::Snapshot);
+  EXPECT_TRUE(v.windows.warnings.empty());
+  EXPECT_EQ(v.windows.messages, QStringList{"full"});
+}
+
+// Play opens the Playback dialog; only OK stops the picture and plays the
+// queue from its first entry. Cancel keeps live TV or FM as it was.
+TEST(Commands, PlayOpensTheDialogAndPlaysTheQueueOnlyOnOK) {
+  for (const uint8_t from : {vsLive, vsFMRadio}) {
+    SCOPED_TRACE(int(from));
+    ViewerCore v;
+    v.StartLive();
+    if (from == vsFMRadio) v.states.SwitchState(vsFMRadio);
+    v.live.calls.clear();
+    v.commands->ExecuteCommand(CommandCode::Play);
+    EXPECT_EQ(v.main.State, from);
+    EXPECT_EQ(v.activities.playerCalls, QStringList{"playback-dialog"});
+    EXPECT_TRUE(v.live.calls.isEmpty()) << v.live.calls.join(' ').toStdString();
+
+    v.activities.dialogOk = true;
+    v.activities.playOk = true;
+    v.commands->ExecuteCommand(CommandCode::Play);
+    EXPECT_EQ(v.main.State, vsPlayback);
+    EXPECT_EQ(v.activities.playerCalls, (QStringList{"playback-dialog", "playback-dialog", "play-queue 0"}));
+    EXPECT_TRUE(v.live.calls.contains(QStringLiteral("stop")));
+  }
+}
+
 TEST(Commands, UnknownCodesDoNothing) {
   ViewerCore v;
   v.StartLive();

@@ -67,14 +67,31 @@ TEST(StateMachine, FMRadioTakesTheLiveGraphOverAndGivesItBack) {
 }
 
 TEST(StateMachine, StatesOfUnavailableFeaturesAreNeverEntered) {
-  // The mosaic, and playback without a given file (its dialog).
-  for (uint8_t s : {vsChannelPreview, vsPlayback}) {
+  // The mosaic.
+  for (uint8_t s : {vsChannelPreview}) {
     ViewerCore v;
     v.StartLive();
     v.states.SwitchState(s);
     EXPECT_EQ(v.main.State, vsLive) << int(s);
     EXPECT_EQ(v.activities.notices.size(), 1) << int(s);  // the user is told
   }
+}
+
+// Playback without a given file: a cancelled dialog leaves live TV as it
+// is; a queue whose first entry does not play brings the picture back.
+TEST(StateMachine, PlaybackDialogCancelledOrQueueFailingKeepsLiveTV) {
+  ViewerCore v;
+  v.StartLive();
+  v.live.calls.clear();
+  v.states.SwitchState(vsPlayback);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_TRUE(v.live.calls.isEmpty());
+  v.activities.dialogOk = true;
+  v.states.SwitchState(vsPlayback);
+  EXPECT_EQ(v.main.State, vsLive);
+  EXPECT_EQ(v.live.calls, QStringList({"stop", "run"}));
+  EXPECT_EQ(v.activities.playerCalls,
+            QStringList({"playback-dialog", "playback-dialog", "play-queue 0", "stop-player"}));
 }
 
 // Time shifting: live TV stops for the recording, its playback follows

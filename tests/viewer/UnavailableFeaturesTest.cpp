@@ -16,8 +16,6 @@ struct UnavailableCase {
 TEST(UnavailableFeatures, EachReachableCommandSaysSoAndKeepsThePicture) {
   const UnavailableCase cases[] = {
       {CommandCode::ChannelPreview, vsLive, "Channel preview is not available yet."},
-      {CommandCode::Play, vsLive, "The playback dialog is not available yet."},
-      {CommandCode::Play, vsFMRadio, "The playback dialog is not available yet."},
       {CommandCode::Setup, vsLive, "Setup is not available yet."},
       {CommandCode::Setup, vsFMRadio, "Setup is not available yet."},
       {CommandCode::Wizard, vsLive, "The TV setup wizard is not available yet."},

@@ -79,8 +79,8 @@ class FakeActivities : public UnavailableMosaic,
 
   // Players: one exists after a play that succeeded, until it stops.
   bool PlayFile(const QString& file) override { return Log(QStringLiteral("play ") + file, player = playOk); }
-  bool ShowPlaybackDialog() override { return UnavailablePlaybackDialog(Notice()); }
-  bool PlayQueueItem(int) override { return false; }
+  bool ShowPlaybackDialog() override { return Log("playback-dialog", dialogOk); }
+  bool PlayQueueItem(int index) override { return Log(QStringLiteral("play-queue %1").arg(index), player = playOk); }
   bool StopPlayback() override {
     player = false;
     return Log("stop-player", true);
@@ -102,12 +102,15 @@ class FakeActivities : public UnavailableMosaic,
     ++snapshots;
     return snapshotOk;
   }
+  QString RefusalText() const override { return refusal; }
   void SeekFM(bool up) override { fmSteps << (up ? QStringLiteral("seek up") : QStringLiteral("seek down")); }
   void StepFM(bool up) override { fmSteps << (up ? QStringLiteral("step up") : QStringLiteral("step down")); }
 
   QStringList recorded;
   std::vector<bool> scans;
   bool timeShiftOk = false;
+  bool dialogOk = false;  // the playback dialog closes with OK
+  QString refusal;        // a snapshot refused for a full list
   bool timeShiftReady = false;
   bool playOk = false;
   bool player = false;
@@ -159,7 +162,7 @@ class FakeWindows : public ViewerWindows {
   void SetSleepTimer(int minutes) override { sleepMinutes = minutes; }
   void ShowAbout() override {}
   void ShowPopupMenu() override {}
-  void ShowMessage(const QString&) override {}
+  void ShowMessage(const QString& text) override { messages << text; }
   void ShowWarning(WarningCode code) override { warnings.push_back(code); }
   bool OpenDocument(const QString& target) override {
     opened << target;
@@ -170,6 +173,7 @@ class FakeWindows : public ViewerWindows {
   int sleepMinutes = -1;
   QStringList osd, opened;
   std::vector<WarningCode> warnings;
+  QStringList messages;
 };
 
 class FakeAgent : public AgentLink {

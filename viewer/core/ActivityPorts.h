@@ -66,6 +66,9 @@ class SnapshotPort {
   // Grabs the current picture into the snapshot list; false when there is
   // no picture to grab.
   virtual bool Snapshot() = 0;
+  // Why the last snapshot was refused when it was not for want of a picture
+  // (the list is full); empty otherwise.
+  virtual QString RefusalText() const { return {}; }
 };
 
 // FM seek (a second press stops a running seek) and FM step; both act in FM

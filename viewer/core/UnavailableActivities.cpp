@@ -17,11 +17,6 @@ bool UnavailableMosaic::StartChannelPreview() {
   return false;
 }
 
-bool UnavailablePlaybackDialog(const UnavailableNotice& notice) {
-  Tell(notice, "The playback dialog");
-  return false;
-}
-
 void UnavailableSetupDialogs::ShowSetup() { Tell(notice_, "Setup"); }
 
 void UnavailableSetupDialogs::RunWizard() { Tell(notice_, "The TV setup wizard"); }

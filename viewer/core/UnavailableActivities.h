@@ -29,10 +29,6 @@ class UnavailableMosaic : public MosaicPort {
   UnavailableNotice notice_;
 };
 
-// UNFINISHED: the playback dialog, which chooses what to play. Tells the
-// user so and returns false (nothing was chosen).
-bool UnavailablePlaybackDialog(const UnavailableNotice& notice);
-
 // UNFINISHED: the setup dialog, the TV setup wizard and the dialogs that add
 // a memory channel or an FM preset.
 class UnavailableSetupDialogs : public SetupDialogsPort {

@@ -383,9 +383,15 @@ void ViewerCommands::Mute(CommandCode) {
 }
 
 // A picture that cannot be grabbed (no frame yet, no grabber) is the
-// "memory full or pin" warning.
+// "memory full or pin" warning; a full snapshot list says so plainly.
 void ViewerCommands::Snapshot(CommandCode) {
-  if (!d_.activities.snapshots->Snapshot()) d_.windows->ShowWarning(WarningCode::CannotSnapshot);
+  SnapshotPort& snapshots = *d_.activities.snapshots;
+  if (snapshots.Snapshot()) return;
+  const QString refusal = snapshots.RefusalText();
+  if (refusal.isEmpty())
+    d_.windows->ShowWarning(WarningCode::CannotSnapshot);
+  else
+    d_.windows->ShowMessage(refusal);
 }
 
 void ViewerCommands::Capture(CommandCode) { d_.states->SwitchState(vsCapture); }

@@ -25,8 +25,7 @@ bool TCaptureInfo::TakeSnapshot() {
   if (!Snapshots) return false;
   std::optional<TBitmap> picture = CurrentPicture();
   if (!picture || picture->IsEmpty()) return false;
-  Snapshots->Insert(std::move(*picture));
-  return true;
+  return Snapshots->Insert(*picture);
 }
 
 bool TCaptureInfo::GrabFrame() {

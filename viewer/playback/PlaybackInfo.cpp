@@ -56,6 +56,12 @@ void TPlaybackInfo::DeleteAllItems(bool deleteFile) {
   items_.clear();
 }
 
+bool TPlaybackInfo::RenameItem(int index, const QString& fileName) {
+  if (index < 0 || index >= static_cast<int>(items_.size()) || fileName.isEmpty()) return false;
+  items_[static_cast<size_t>(index)].FileName = fileName;
+  return true;
+}
+
 bool TPlaybackInfo::LoadItems() {
   using Status = PlayItemsReadResult::Status;
   const QString path = FilePath(kPlayItemsFileName);
@@ -118,6 +124,9 @@ bool TPlaybackInfo::PreviousQueueItem() {
 bool TPlaybackInfo::RemoveQueueItem(int index) {
   if (index < 0 || index >= queue_.size()) return false;
   queue_.removeAt(index);
+  // Left as it was, the index would name the entry after the playing one (or
+  // none), and that entry could no longer be told from the playing one.
+  if (index < currentIndex_) --currentIndex_;
   return true;
 }
 

@@ -35,6 +35,8 @@ class TPlaybackInfo {
   // too (for a time-shift video also its sound file).
   bool DeleteItem(int index, bool deleteFile);
   void DeleteAllItems(bool deleteFile);
+  // The item's file was renamed on disk; false for an index outside the list.
+  bool RenameItem(int index, const QString& fileName);
 
   // An empty list removes its file, so items deleted in this run do not come
   // back at the next start. A failed write keeps the previous file.
@@ -54,6 +56,8 @@ class TPlaybackInfo {
   bool PlayQueueItem(int index);
   bool NextQueueItem();
   bool PreviousQueueItem();
+  // Removes an entry; the current entry keeps its index's meaning (an
+  // entry removed before it moves the index down with it).
   bool RemoveQueueItem(int index);
 
   // Plays one file; bound by the viewer to the file player.

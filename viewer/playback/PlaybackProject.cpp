@@ -113,8 +113,7 @@ bool TPlaybackProject::Snapshot(TSnapshotInfo& snapshots) const {
   if (audioOnly_) return false;
   const QImage picture = pipeline_.LatestPicture();
   if (picture.isNull()) return false;
-  snapshots.Insert(TBitmap::FromImage(picture));
-  return true;
+  return snapshots.Insert(TBitmap::FromImage(picture));
 }
 
 }  // namespace orvel::viewer

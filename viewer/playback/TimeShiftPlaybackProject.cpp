@@ -140,8 +140,7 @@ void TTimeShiftPlaybackProject::Tick() {
 bool TTimeShiftPlaybackProject::Snapshot(TSnapshotInfo& snapshots) const {
   const QImage picture = pipeline_.LatestPicture();
   if (picture.isNull()) return false;
-  snapshots.Insert(TBitmap::FromImage(picture));
-  return true;
+  return snapshots.Insert(TBitmap::FromImage(picture));
 }
 
 }  // namespace orvel::viewer

@@ -1,0 +1,85 @@
+#include "apps/viewer/PlaybackWindows.h"
+
+#include "shared/widgets/WarningForm.h"
+#include "viewer/playback/PlaybackInfo.h"
+#include "viewer/ui/MainWindow.h"
+#include "viewer/ui/PlaybackDialog.h"
+#include "viewer/ui/QueueWindow.h"
+#include "viewer/ui/SavePictureDialog.h"
+#include "viewer/ui/SnapshotWindows.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace orvel::viewer {
+
+PlaybackWindows::PlaybackWindows(Dependencies deps) : d_(deps) {}
+
+// The windows go before the lists they show.
+PlaybackWindows::~PlaybackWindows() {
+  delete queue_.data();
+  delete strip_.data();
+}
+
+void PlaybackWindows::Trace(const QString& line) const {
+  if (OnTrace) OnTrace(line);
+}
+
+bool PlaybackWindows::ShowPlaybackDialog() {
+  TFormPlayback::Options options;
+  QWidget* owner = d_.window;
+  options.ports.warningText = [](const QString& text) { ShowWarningText(text); };
+  options.ports.warning = [](WarningCode code) { ShowWarning(code); };
+  options.ports.askYesNo = [owner](const QString& question) {
+    return QMessageBox::question(owner, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+  };
+  options.language = d_.language;
+  options.fmMode = d_.window->FMPanelVisible();
+  TFormPlayback dialog(*d_.lists, options, owner);
+  QStringList rows;
+  for (int r = 0; r < dialog.Model().DoneRowCount(); ++r) rows << dialog.Model().DoneRow(r).value(0);
+  Trace(QStringLiteral("playback-dialog %1 %2").arg(rows.size()).arg(rows.join(QLatin1Char(' '))));
+  const bool ok = dialog.exec() == QDialog::Accepted;
+  d_.lists->SaveItems();
+  d_.lists->SaveRecent();
+  Trace(QStringLiteral("playback-dialog-closed %1 %2").arg(ok ? 1 : 0).arg(d_.lists->Queue().size()));
+  return ok;
+}
+
+void PlaybackWindows::OpenQueueWindow() {
+  delete queue_.data();
+  queue_ = new TFormPlayListMenu(*d_.lists, d_.language, d_.window);
+  // Beside the main window's right edge, at its top.
+  const QRect main = d_.window->frameGeometry();
+  queue_->move(main.right() + 8, main.top());
+  queue_->show();
+  Trace(QStringLiteral("queue-window %1").arg(queue_->Model().Entries().join(QLatin1Char(' '))));
+}
+
+void PlaybackWindows::CloseQueueWindow() {
+  if (queue_) queue_->hide();
+}
+
+void PlaybackWindows::SelectQueueEntry(int index) {
+  if (queue_) queue_->SelectQueueEntry(index);
+}
+
+bool PlaybackWindows::PostQueueNext() {
+  if (!queue_) return false;
+  queue_->PostQueueNext();
+  return true;
+}
+
+void PlaybackWindows::ShowSnapshotList() {
+  if (!strip_) {
+    strip_ = new TFormSnapshotList(*d_.snapshots, d_.language, [](QWidget* owner) { return SavePictureDialog(owner); },
+                                   d_.window);
+  }
+  strip_->ShowList();
+  Trace(QStringLiteral("snapshot-list %1 %2").arg(strip_->Model().PageLabel()).arg(strip_->Model().FilledCount()));
+}
+
+bool PlaybackWindows::SnapshotListVisible() const { return strip_ && strip_->isVisible(); }
+
+}  // namespace orvel::viewer

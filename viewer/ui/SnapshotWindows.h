@@ -1,0 +1,88 @@
+#pragma once
+
+#include "viewer/engine/snapshot/SnapshotListModel.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace orvel {
+class TMultiLangInfo;
+class TSnapshotInfo;
+}  // namespace orvel
+
+namespace orvel::viewer {
+
+// The full-size window: one picture filling the window, with Save and Copy.
+class TFormShowImage : public QDialog {
+ public:
+  TFormShowImage(const TBitmap& picture, const TMultiLangInfo* language,
+                 std::function<QString(QWidget*)> askFileName, QWidget* parent = nullptr);
+
+  QLabel* Image = nullptr;
+  QAction* ActionSave = nullptr;
+  QAction* ActionCopy = nullptr;
+
+ private:
+  void Save();
+
+  TBitmap picture_;
+  std::function<QString(QWidget*)> askFileName_;
+};
+
+// The snapshot strip: five thumbnails a page with a yellow frame round the
+// selected one, the page label, and the tool bar and popup menu. Every
+// action is the model's. At most one exists; Exit hides it.
+class TFormSnapshotList : public QWidget {
+ public:
+  static constexpr int kThumbnailSide = 100;
+
+  // askFileName: the save-picture dialog (empty when cancelled).
+  TFormSnapshotList(TSnapshotInfo& list, const TMultiLangInfo* language,
+                    std::function<QString(QWidget*)> askFileName, QWidget* parent = nullptr);
+
+  TSnapshotListModel& Model() { return model_; }
+  // Shows the window with the newest picture selected on the first page.
+  void ShowList();
+  // Shows the model's page, frame, label and buttons again.
+  void Refresh();
+  // View: the full-size window of the selected picture, modal.
+  void View();
+
+  std::array<QLabel*, TSnapshotListModel::kPageSize> Images{};
+  QLabel* LabelPageIndicator = nullptr;
+  QToolBar* ToolBar = nullptr;
+  QAction* ActionPrevious = nullptr;
+  QAction* ActionNext = nullptr;
+  QAction* ActionView = nullptr;
+  QAction* ActionSave = nullptr;
+  QAction* ActionSaveAll = nullptr;
+  QAction* ActionDelete = nullptr;
+  QAction* ActionDeleteAll = nullptr;
+  QAction* ActionExit = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void BuildActions();
+  void ApplyCaptions();
+  void Act(void (TSnapshotListModel::*action)());
+  void PlaceAtTheBottom();
+
+  TSnapshotListModel model_;
+  const TMultiLangInfo* language_;
+  std::function<QString(QWidget*)> askFileName_;
+};
+
+}  // namespace orvel::viewer
