@@ -57,11 +57,14 @@ void PlaybackWindows::OpenQueueWindow() {
   Trace(QStringLiteral("queue-window %1").arg(queue_->Model().Entries().join(QLatin1Char(' '))));
 }
 
+bool PlaybackWindows::QueueWindowExists() const { return queue_ != nullptr; }
+
 void PlaybackWindows::CloseQueueWindow() {
   if (queue_) queue_->hide();
 }
 
 void PlaybackWindows::SelectQueueEntry(int index) {
+  Trace(QStringLiteral("queue-entry %1 %2").arg(index).arg(d_.lists->Queue().value(index)));
   if (queue_) queue_->SelectQueueEntry(index);
 }
 

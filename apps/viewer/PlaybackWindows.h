@@ -42,7 +42,7 @@ class PlaybackWindows {
   void OpenQueueWindow();
   // Hides the queue window; the reference stays.
   void CloseQueueWindow();
-  bool QueueWindowExists() const { return queue_ != nullptr; }
+  bool QueueWindowExists() const;
   void SelectQueueEntry(int index);
   // A file of the queue ended: the queue window moves on to the next entry
   // once the player has returned. False without a queue window.
