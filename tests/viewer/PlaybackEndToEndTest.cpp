@@ -1,6 +1,7 @@
 // The players and time shifting in the real viewer, as a process on the
 // virtual card: the recorded list, playing the last recording, and time
-// shifting with pause, play and jumps behind live TV.
+// shifting with pause, play and jumps behind live TV; the Playback dialog
+// and the queue window.
 #include "tests/viewer/ViewerEndToEnd.h"
 
 #include <QFileInfo>
@@ -24,22 +25,37 @@ PlayerReport ReportOf(const QString& line) {
 
 PlayerReport NextReport(ViewerProcess& viewer) { return ReportOf(viewer.WaitFor(QStringLiteral(" play-progress "))); }
 
-// A manual recording made through the commands is listed at once; the
-// command that plays the last recording plays it with a moving picture; the
-// list is in "PLAYITEMS.LST" after the viewer closed.
-TEST(ViewerEndToEnd, ManualRecordingIsListedAndPlaysAsTheLastRecording) {
-  TempProgramFolder folder;
-  ASSERT_TRUE(Configure(folder));
-  ViewerProcess viewer(folder);
-  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Trace().toStdString();
-  MessageTransport link(QStringLiteral("E2E_PEER"));
+// A manual recording made through the commands (Capture, then Stop after
+// three seconds); its trace line names the file. Empty on failure.
+QString RecordThreeSeconds(ViewerProcess& viewer, MessageTransport& link) {
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Capture), 0});
   const QString started = viewer.WaitFor(QStringLiteral(" recording "));
-  ASSERT_FALSE(started.isEmpty());
-  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" progress 3 ")).isEmpty());
+  if (started.isEmpty() || viewer.WaitFor(QStringLiteral(" progress 3 ")).isEmpty()) return {};
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
+  return FileOf(started);
+}
+
+// The Playback dialog, as a user works it: both recorded rows marked with
+// Ctrl and a click, Add, OK.
+const QString kChooseBothRecordings = QStringLiteral(
+    "ORVEL_TERVO_UI_SCRIPT=StringGridDoneList ctrl-click 0; StringGridDoneList ctrl-click 1; BitBtnAdd click; "
+    "BitBtnOK click");
+
+// A manual recording made through the commands is listed at once; the
+// command that plays the last recording plays it with a moving picture. A
+// second recording follows; Play opens the Playback dialog with both, and
+// choosing both plays them in turn with the queue window open. The list is
+// in "PLAYITEMS.LST" after the viewer closed.
+TEST(ViewerEndToEnd, RecordingsAreListedPlayedLastAndChosenInThePlaybackDialog) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  ViewerProcess viewer(folder, {kChooseBothRecordings});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Trace().toStdString();
+  MessageTransport link(QStringLiteral("E2E_PEER"));
+  const QString first = RecordThreeSeconds(viewer, link);
+  ASSERT_FALSE(first.isEmpty()) << viewer.Trace().toStdString();
   const QString listed = viewer.WaitFor(QStringLiteral(" recorded-item "));
-  EXPECT_TRUE(listed.endsWith(QStringLiteral(" recorded-item 0 %1 %2").arg(Configured().firstChannel).arg(FileOf(started))))
+  EXPECT_TRUE(listed.endsWith(QStringLiteral(" recorded-item 0 %1 %2").arg(Configured().firstChannel).arg(first)))
       << listed.toStdString();
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
 
@@ -47,17 +63,36 @@ TEST(ViewerEndToEnd, ManualRecordingIsListedAndPlaysAsTheLastRecording) {
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 4$")).isEmpty()) << viewer.Trace().toStdString();
   // A recording of about three seconds reports twice or three times while
   // it plays: the second report is enough to see the picture move.
-  const PlayerReport first = NextReport(viewer);
+  const PlayerReport report = NextReport(viewer);
   const PlayerReport later = NextReport(viewer);
-  EXPECT_GE(first.duration, 2);
-  EXPECT_GT(later.pictureMs, first.pictureMs) << viewer.Trace().toStdString();
+  EXPECT_GE(report.duration, 2);
+  EXPECT_GT(later.pictureMs, report.pictureMs) << viewer.Trace().toStdString();
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
 
-  // Play with an empty queue plays the newest recorded item.
+  const QString second = RecordThreeSeconds(viewer, link);
+  ASSERT_FALSE(second.isEmpty()) << viewer.Trace().toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+  const QString firstName = QFileInfo(first).fileName();
+  const QString secondName = QFileInfo(second).fileName();
+
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
+  const QString dialog = viewer.WaitFor(QStringLiteral(" playback-dialog "));
+  EXPECT_TRUE(dialog.endsWith(QStringLiteral(" playback-dialog 2 %1 %2").arg(secondName, firstName)))
+      << dialog.toStdString();
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" playback-dialog-closed 1 2$")).isEmpty()) << viewer.Trace().toStdString();
+  // Add takes the bottom rows first: the older recording plays first, then
+  // the queue window opens and the state is entered.
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral(" queue-entry 0 ")).endsWith(first)) << viewer.Trace().toStdString();
+  const QString queueWindow = viewer.WaitFor(QStringLiteral(" queue-window "));
+  EXPECT_TRUE(queueWindow.endsWith(QStringLiteral(" queue-window %1 %2").arg(firstName, secondName)))
+      << queueWindow.toStdString();
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 4$")).isEmpty()) << viewer.Trace().toStdString();
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral(" queue-entry 1 "), 3 * kGenerousMs).endsWith(second))
+      << viewer.Trace().toStdString();
   EXPECT_GE(NextReport(viewer).duration, 2);
+  // After the last entry the queue starts again.
+  EXPECT_TRUE(viewer.WaitFor(QStringLiteral(" queue-entry 0 "), 3 * kGenerousMs).endsWith(first));
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Stop), 0});
   ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
 
@@ -65,11 +100,12 @@ TEST(ViewerEndToEnd, ManualRecordingIsListedAndPlaysAsTheLastRecording) {
   ASSERT_TRUE(viewer.Finished());
   const auto items = ReadPlayItems(folder.read(QStringLiteral("PLAYITEMS.LST")));
   ASSERT_TRUE(items);
-  ASSERT_EQ(items->size(), 1u);
-  EXPECT_EQ(items->front().file, FileOf(started));
-  EXPECT_EQ(items->front().channel, Configured().firstChannel);
-  EXPECT_FALSE(items->front().scheduled);
-  EXPECT_TRUE(items->front().title.isEmpty());
+  ASSERT_EQ(items->size(), 2u);
+  EXPECT_EQ(items->at(0).file, second);
+  EXPECT_EQ(items->at(1).file, first);
+  EXPECT_EQ(items->at(1).channel, Configured().firstChannel);
+  EXPECT_FALSE(items->at(1).scheduled);
+  EXPECT_TRUE(items->at(1).title.isEmpty());
 }
 
 // Time shifting: the recording starts, is ready to play after 16 s, plays
