@@ -23,6 +23,8 @@ packages=(
   clang libclang-rt-14-dev
   # fonts so offscreen/Xvfb windows can draw text
   fonts-dejavu-core
+  # a CJK font, so Chinese captions show under Xvfb and offscreen
+  fonts-wqy-microhei
   # private session bus for the screen-saver and notification tests
   dbus
   # capture card tests: Debian's kernel with its vivid driver under qemu

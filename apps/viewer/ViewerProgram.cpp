@@ -216,8 +216,10 @@ void ViewerProgram::BindEngine() {
   channels_.BindDevice(tuner_.get(), tuner_.get());
   channels_.BindScanner(tuner_.get());
   agent_ = std::make_unique<TransportAgentLink>(*env_.transport);
+  CreateSetupDialog();
   CreateStateMachine();
   CreateCommands();
+  setup_->SetCommands(commands_.get());
   CreateScheduledRecording();
   BindWindow();
 }
@@ -287,7 +289,7 @@ ViewerActivities ViewerProgram::Activities() {
   a.snapshots = players_.get();
   a.fm = engineActivities_.get();
   a.scan = engineActivities_.get();
-  a.dialogs = setupDialogs_.get();
+  a.dialogs = setup_ ? static_cast<SetupDialogsPort*>(setup_.get()) : setupDialogs_.get();
   return a;
 }
 
@@ -348,6 +350,25 @@ void ViewerProgram::CreateCommands() {
   d.webAddress = OEMInfo().WebAddress;
   commands_ = std::make_unique<ViewerCommands>(d);
   commands_->OnScheduledDiskFull = [this](int64_t result) { agent_->Send(Message{SRM_RESULT, result, 0}); };
+}
+
+// The setup dialog over the viewer's objects; the other set-up dialogs stay
+// with their stand-ins.
+void ViewerProgram::CreateSetupDialog() {
+  configPort_ = std::make_unique<EngineConfigPort>(*engine_, *tuner_, [this] { MatchRecordLine(); });
+  SetupDialogWiring::Dependencies s;
+  s.main = &main_;
+  s.channels = &channels_;
+  s.preview = &preview_;
+  s.capture = captureSettings_.get();
+  s.mixer = &volume_;
+  s.engine = configPort_.get();
+  s.language = language_.get();
+  s.window = window_.get();
+  s.agent = agent_.get();
+  s.others = setupDialogs_.get();
+  s.trace = [this](const QString& line) { trace_.Line(line); };
+  setup_ = std::make_unique<SetupDialogWiring>(s);
 }
 
 void ViewerProgram::CreateScheduledRecording() {

@@ -6,6 +6,7 @@
 #include "apps/viewer/PlaybackWindows.h"
 #include "apps/viewer/PlayerActivities.h"
 #include "apps/viewer/UiScript.h"
+#include "apps/viewer/SetupWiring.h"
 #include "apps/viewer/ViewerTrace.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Clock.h"
@@ -93,6 +94,7 @@ class ViewerProgram {
   void BindEngineEvents();
   void CreateStateMachine();
   void CreateCommands();
+  void CreateSetupDialog();
   void CreateScheduledRecording();
   void BindWindow();
   void BindTransport();
@@ -137,6 +139,8 @@ class ViewerProgram {
   // Stand-ins, until these features exist.
   std::unique_ptr<UnavailableMosaic> mosaic_;
   std::unique_ptr<UnavailableSetupDialogs> setupDialogs_;
+  std::unique_ptr<EngineConfigPort> configPort_;
+  std::unique_ptr<SetupDialogWiring> setup_;
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;

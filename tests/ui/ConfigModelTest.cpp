@@ -9,6 +9,11 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/recording/RecordingFormats.h"
 #include "viewer/ui/setup/ConfigDialogModel.h"
+#include "viewer/ui/setup/ConfigForm.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <QFile>
 
@@ -476,6 +481,47 @@ TEST_F(ConfigModelTest, AutoScanClearsTheShownTableAndHighlightsEachStep) {
   EXPECT_EQ(ConfigChannelGrids::ScrollRowFor(10), 10);
   EXPECT_EQ(ConfigChannelGrids::ScrollRowFor(11), 16);
   EXPECT_EQ(ConfigChannelGrids::ScrollRowFor(156), 156);
+}
+
+}  // namespace
+}  // namespace orvel::viewer
+
+namespace orvel::viewer {
+namespace {
+
+// The widgets over the model: the pages the model shows, the profile's
+// enabling and a language change re-captioning tabs and buttons.
+TEST_F(ConfigModelTest, FormShowsTheModelsPagesAndRecaptionsOnALanguageChange) {
+  folder.write(QStringLiteral("Language/Lang.cfg"), "English\nGerman\n");
+  folder.write(QStringLiteral("Language/English.lng"), "[language]=English\n");
+  folder.write(QStringLiteral("Language/German.lng"), "[language]=German\nCapture=Aufnahme\nOK=OK@Übernehmen\nSetup=Einstellungen\n");
+  language.LoadLanguages(folder.file(QStringLiteral("Language/Lang.cfg")));
+  channels.InputSource = kInputComposite;
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, &language);
+  EXPECT_FALSE(form.Pages()->isTabVisible(int(ConfigPage::TVTuner)));
+  EXPECT_FALSE(form.Pages()->isTabVisible(int(ConfigPage::FM)));
+  EXPECT_EQ(form.Pages()->currentIndex(), int(ConfigPage::Capture));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Setup"));
+
+  auto* profile = form.findChild<QComboBox*>(QStringLiteral("ComboBoxCaptureFormat"));
+  ASSERT_NE(profile, nullptr);
+  form.SelectProfile(5);
+  EXPECT_EQ(profile->currentText(), QStringLiteral("VCD (PAL)"));
+  EXPECT_EQ(m.Values().sizeText, QStringLiteral("352x288"));
+
+  form.SelectLanguage(QStringLiteral("German"));
+  form.ApplyCaptions();  // the viewer's hook does this for every open window
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Einstellungen"));
+  EXPECT_EQ(form.Pages()->tabText(int(ConfigPage::Capture)), QStringLiteral("Aufnahme"));
+  auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtnOK"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->toolTip(), QStringLiteral("Übernehmen"));
+  EXPECT_EQ(form.Pages()->tabText(int(ConfigPage::FM)), QStringLiteral("FM"));
+
+  form.OkClicked();
+  EXPECT_EQ(capture.settings.CaptureFormat, 5);
+  EXPECT_EQ(capture.settings.CaptureWidth, 352);
 }
 
 }  // namespace

@@ -115,6 +115,9 @@ class ConfigDialogModel {
   static QStringList Profiles();
   QStringList Sizes() const;
   QStringList AudioFormats() const;
+  QStringList VideoDevicesList() const { return d_.engine->VideoDevices(); }
+  QStringList AudioDevicesList() const { return d_.engine->AudioDevices(); }
+  QStringList AudioInputsList() const { return d_.engine->AudioInputs(); }
   QStringList AudioOptions() const;
   QStringList Languages() const;
   QString CurrentLanguage() const;
