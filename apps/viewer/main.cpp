@@ -84,7 +84,11 @@ const char* const kUsage =
     "  ORVEL_TERVO_V4L2=off\n"
     "                     leave the machine's capture cards alone\n"
     "  ORVEL_TERVO_SOUND_LATENCY=MS\n"
-    "                     the capture card's sound buffer, default 40\n";
+    "                     the capture card's sound buffer, default 40\n"
+    "  ORVEL_TERVO_SETUP_SCRIPT=STEPS\n"
+    "                     steps the setup dialog takes when it opens, separated by \";\":\n"
+    "                     page=N, profile=N, language=NAME, shot=FILE, menushot=FILE, ok,\n"
+    "                     cancel (for demonstrations and tests)\n";
 
 // The window class a recording from the command line listens on, and what
 // a viewer started meanwhile says.

@@ -82,9 +82,6 @@ void TFormConfig::ApplyCaptions() {
     QStringList headers;
     for (const QString& key : ConfigChannelGrids::HeaderKeys(kind)) headers << LanguageText(language_, key.toLatin1().constData(), QString());
     grid->setHorizontalHeaderLabels(headers);
-    QFont bold = grid->horizontalHeader()->font();
-    bold.setBold(true);
-    grid->horizontalHeader()->setFont(bold);
   }
   if (language_) {
     language_Box_->setCurrentIndex(int(language_Box_->findText(language_->CurrentName())));

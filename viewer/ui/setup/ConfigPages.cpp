@@ -40,6 +40,7 @@ QTableWidget* MakeGrid(ConfigGrid kind, const char* name) {
   grid->setSelectionMode(QAbstractItemView::SingleSelection);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->horizontalHeader()->setStretchLastSection(true);
+  grid->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: blue; font-weight: bold; }"));
   return grid;
 }
 
@@ -205,6 +206,13 @@ QWidget* TFormConfig::BuildCapturePage() {
   timeLimit_ = new QSpinBox;
   timeLimit_->setRange(kMinTimeLimitSeconds, kMaxTimeLimitSeconds);
   audioOption_ = new QComboBox;
+  // The items are the model's; their captions come from the language.
+  static const char* const kOptionKeys[] = {"AudioOption1", "AudioOption2", "AudioOption3"};
+  for (int o = 0; o < 3; ++o)
+    Caption(kOptionKeys[o], Latin(AudioOptionName(o)), [this, o](const QString& c, const QString&) {
+      const int item = audioOption_->count() == 1 ? o - 2 : o;  // alone, "Disable Audio" is item 0
+      if (item >= 0 && item < audioOption_->count()) audioOption_->setItemText(item, c);
+    });
   audioDevice_ = new QComboBox;
   audioSource_ = new QComboBox;
   audioFormat_ = new QComboBox;
