@@ -58,7 +58,7 @@ class VideoWindow : public QWidget {
   QImage current_;
   QString osdText_;
   bool osdShown_ = false;
-  QColor osdColor_ = QColor(0, 255, 0);
+  QColor osdColor_ = QColor(255, 255, 0);  // yellow
   QPointer<QMenu> popup_;
   bool pressed_ = false;
 };
