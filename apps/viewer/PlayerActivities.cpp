@@ -228,6 +228,13 @@ void PlayerActivities::Forward() {
     file_->JumpForward();
 }
 
+void PlayerActivities::SeekBar(int value) {
+  if (file_)
+    file_->SeekPercent(value);
+  else if (timeShift_)
+    timeShift_->SeekPercent(value);
+}
+
 void PlayerActivities::Backward() {
   if (timeShift_)
     timeShift_->JumpBack();

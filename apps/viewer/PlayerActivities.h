@@ -67,6 +67,9 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   void Faster() override;
   void Slower() override;
   void AddRecordedItem(const QString& file, bool scheduled, int channel) override;
+  // A panel's position bar: the file player, else the time-shift player,
+  // seeks to this value of the bar (0 ... kBarScale).
+  void SeekBar(int value);
 
   // SnapshotPort: the file player's picture, else the time-shift player's,
   // else the live one; a picture taken shows the snapshot strip.

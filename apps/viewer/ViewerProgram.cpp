@@ -222,6 +222,7 @@ void ViewerProgram::BindEngine() {
   setup_->SetCommands(commands_.get());
   CreateScheduledRecording();
   BindWindow();
+  CreatePanels();
 }
 
 // The narrow views of the engine that the core works through.
@@ -271,6 +272,7 @@ void ViewerProgram::CreatePlayers() {
   };
   players_->OnPlayerProgress = [this](int percent, int position, int duration, qint64 pictureMs) {
     trace_.Line(QStringLiteral("play-progress %1 %2 %3 %4").arg(percent).arg(position).arg(duration).arg(pictureMs));
+    if (panels_) panels_->PlayerProgress(position, duration);
   };
   // A file played alone stops the playback at its end, as a stop command.
   players_->OnSingleFileEnded = [this] {
@@ -417,20 +419,47 @@ void ViewerProgram::BindWindow() {
   window_->OnClosing = [this] { ShutdownViewer(); };
 }
 
+// The TV and FM panels beside the main window.
+void ViewerProgram::CreatePanels() {
+  ViewerPanels::Dependencies p;
+  p.items = &items_;
+  p.fanOut = &fanOut_;
+  p.window = window_.get();
+  p.main = &main_;
+  p.channels = &channels_;
+  p.engine = engine_.get();
+  p.volume = &volume_;
+  p.audio = &audio_;
+  p.players = players_.get();
+  p.language = language_.get();
+  p.execute = [this](CommandCode code) {
+    if (commands_) commands_->ExecuteCommand(code);
+  };
+  p.warn = [](const QString& text) { ShowWarningText(text); };
+  p.trace = [this](const QString& line) { trace_.Line(line); };
+  panels_ = std::make_unique<ViewerPanels>(p);
+}
+
 void ViewerProgram::DeferredStart() {
   logo_->RefreshLogo();
+  panels_->CreateFMPanel();
   if (!StartViewer()) QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   // Closed while starting (the first-run scan lets events through).
   if (shutDown_) return;
   if (engine_->Preview.StartInFM) {
     commands_->ExecuteCommand(CommandCode::FMTV);
+    if (main_.State == vsFMRadio) panels_->PlaceFMPanelAtStart();
     if (main_.State != vsFMRadio) {
       main_.ResumeFM = false;
       window_->close();
     }
   }
-  if (main_.State == vsLive) window_->show();
+  if (main_.State == vsLive) {
+    window_->show();
+    panels_->ShowTVPanel();
+  }
   window_->ApplyLanguage();
+  panels_->ApplyLanguage(language_.get());
   if (env_.firstArgument == QLatin1String("srec_tv") || env_.firstArgument == QLatin1String("srec_fm"))
     env_.transport->postToSelf(Message{SRM_START_RECORDING, 0, 0});
   trace_.Line(QStringLiteral("ready"));
@@ -532,6 +561,7 @@ void ViewerProgram::FirstRunChannels() {
 void ViewerProgram::ShutdownViewer() {
   if (shutDown_ || !states_) return;
   shutDown_ = true;
+  panels_.reset();
   states_->SwitchState(vsIdle);
   if (mainSettings_) mainSettings_->SaveMainSettings();
   if (channelSettings_) channelSettings_->SaveChannelSettings();

@@ -4,6 +4,7 @@
 #include "apps/viewer/EngineBinding.h"
 #include "apps/viewer/LiveFrameTrace.h"
 #include "apps/viewer/PlaybackWindows.h"
+#include "apps/viewer/PanelWiring.h"
 #include "apps/viewer/PlayerActivities.h"
 #include "apps/viewer/UiScript.h"
 #include "apps/viewer/SetupWiring.h"
@@ -97,6 +98,7 @@ class ViewerProgram {
   void CreateSetupDialog();
   void CreateScheduledRecording();
   void BindWindow();
+  void CreatePanels();
   void BindTransport();
   void WatchDeviceRemoval();
   void WatchCard(const QString& videoDeviceName);
@@ -145,6 +147,7 @@ class ViewerProgram {
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;
   std::unique_ptr<TScheduledRecording> scheduled_;
+  std::unique_ptr<ViewerPanels> panels_;
   ScreenSaverInhibitor screenSaver_;
   std::unique_ptr<DeviceRemovalMonitor> removal_;
 

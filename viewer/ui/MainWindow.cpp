@@ -182,6 +182,7 @@ void TFormMainWindow::SetFullScreen(bool on) {
   LayoutBorders();
   menu_.DisplayChanged(fullScreen_);
   RefreshMenu();
+  if (OnFullScreenChanged) OnFullScreenChanged(fullScreen_);
 }
 
 void TFormMainWindow::SetAlwaysOnTop(bool on) {
@@ -211,6 +212,7 @@ void TFormMainWindow::DragMove(QPoint globalPos) {
 
 void TFormMainWindow::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) DragPress(event->globalPosition().toPoint());
+  if (event->button() == Qt::LeftButton && fullScreen_ && OnFullScreenClick) OnFullScreenClick();
   QWidget::mousePressEvent(event);
 }
 
@@ -500,14 +502,16 @@ void TFormMainWindow::SetOSDEnabled(bool on) {
 }
 
 void TFormMainWindow::ShowFMWindows() {
-  // The FM panel replaces the TV windows; until it exists the main window
-  // stays on screen so that FM radio can still be operated (F2 returns).
+  // The FM panel replaces the TV windows; without it the main window stays
+  // on screen so that FM radio can still be operated (F2 returns).
   fmWindows_ = true;
+  if (OnShowFMPanel && OnShowFMPanel()) hide();
 }
 
 void TFormMainWindow::ShowTVWindows() {
   fmWindows_ = false;
   ShowMainWindow();
+  if (OnShowTVPanel) OnShowTVPanel();
 }
 
 void TFormMainWindow::ShowMainWindow() {

@@ -61,6 +61,12 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   std::function<void()> OnSleepExpired;
   // The window is closing: the viewer shuts down.
   std::function<void()> OnClosing;
+  // The panels beside the window: FM mode (true when the FM panel took the
+  // screen over), TV mode, full screen on or off, a click in full screen.
+  std::function<bool()> OnShowFMPanel;
+  std::function<void()> OnShowTVPanel;
+  std::function<void(bool on)> OnFullScreenChanged;
+  std::function<void()> OnFullScreenClick;
 
   // The engine's live picture: the video window shows these frames from now
   // on; null hides it (the picture ended).

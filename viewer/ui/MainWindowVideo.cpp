@@ -38,6 +38,9 @@ void TFormMainWindow::BindVideoWindow(VideoWindow& window) {
     if (e->buttons() == Qt::LeftButton) DragMove(e->globalPosition().toPoint());
   };
   window.OnDoubleClick = [this] { DoubleClick(); };
+  window.OnClick = [this] {
+    if (fullScreen_ && OnFullScreenClick) OnFullScreenClick();
+  };
 }
 
 VideoWindow* TFormMainWindow::Video() const { return video_.data(); }
