@@ -4,6 +4,7 @@
 // seek in the same file through a plain decodebin pipeline, measured in the
 // same run. Also the first picture after each rate change.
 //   seek_latency [seconds of clip, default 60]
+#include "benchmarks/FigureLine.h"
 #include "tests/playback/FrameCodeClip.h"
 #include "viewer/engine/graph/GstHandles.h"
 #include "viewer/playback/PlayerPipeline.h"
@@ -32,6 +33,10 @@ constexpr std::int64_t kFrameNs = kNsPerSecond / 25;
 struct Figures {
   std::vector<double> ms;
   std::vector<int> framesOff;
+  double Median() {
+    std::sort(ms.begin(), ms.end());
+    return ms.empty() ? 0 : ms[ms.size() / 2];
+  }
   void Print(const char* what) {
     std::sort(ms.begin(), ms.end());
     int exact = 0, worstOff = 0;
@@ -142,9 +147,15 @@ int main(int argc, char** argv) {
   }
   const auto targets = Targets(static_cast<std::int64_t>(seconds * kNsPerSecond));
   std::printf("%d seeks in a %.0f s DVD (PAL) recording, paused:\n", kSeeks, seconds);
-  Reference(path, targets).Print("GStreamer accurate seek (reference)");
-  Ours(path, targets).Print("file player seek");
+  Figures reference = Reference(path, targets);
+  Figures ours = Ours(path, targets);
+  reference.Print("GStreamer accurate seek (reference)");
+  ours.Print("file player seek");
   std::printf("rate changes while playing (picture after the change vs before):\n");
-  OursAfterRateChange(path, targets).Print("file player rate change");
+  Figures rate = OursAfterRateChange(path, targets);
+  rate.Print("file player rate change");
+  if (ours.ms.empty() || reference.ms.empty()) return 1;
+  bench::PrintFigure("seek in a DVD recording, median", ours.Median(), "ms", "GStreamer accurate seek, same file",
+                     reference.Median(), bench::Better::Lower);
   return 0;
 }

@@ -11,6 +11,7 @@
 // repeated to fill gaps, skipped, dropped because the encoder fell behind) and
 // the recorded file as ffprobe decodes it.
 
+#include "benchmarks/FigureLine.h"
 #include "benchmarks/recording/ProcessFigures.h"
 #include "shared/platform/Clock.h"
 #include "viewer/engine/CaptureInfo.h"
@@ -195,5 +196,13 @@ int main(int argc, char** argv) {
   std::printf("decoded duration: picture %.2f s (%lld at %.3f/s), sound %.2f s (%lld samples at %lld Hz)\n",
               pictureRate > 0 ? pictures / pictureRate : 0.0, pictures, pictureRate,
               sampleRate > 0 ? static_cast<double>(decodedSamples) / sampleRate : 0.0, decodedSamples, sampleRate);
+  using orvel::bench::Better;
+  using orvel::bench::PrintFigure;
+  PrintFigure("live DVD (PAL) recording, CPU", recording.Percent(), "% of a core", "live picture alone, same run",
+              preview.Percent(), Better::Lower);
+  const double expected =
+      orvel::FrameRateOfCode(engine.Recording.FrameRate).PerSecond() * result.durationSeconds;
+  PrintFigure("live DVD (PAL) recording, pictures dropped", static_cast<double>(stats.videoFramesDropped),
+              "pictures in " + std::to_string(seconds) + " s", "pictures of the recording", expected, Better::Lower);
   return result.ok ? 0 : 1;
 }

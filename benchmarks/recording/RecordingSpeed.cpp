@@ -20,6 +20,7 @@
 // Every figure is wall time, the best of the repeats; CPU is user + system
 // seconds of the run.
 
+#include "benchmarks/FigureLine.h"
 #include "benchmarks/recording/MappedFile.h"
 #include "benchmarks/recording/ProcessFigures.h"
 #include "tests/recording/RecordingTestSupport.h"
@@ -364,6 +365,13 @@ int main(int argc, char** argv) {
                 FrameSizeText(v.size).c_str(), v.rate.PerSecond(), speed(ours), ours.cpu, kbits(ours), speed(theirs),
                 theirs.cpu, kbits(theirs), theirs.ok ? speed(ours) / speed(theirs) : 0.0, ours.cpu > 0 ? theirs.cpu / ours.cpu : 0.0, speed(theirsTuned), theirsTuned.cpu,
                 theirsTuned.ok ? speed(ours) / speed(theirsTuned) : 0.0);
+    if (ours.ok && theirsTuned.ok) {
+      const std::string what = "recording " + row.name + " " + FrameSizeText(v.size);
+      bench::PrintFigure(what + ", speed", speed(ours), "x real time", "ffmpeg, same encoder options",
+                         speed(theirsTuned), bench::Better::Higher);
+      bench::PrintFigure(what + ", CPU", ours.cpu / clipSeconds, "CPU s per s", "ffmpeg, same encoder options",
+                         theirsTuned.cpu / clipSeconds, bench::Better::Lower);
+    }
     for (const Run* run : {&ours, &theirs, &theirsTuned})
       if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
     std::fflush(stdout);

@@ -8,6 +8,7 @@
 //
 //   timeshift_benchmark [--seconds N] [--viewer PATH]
 
+#include "benchmarks/FigureLine.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/ViewerEnvironment.h"
@@ -140,6 +141,11 @@ int main(int argc, char** argv) {
   std::printf("  time shifting (recording + live):   %6.1f %%  (%.2fx live)\n", *shifting, *shifting / *live);
   std::printf("  time-shift playback (+ player):     %6.1f %%  (%.2fx live)\n", *playback, *playback / *live);
   std::printf("  live TV again (reference):          %6.1f %%\n", *liveAgain);
+  const double reference = (*live + *liveAgain) / 2;
+  bench::PrintFigure("viewer CPU while time shifting", *shifting, "% of a core", "live TV alone, same run", reference,
+                     bench::Better::Lower);
+  bench::PrintFigure("viewer CPU during time-shift playback", *playback, "% of a core", "live TV alone, same run",
+                     reference, bench::Better::Lower);
   std::printf("While time shifting the card captures at the time-shift size (320x240 or 352x288) and the\n"
               "live picture is not deinterlaced; live TV alone uses the preview size of the settings (640x480,\n"
               "deinterlaced, with the high-quality preview).\n");

@@ -11,9 +11,12 @@
 //
 //   viewer_benchmark [--seconds N] [--starts N] [--channels N] [--viewer PATH]
 
+#include "benchmarks/FigureLine.h"
+#include "shared/OEMInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/ViewerEnvironment.h"
+#include "viewer/engine/TuningWaits.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -131,6 +134,11 @@ class Viewer {
 struct Figures {
   std::vector<double> values;
   void Add(double v) { values.push_back(v); }
+  double Median() const {
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+  }
   QString Summary(const char* unit) const {
     if (values.empty()) return QStringLiteral("no samples");
     std::vector<double> v = values;
@@ -146,6 +154,22 @@ struct Figures {
         .arg(QString::fromLatin1(unit));
   }
 };
+
+// Wall time of a bare gst-launch-1.0 process from its start until its first
+// picture of the virtual card's kind of source has passed a fake sink and it
+// has ended: the floor under any program's start to its first picture.
+double BareStartMs() {
+  QProcess launch;
+  QElapsedTimer timer;
+  timer.start();
+  launch.start(QStringLiteral("gst-launch-1.0"),
+               {QStringLiteral("-q"), QStringLiteral("videotestsrc"), QStringLiteral("num-buffers=1"),
+                QStringLiteral("pattern=ball"), QStringLiteral("!"), QStringLiteral("textoverlay"),
+                QStringLiteral("text=Orvel"), QStringLiteral("!"), QStringLiteral("videoconvert"),
+                QStringLiteral("!"), QStringLiteral("fakesink")});
+  if (!launch.waitForFinished(60000) || launch.exitCode() != 0) return -1;
+  return double(timer.elapsed());
+}
 
 int Fail(const char* what) {
   Out() << "viewer_benchmark: " << what << Qt::endl;
@@ -219,6 +243,10 @@ int main(int argc, char** argv) {
         stationFrame.Add(double(parts.value(2).toLongLong() - sent));
         framesAfter.Add(parts.value(3).toDouble());
       }
+      // The tune itself waits for the tuner to settle before it returns.
+      const int settleMs = kViewerPauseOnTune ? kTuneSettleAfterPauseMs : kTuneSettleMs;
+      bench::PrintFigure("channel command to the new station's first picture", stationFrame.Median(), "ms",
+                         "the tune's own settle wait", settleMs, bench::Better::Lower);
       Out() << "channel command -> first frame after the change (old or new station): " << anyFrame.Summary("ms")
             << Qt::endl;
       Out() << "channel command -> new station's first frame: " << stationFrame.Summary("ms") << ", "
@@ -233,6 +261,11 @@ int main(int argc, char** argv) {
     if (!viewer.Exit(link)) return Fail("a viewer did not end cleanly");
   }
   Out() << "start -> first live frame: " << startFrame.Summary("ms") << Qt::endl;
+  Figures bare;
+  for (int run = 0; run < starts; ++run) bare.Add(BareStartMs());
+  Out() << "bare gst-launch-1.0 start -> first picture -> end: " << bare.Summary("ms") << Qt::endl;
+  bench::PrintFigure("start to the first live picture", startFrame.Median(), "ms",
+                     "gst-launch-1.0 start to first picture", bare.Median(), bench::Better::Lower);
   Out() << "start -> ready: " << startReady.Summary("ms") << Qt::endl;
   return 0;
 }

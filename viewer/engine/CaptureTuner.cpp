@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/TuningWaits.h"
 #include "viewer/engine/devices/BroadcastLandscape.h"
 
 namespace orvel {
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kOutOfRangeStatus = -10;
 constexpr int kIdleFrequency = 100000000;
-constexpr int kSettleAfterPauseMs = 500;
-constexpr int kSettleMs = 100;
-constexpr int kLockReadGapMs = 50;
-constexpr int kFMSettleMs = 100;
 constexpr int kSeekStep = 100000;
 constexpr int kSeekSkip = 200000;
 
@@ -71,10 +68,10 @@ bool TCaptureInfo::TuneFrequency(int frequency, TunePause pause) {
   if (!parts_.found.TunerProperties) return giveUp();
   if (!parts_.found.TunerProperties->SetFrequency(frequency, CoarseTuning ? kTuneCoarse : kTuneExact)) return giveUp();
   if (pauseAndRun) {
-    clock_.sleep(kSettleAfterPauseMs);
+    clock_.sleep(kTuneSettleAfterPauseMs);
     if (paused) parts_.graph->Run();
   } else {
-    clock_.sleep(kSettleMs);
+    clock_.sleep(kTuneSettleMs);
   }
   if (const auto status = parts_.found.TunerProperties->Status()) TunerStatus = status->pllOffset;
 
