@@ -11,7 +11,9 @@
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/setup/ConfigForm.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace orvel::viewer {
@@ -82,7 +84,21 @@ ConfigHooks SetupDialogWiring::Hooks() {
     d_.commands->ReselectInput();
   };
   h.help = [this] { d_.commands->ExecuteCommand(CommandCode::Help); };
+  h.fineTune = d_.fineTune ? d_.fineTune : [this](TChannelRecord&) {
+    Unavailable(QStringLiteral("The fine-tuning dialog"));
+    return false;
+  };
+  h.chooseCellSource = d_.chooseCellSource ? d_.chooseCellSource : [this](TPreviewCell&) {
+    Unavailable(QStringLiteral("The video source dialog"));
+    return false;
+  };
   return h;
+}
+
+void SetupDialogWiring::Unavailable(const QString& what) const {
+  const QString text = what + QStringLiteral(" is not available yet.");
+  if (d_.trace) d_.trace(QStringLiteral("unavailable ") + text);
+  QMessageBox::information(open_, LanguageText(d_.language, "Setup", "Setup"), text);
 }
 
 // Every open window of the viewer takes the new language at once, and the
@@ -90,6 +106,13 @@ ConfigHooks SetupDialogWiring::Hooks() {
 void SetupDialogWiring::LanguageChanged() {
   d_.window->ApplyLanguage();
   if (open_) open_->ApplyCaptions();
+  // The other open windows (the snapshot strip) re-caption on Qt's own
+  // language event.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w == d_.window || w == open_) continue;
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(w, &change);
+  }
   if (d_.agent && d_.agent->Running()) d_.agent->Send(Message{SRM_LANGUAGE_CHANGED, 0, 0});
   if (d_.trace)
     d_.trace(QStringLiteral("language %1 %2").arg(d_.language->CurrentName(),

@@ -75,6 +75,10 @@ class SetupDialogWiring : public SetupDialogsPort {
     ViewerCommands* commands = nullptr;
     SetupDialogsPort* others = nullptr;
     std::function<void(const QString&)> trace;
+    // The channel dialogs the grids and the preview page open; unset, the
+    // user is told they are not there yet.
+    std::function<bool(TChannelRecord& record)> fineTune;
+    std::function<bool(TPreviewCell& cell)> chooseCellSource;
   };
   explicit SetupDialogWiring(Dependencies d) : d_(std::move(d)) {}
 
@@ -89,6 +93,7 @@ class SetupDialogWiring : public SetupDialogsPort {
   ConfigHooks Hooks();
   void LanguageChanged();
   void RunScript(TFormConfig& form) const;
+  void Unavailable(const QString& what) const;
 
   Dependencies d_;
   TFormConfig* open_ = nullptr;

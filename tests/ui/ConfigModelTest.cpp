@@ -10,8 +10,12 @@
 #include "viewer/engine/recording/RecordingFormats.h"
 #include "viewer/ui/setup/ConfigDialogModel.h"
 #include "viewer/ui/setup/ConfigForm.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/ui/SnapshotWindows.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -522,6 +526,29 @@ TEST_F(ConfigModelTest, FormShowsTheModelsPagesAndRecaptionsOnALanguageChange) {
   form.OkClicked();
   EXPECT_EQ(capture.settings.CaptureFormat, 5);
   EXPECT_EQ(capture.settings.CaptureWidth, 352);
+}
+
+}  // namespace
+}  // namespace orvel::viewer
+
+namespace orvel::viewer {
+namespace {
+
+// The snapshot strip, open beside the setup dialog, follows a language
+// change through Qt's language event, which the viewer sends to every
+// open window.
+TEST_F(ConfigModelTest, OpenSnapshotStripFollowsALanguageChange) {
+  folder.write(QStringLiteral("Language/Lang.cfg"), "English\nGerman\n");
+  folder.write(QStringLiteral("Language/English.lng"), "[language]=English\nSnapshot=Snapshot\n");
+  folder.write(QStringLiteral("Language/German.lng"), "[language]=German\nSnapshot=Standbild\n");
+  language.LoadLanguages(folder.file(QStringLiteral("Language/Lang.cfg")));
+  TSnapshotInfo pictures;
+  TFormSnapshotList strip(pictures, &language, nullptr);
+  EXPECT_EQ(strip.windowTitle(), QStringLiteral("Snapshot"));
+  Open().ChooseLanguage(QStringLiteral("German"));
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(&strip, &change);
+  EXPECT_EQ(strip.windowTitle(), QStringLiteral("Standbild"));
 }
 
 }  // namespace

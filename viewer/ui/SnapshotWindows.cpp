@@ -137,6 +137,11 @@ void TFormSnapshotList::ApplyCaptions() {
   for (const auto& [key, action] : actions) ApplyCaption(language_, key, action);
 }
 
+void TFormSnapshotList::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyCaptions();
+  QWidget::changeEvent(event);
+}
+
 void TFormSnapshotList::Act(void (TSnapshotListModel::*action)()) {
   (model_.*action)();
   Refresh();
