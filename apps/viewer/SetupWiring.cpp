@@ -59,6 +59,7 @@ FMTuningRange EngineConfigPort::FMRange() const {
   return {engine_.Found().FMMinFrequency, engine_.Found().FMMaxFrequency, engine_.FMStep};
 }
 
+bool EngineConfigPort::SelectAudioInput(int n) { return engine_.SelectAudioInput(n); }
 bool EngineConfigPort::RestartDevices() { return engine_.RestartDevices(); }
 bool EngineConfigPort::RebuildPreview(bool highQuality) { return engine_.SetHighQualityPreview(highQuality); }
 
@@ -105,6 +106,7 @@ void SetupDialogWiring::Unavailable(const QString& what) const {
 // agent is told so that it captions its windows again.
 void SetupDialogWiring::LanguageChanged() {
   d_.window->ApplyLanguage();
+  if (d_.recaptionPanels) d_.recaptionPanels();
   if (open_) open_->ApplyCaptions();
   // The other open windows (the snapshot strip) re-caption on Qt's own
   // language event.

@@ -47,6 +47,7 @@ class EngineConfigPort : public ConfigEngine {
   bool TuneFM(int32_t frequency) override;
   int32_t FMFrequency() const override;
   FMTuningRange FMRange() const override;
+  bool SelectAudioInput(int n) override;
   bool RestartDevices() override;
   bool RebuildPreview(bool highQuality) override;
   void SetVendorStandardClass(int standardClass) override;
@@ -75,6 +76,9 @@ class SetupDialogWiring : public SetupDialogsPort {
     ViewerCommands* commands = nullptr;
     SetupDialogsPort* others = nullptr;
     std::function<void(const QString&)> trace;
+    // Re-captions the viewer's other windows that keep their own captions
+    // (the control panels).
+    std::function<void()> recaptionPanels;
     // The channel dialogs the grids and the preview page open; unset, the
     // user is told they are not there yet.
     std::function<bool(TChannelRecord& record)> fineTune;

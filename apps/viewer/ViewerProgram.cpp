@@ -370,6 +370,9 @@ void ViewerProgram::CreateSetupDialog() {
   s.agent = agent_.get();
   s.others = setupDialogs_.get();
   s.trace = [this](const QString& line) { trace_.Line(line); };
+  s.recaptionPanels = [this] {
+    if (panels_) panels_->ApplyLanguage(language_.get());
+  };
   setup_ = std::make_unique<SetupDialogWiring>(s);
 }
 

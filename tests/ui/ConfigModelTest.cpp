@@ -70,6 +70,10 @@ class FakeConfigEngine final : public ConfigEngine {
   }
   int32_t FMFrequency() const override { return 99000000; }
   FMTuningRange FMRange() const override { return {}; }
+  bool SelectAudioInput(int n) override {
+    journal_ << QStringLiteral("audio-input %1").arg(n);
+    return true;
+  }
   bool RestartDevices() override {
     journal_ << QStringLiteral("restart-devices");
     return true;
@@ -365,7 +369,7 @@ TEST_F(ConfigModelTest, FMCancelRestoresPresetsAndTheFrequencyAtOpen) {
 }
 
 // The journal entries that show OK's steps.
-const QStringList kOkSteps = {"keep-picture", "tune", "record-level", "restart-devices", "reselect",
+const QStringList kOkSteps = {"audio-input", "keep-picture", "tune", "record-level", "restart-devices", "reselect",
                               "rebuild-preview", "vendor-class", "match-line"};
 
 TEST_F(ConfigModelTest, OkWithANewVideoDeviceRestartsTheEngineAndRetunesTheTunedRow) {
@@ -402,6 +406,17 @@ TEST_F(ConfigModelTest, OkRebuildsThePreviewOnlyForAPreviewChoice) {
     EXPECT_EQ(!Journal({"rebuild-preview"}).isEmpty(), c.rebuild);
     EXPECT_TRUE(Journal({"restart-devices"}).isEmpty());
   }
+}
+
+TEST_F(ConfigModelTest, OkEnablesANewlyChosenAudioInputAtOnce) {
+  ConfigDialogModel& m = Open();
+  m.Values().audioSource = 2;
+  m.Ok();
+  EXPECT_EQ(Journal(kOkSteps), QStringList({"audio-input 2", "keep-picture", "tune 43000000", "record-level 30000",
+                                            "match-line"}));
+  ConfigDialogModel& same = Open();
+  same.Ok();
+  EXPECT_TRUE(Journal({"audio-input"}).isEmpty()) << "an unchanged input is left alone";
 }
 
 TEST_F(ConfigModelTest, OkStoresTheRecordingSettingsUnlessSoundOnly) {

@@ -47,6 +47,7 @@ void ConfigDialogModel::Ok() {
     s.AudioFormatIndex = NonNegative(values_.audioFormat);
     s.AudioFileFormat = uint8_t(values_.audioFileFormat);
     d_.capture->SetCaptureSettings(s);
+    if (values_.audioSource != atOpen_.audioSource) d_.engine->SelectAudioInput(s.AudioInputIndex);
     d_.channels->SetChannel(grids_.TunedRow());
     d_.mixer->SetRecordLevel(values_.recordingLevel);
     return;
@@ -55,6 +56,8 @@ void ConfigDialogModel::Ok() {
   const bool restart = DevicesChanged();
   const bool rebuild = !restart && PreviewChanged();
   StoreCapture();
+  // A restart selects the stored line with the devices.
+  if (!restart && values_.audioSource != atOpen_.audioSource) d_.engine->SelectAudioInput(NonNegative(values_.audioSource));
   const PicturePercentages picture = d_.engine->KeepPicture();
   KeepPicture(*d_.main, picture);
   StoreChannelsAndPreview();

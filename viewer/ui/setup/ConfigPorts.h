@@ -68,6 +68,8 @@ class ConfigEngine {
   virtual int32_t FMFrequency() const = 0;
   virtual FMTuningRange FMRange() const = 0;
 
+  // Enables the audio capture device's n-th input line at once.
+  virtual bool SelectAudioInput(int n) = 0;
   virtual bool RestartDevices() = 0;
   virtual bool RebuildPreview(bool highQuality) = 0;
   // Tells the vendor control of the Empia 2800 family the standard class.
