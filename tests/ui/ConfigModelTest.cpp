@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <QFile>
 
@@ -564,6 +565,41 @@ TEST_F(ConfigModelTest, OpenSnapshotStripFollowsALanguageChange) {
   QEvent change(QEvent::LanguageChange);
   QCoreApplication::sendEvent(&strip, &change);
   EXPECT_EQ(strip.windowTitle(), QStringLiteral("Standbild"));
+}
+
+}  // namespace
+}  // namespace orvel::viewer
+
+namespace orvel::viewer {
+namespace {
+
+// While the table scan runs only Abort and Help remain; the scanned row is
+// highlighted in the grid; afterwards OK and Cancel come back.
+TEST_F(ConfigModelTest, FormDuringAScanOffersAbortOnly) {
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, nullptr);
+  auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtnOK"));
+  auto* abort = form.findChild<QPushButton*>(QStringLiteral("BitBtnAbort"));
+  auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGridTV"));
+  ASSERT_TRUE(ok && abort && grid);
+  form.show();
+  int steps = 0;
+  channels.OnTableScanStep = [&](TChannelInfo&, int channel, bool, bool) {
+    form.ScanStep(channel);
+    if (++steps == 5) {
+      EXPECT_FALSE(ok->isVisible());
+      EXPECT_TRUE(abort->isVisible());
+      EXPECT_FALSE(form.Pages()->isEnabled());
+      EXPECT_EQ(grid->item(4, kTVChannel)->background().color(), form.palette().highlight().color());
+      abort->click();
+    }
+  };
+  channels.OnTableScanDone = [&](TChannelInfo& c, int, int, int, bool) { form.ScanDone(c.CurrentChannel()); };
+  m.Grids().AutoScan();
+  EXPECT_LT(steps, kTVChannelCount) << "Abort ends the scan early";
+  EXPECT_TRUE(ok->isVisible());
+  EXPECT_FALSE(abort->isVisible());
+  EXPECT_TRUE(form.Pages()->isEnabled());
 }
 
 }  // namespace
