@@ -42,6 +42,7 @@ ViewerPanels::ViewerPanels(Dependencies deps) : d_(std::move(deps)), windows_(Ma
   };
   w.OnFullScreenChanged = [this](bool on) { windows_.FullScreenChanged(on); };
   w.OnFullScreenClick = [this] { windows_.FullScreenClick(); };
+  w.OnPanelsMinimised = [this](bool on) { windows_.SetMinimised(on); };
   d_.fanOut->AddView(this);
 }
 
@@ -55,6 +56,7 @@ ViewerPanels::~ViewerPanels() {
   w.OnShowTVPanel = nullptr;
   w.OnFullScreenChanged = nullptr;
   w.OnFullScreenClick = nullptr;
+  w.OnPanelsMinimised = nullptr;
 }
 
 void ViewerPanels::Bind(SkinnedPanel& panel) {

@@ -295,6 +295,21 @@ TEST(PanelWindowsTest, FMPanelTakesTheTVPanelsPlace) {
   panels.EnterTV();
   EXPECT_FALSE(panels.FMPanelVisible());
   EXPECT_TRUE(panels.TVPanel()->isVisible());
+  panels.SetMinimised(true);
+  EXPECT_TRUE(panels.TVPanel()->isMinimized());
+  panels.SetMinimised(false);
+  EXPECT_FALSE(panels.TVPanel()->isMinimized());
+  EXPECT_FALSE(panels.FMPanelVisible()) << "a hidden panel stays hidden";
+}
+
+TEST(TVPanelWindow, ClosingThePanelClosesTheViewer) {
+  TVPanelFixture f;
+  std::vector<CommandCode> run;
+  f.panel.OnCommand = [&](CommandCode c) { run.push_back(c); };
+  f.panel.show();
+  f.panel.close();
+  EXPECT_EQ(run, std::vector<CommandCode>{CommandCode::Exit});
+  EXPECT_TRUE(f.panel.isVisible()) << "the viewer's shutdown hides it";
 }
 
 // ---------------------------------------------------------------- on-screen text

@@ -364,6 +364,8 @@ void TFormMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TFormMainWindow::Activate() {
+  if (OnPanelsMinimised) OnPanelsMinimised(false);
+  if (fmWindows_) return;  // the FM panel is the window to bring forward
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
@@ -485,9 +487,19 @@ void TFormMainWindow::PauseNotified() {
 
 // ---------------------------------------------------------------- windows
 
-void TFormMainWindow::Minimise() { showMinimized(); }
-bool TFormMainWindow::IsMinimised() const { return isMinimized(); }
-void TFormMainWindow::Restore() { showNormal(); }
+// The panels go and come back with the window; in FM mode the FM panel is
+// the only window.
+void TFormMainWindow::Minimise() {
+  if (!fmWindows_) showMinimized();
+  panelsMinimised_ = true;
+  if (OnPanelsMinimised) OnPanelsMinimised(true);
+}
+bool TFormMainWindow::IsMinimised() const { return fmWindows_ ? panelsMinimised_ : isMinimized(); }
+void TFormMainWindow::Restore() {
+  if (!fmWindows_) showNormal();
+  panelsMinimised_ = false;
+  if (OnPanelsMinimised) OnPanelsMinimised(false);
+}
 
 void TFormMainWindow::ShowOSD(const QString& text) {
   if (isVisible() && osd_) osd_->Show(text);

@@ -67,6 +67,8 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   std::function<void()> OnShowTVPanel;
   std::function<void(bool on)> OnFullScreenChanged;
   std::function<void()> OnFullScreenClick;
+  // The panels minimised with the window, or restored and brought forward.
+  std::function<void(bool minimised)> OnPanelsMinimised;
 
   // The engine's live picture: the video window shows these frames from now
   // on; null hides it (the picture ended).
@@ -205,6 +207,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   QRect savedBounds_;
   bool savedAlwaysOnTop_ = false;
   bool fmWindows_ = false;
+  bool panelsMinimised_ = false;
   bool hasTuner_ = true;
   QPoint dragStart_;
   bool dragging_ = false;

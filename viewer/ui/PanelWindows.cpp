@@ -105,4 +105,17 @@ void PanelWindows::FullScreenChanged(bool on) {
 
 void PanelWindows::FullScreenClick() { SetPanelShown(!(tv_ && tv_->Shown)); }
 
+void PanelWindows::SetMinimised(bool on) {
+  for (QWidget* panel : {static_cast<QWidget*>(tv_.get()), static_cast<QWidget*>(fm_.get())}) {
+    if (!panel || !panel->isVisible()) continue;
+    if (on) {
+      panel->showMinimized();
+    } else {
+      if (panel->isMinimized()) panel->showNormal();
+      panel->raise();
+      panel->activateWindow();
+    }
+  }
+}
+
 }  // namespace orvel::viewer

@@ -63,6 +63,8 @@ class PanelWindows {
   void FullScreenChanged(bool on);
   // A click on the window in full screen.
   void FullScreenClick();
+  // The shown panels minimised, or restored and brought forward.
+  void SetMinimised(bool on);
 
  private:
   void Place(QWidget& panel, QPoint place);

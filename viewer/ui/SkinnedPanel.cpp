@@ -6,6 +6,7 @@
 #include "viewer/ui/ShapeImage.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -149,6 +150,11 @@ void SkinnedPanel::showEvent(QShowEvent* event) {
 void SkinnedPanel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   timer_.stop();
+}
+
+void SkinnedPanel::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (OnCommand) OnCommand(CommandCode::Exit);
 }
 
 void SkinnedPanel::keyPressEvent(QKeyEvent* event) {

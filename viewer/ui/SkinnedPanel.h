@@ -75,6 +75,8 @@ class SkinnedPanel : public QWidget {
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Closing the remote control closes the viewer, as its Close key does.
+  void closeEvent(QCloseEvent* event) override;
 
   TUIInfo& items_;
 
