@@ -4,7 +4,9 @@
 //   panels-recording-1.png, -2.png  the TV panel beside the live window while
 //                                    a recording runs, one second apart
 //   panels-fm.png                    the FM panel alone, tuned to a station
-//   viewer-panel-screenshots <folder for the pictures>
+//   viewer-panel-screenshots <folder for the pictures> [scale]
+// With a scale (2 for a screen scaled to 200 %) the viewer runs scaled and
+// the pictures are named panels-<scale>x-....
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/TestSupport.h"
@@ -46,8 +48,11 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
   TempProgramFolder folder;
-  const QString display = QStringLiteral("QT_QPA_PLATFORM=") + QGuiApplication::platformName();
-  ViewerProcess viewer(folder, {display});
+  const QString scale = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  QStringList env{QStringLiteral("QT_QPA_PLATFORM=") + QGuiApplication::platformName()};
+  if (!scale.isEmpty()) env << QStringLiteral("QT_SCALE_FACTOR=") + scale;
+  const QString prefix = out + (scale.isEmpty() ? QStringLiteral("/panels-") : QStringLiteral("/panels-%1x-").arg(scale));
+  ViewerProcess viewer(folder, env);
   if (!Expect(viewer, " ready$", 10 * kGenerousMs)) return 1;
   QTest::qWait(1500);
   MessageTransport link(QStringLiteral("PANEL_SCREENSHOTS"));
@@ -55,9 +60,9 @@ int main(int argc, char** argv) {
   if (!Expect(viewer, " state 2$")) return 1;
   // A few seconds of counting time and megabytes; the state label blinks.
   QTest::qWait(3300);
-  bool ok = Save(out + QStringLiteral("/panels-recording-1.png"));
+  bool ok = Save(prefix + QStringLiteral("recording-1.png"));
   QTest::qWait(1000);
-  ok = Save(out + QStringLiteral("/panels-recording-2.png")) && ok;
+  ok = Save(prefix + QStringLiteral("recording-2.png")) && ok;
   Send(link, CommandCode::Stop);
   if (!Expect(viewer, " state 0$")) return 1;
   Send(link, CommandCode::FMTV);
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
   Send(link, CommandCode::SeekUp);
   if (!Expect(viewer, " fm-tuned [0-9]+ 1$")) return 1;
   QTest::qWait(1200);
-  ok = Save(out + QStringLiteral("/panels-fm.png")) && ok;
+  ok = Save(prefix + QStringLiteral("fm.png")) && ok;
   Send(link, CommandCode::Exit);
   viewer.Finished();
   return ok ? 0 : 1;
