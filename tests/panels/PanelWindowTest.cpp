@@ -1,6 +1,7 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/UIInfo.h"
 #include "viewer/ui/FMPanel.h"
+#include "viewer/ui/MainWindow.h"
 #include "viewer/ui/MainPanel.h"
 #include "viewer/ui/PanelPlacement.h"
 #include "viewer/ui/PanelSkin.h"
@@ -189,6 +190,75 @@ TEST(TVPanelWindow, DraggingEmptySpaceMovesThePanel) {
   f.panel.Pointer().Release({25, 290});
   EXPECT_EQ(f.panel.pos(), QPoint(120, 40));
   EXPECT_TRUE(f.commands.empty());
+}
+
+TEST(TVPanelWindow, PositionBarShowsAndSeeksThePlayer) {
+  TVPanelFixture f;
+  std::vector<int> seeks;
+  f.panel.OnSeek = [&](int value) { seeks.push_back(value); };
+  f.facts.state = vsPlayback;
+  f.panel.StateChanged(vsPlayback);
+  f.panel.PlayerProgress(30, 120);
+  EXPECT_EQ(f.panel.Model().Label(TVLabel::CurrentPos).text, QStringLiteral("0:00:30"));
+  const QRect bar = ItemRect(f.items, tvPositionBar);
+  // A quarter filled from the hovered look, the rest the enabled track.
+  const QRect filled(bar.left(), bar.top(), 34, bar.height());
+  const QRect rest(bar.left() + 40, bar.top(), bar.width() - 40, bar.height());
+  EXPECT_EQ(Part(f.panel.Shape().Canvas(), filled.adjusted(0, 0, -4, 0)),
+            Part(f.panel.Skin().Look(ItemLook::Hovered), filled.adjusted(0, 0, -4, 0)));
+  EXPECT_EQ(Part(f.panel.Shape().Canvas(), rest), Part(f.panel.Skin().Look(ItemLook::Enabled), rest));
+  f.Click({bar.left() + 69, bar.top() + 1});
+  EXPECT_EQ(seeks, (std::vector<int>{50, 50}));
+}
+
+// ---------------------------------------------------------------- the main window's side
+
+struct MainWindowFixture {
+  TMainInfo main{QStringLiteral("/tmp/")};
+  TUIInfo items;
+  TFormMainWindow window{main, items};
+  bool fmPanelTakesOver = true;
+  std::vector<QString> calls;
+  MainWindowFixture() {
+    main.State = vsLive;
+    window.OnShowFMPanel = [this] {
+      calls.push_back(QStringLiteral("fm"));
+      return fmPanelTakesOver;
+    };
+    window.OnShowTVPanel = [this] { calls.push_back(QStringLiteral("tv")); };
+    window.OnFullScreenChanged = [this](bool on) { calls.push_back(on ? QStringLiteral("full") : QStringLiteral("normal")); };
+    window.OnFullScreenClick = [this] { calls.push_back(QStringLiteral("click")); };
+    window.OnPanelsMinimised = [this](bool on) { calls.push_back(on ? QStringLiteral("min") : QStringLiteral("restore")); };
+  }
+};
+
+TEST(MainWindowPanels, FMModeHidesTheWindowOnlyWhenTheFMPanelTakesOver) {
+  MainWindowFixture f;
+  f.window.show();
+  f.window.ShowFMWindows();
+  EXPECT_FALSE(f.window.isVisible());
+  EXPECT_TRUE(f.window.FMPanelVisible());
+  f.window.Minimise();
+  EXPECT_FALSE(f.window.isVisible()) << "in FM mode only the FM panel is minimised";
+  EXPECT_TRUE(f.window.IsMinimised());
+  f.window.Restore();
+  f.window.ShowTVWindows();
+  EXPECT_TRUE(f.window.isVisible());
+  EXPECT_EQ(f.calls, (std::vector<QString>{QStringLiteral("fm"), QStringLiteral("min"), QStringLiteral("restore"),
+                                           QStringLiteral("tv")}));
+  f.fmPanelTakesOver = false;
+  f.window.ShowFMWindows();
+  EXPECT_TRUE(f.window.isVisible()) << "without an FM panel the window stays";
+}
+
+TEST(MainWindowPanels, FullScreenAndItsClick) {
+  MainWindowFixture f;
+  f.window.show();
+  QTest::mouseClick(&f.window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  f.window.SetFullScreen(true);
+  QTest::mouseClick(&f.window, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+  f.window.SetFullScreen(false);
+  EXPECT_EQ(f.calls, (std::vector<QString>{QStringLiteral("full"), QStringLiteral("click"), QStringLiteral("normal")}));
 }
 
 // ---------------------------------------------------------------- the FM panel window
