@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -18,11 +19,11 @@ QWidget* VisibleWidget(const QString& name) {
   return nullptr;
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers) {
+void PostMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::KeyboardModifiers modifiers) {
   const QPointF local(at);
-  QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton,
-                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, modifiers);
-  QApplication::sendEvent(target, &event);
+  QApplication::postEvent(target, new QMouseEvent(type, local, target->mapToGlobal(local), Qt::LeftButton,
+                                                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                                                  modifiers));
 }
 
 }  // namespace
@@ -44,6 +45,11 @@ void UiScript::Tick() {
   const QStringList words = steps_.front().split(QLatin1Char(' '), Qt::SkipEmptyParts);
   if (words.size() < 2) {
     steps_.removeFirst();
+    return;
+  }
+  if (words[1] == QLatin1String("wait-file")) {
+    if (!QFileInfo::exists(words.mid(2).join(QLatin1Char(' ')))) return;
+    if (trace_) trace_(QStringLiteral("ui-script ") + steps_.takeFirst());
     return;
   }
   if (words[1] == QLatin1String("hold")) {
@@ -69,6 +75,17 @@ bool UiScript::Do(const QStringList& words) {
     QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
     return true;
   }
+  if (action == QLatin1String("close")) {
+    QMetaObject::invokeMethod(widget->window(), &QWidget::close, Qt::QueuedConnection);
+    return true;
+  }
+  if (action == QLatin1String("doubleclick")) {
+    const QPoint middle = widget->rect().center();
+    PostMouse(widget, QEvent::MouseButtonPress, middle, Qt::NoModifier);
+    PostMouse(widget, QEvent::MouseButtonRelease, middle, Qt::NoModifier);
+    PostMouse(widget, QEvent::MouseButtonDblClick, middle, Qt::NoModifier);
+    return true;
+  }
   auto* view = qobject_cast<QAbstractItemView*>(widget);
   if (!view || !view->model()) return false;
   const QModelIndex index = view->model()->index(words.value(2).toInt(), 0);
@@ -79,8 +96,8 @@ bool UiScript::Do(const QStringList& words) {
   }
   if (action == QLatin1String("ctrl-click")) {
     const QPoint at = view->visualRect(index).center();
-    SendMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::ControlModifier);
-    SendMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::ControlModifier);
+    PostMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::ControlModifier);
+    PostMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::ControlModifier);
     return true;
   }
   return false;

@@ -18,7 +18,12 @@ namespace orvel::viewer {
 //   NAME ctrl-click ROW   the mouse is pressed and released with Ctrl over
 //                         data row ROW of a table
 //   NAME select ROW       data row ROW of a table or list becomes current
+//   NAME doubleclick      the widget is double-clicked in its middle
+//   NAME close            the widget's window is closed
 //   - hold MS             the script waits MS milliseconds
+//   - wait-file PATH      the script waits until the file exists
+// Events are posted, not sent, so a step that opens a modal window does not
+// hold the script.
 // Each step done is traced as "ui-script <step>".
 class UiScript : public QObject {
  public:

@@ -91,6 +91,21 @@ TEST_F(SnapshotListTest, SevenPicturesMakeTwoPages) {
   EXPECT_EQ(model_.Index(), 0);
 }
 
+// Shown again (a new snapshot) the window keeps its page and selects the
+// page's first picture.
+TEST_F(SnapshotListTest, ShowingAgainKeepsThePage) {
+  Take(7);
+  model_.Open();
+  model_.NextPage();
+  model_.SelectThumbnail(1);
+  ASSERT_TRUE(list_.Insert(Flat(8, 6, ColourOf(9))));
+  model_.ShowAgain();
+  EXPECT_EQ(model_.PageLabel(), "2/2");
+  EXPECT_EQ(model_.Index(), 5);
+  EXPECT_EQ(model_.FilledCount(), 3);
+  EXPECT_EQ(model_.FramePosition(), 0);
+}
+
 TEST_F(SnapshotListTest, ArrowKeysWrapWithinThePage) {
   Take(7);
   model_.Open();

@@ -76,7 +76,8 @@ TEST(ViewerEndToEnd, RecordingsAreListedPlayedLastAndChosenInThePlaybackDialog) 
   const QString firstName = QFileInfo(first).fileName();
   const QString secondName = QFileInfo(second).fileName();
 
-  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
+  // Posted: the dialog is modal, and a sent command would wait until it closed.
+  link.post(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Play), 0});
   const QString dialog = viewer.WaitFor(QStringLiteral(" playback-dialog "));
   EXPECT_TRUE(dialog.endsWith(QStringLiteral(" playback-dialog 2 %1 %2").arg(secondName, firstName)))
       << dialog.toStdString();

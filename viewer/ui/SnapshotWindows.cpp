@@ -169,7 +169,7 @@ void TFormSnapshotList::Refresh() {
 }
 
 void TFormSnapshotList::ShowList() {
-  model_.Open();
+  model_.ShowAgain();
   Refresh();
   PlaceAtTheBottom();
   show();

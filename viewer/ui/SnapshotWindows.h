@@ -49,7 +49,8 @@ class TFormSnapshotList : public QWidget {
                     std::function<QString(QWidget*)> askFileName, QWidget* parent = nullptr);
 
   TSnapshotListModel& Model() { return model_; }
-  // Shows the window with the newest picture selected on the first page.
+  // Shows the window: its page refilled, the first picture on it selected
+  // (a new window starts on the first page).
   void ShowList();
   // Shows the model's page, frame, label and buttons again.
   void Refresh();

@@ -17,6 +17,12 @@ void TSnapshotListModel::Open() {
   SelectThumbnail(0);
 }
 
+void TSnapshotListModel::ShowAgain() {
+  Normalize();
+  FillPage();
+  SelectThumbnail(0);
+}
+
 void TSnapshotListModel::Normalize() {
   if (Empty()) {
     index_ = 0;

@@ -36,8 +36,11 @@ class TSnapshotListModel {
 
   TSnapshotListModel(TSnapshotInfo& list, Ports ports);
 
-  // Opening (and showing again): the newest picture selected on the first page.
+  // Opening: the newest picture selected on the first page.
   void Open();
+  // Showing an open window again: its page (refilled) stays, with its first
+  // picture selected.
+  void ShowAgain();
   // An index beyond the end goes to the last picture; the page count
   // follows the list.
   void Normalize();
