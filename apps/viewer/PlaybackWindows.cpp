@@ -1,6 +1,7 @@
 #include "apps/viewer/PlaybackWindows.h"
 
 #include "shared/widgets/WarningForm.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/playback/PlaybackInfo.h"
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/PlaybackDialog.h"
@@ -80,7 +81,13 @@ void PlaybackWindows::ShowSnapshotList() {
                                    d_.window);
   }
   strip_->ShowList();
-  Trace(QStringLiteral("snapshot-list %1 %2").arg(strip_->Model().PageLabel()).arg(strip_->Model().FilledCount()));
+  const QSize newest = d_.snapshots->PictureSize(0);
+  Trace(QStringLiteral("snapshot-list %1 %2 %3x%4 %5")
+            .arg(strip_->Model().PageLabel())
+            .arg(strip_->Model().FilledCount())
+            .arg(newest.width())
+            .arg(newest.height())
+            .arg(d_.snapshots->StoredBytes()));
 }
 
 bool PlaybackWindows::SnapshotListVisible() const { return strip_ && strip_->isVisible(); }
