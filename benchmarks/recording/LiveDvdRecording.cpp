@@ -12,11 +12,10 @@
 // the recorded file as ffprobe decodes it.
 
 #include "benchmarks/FigureLine.h"
+#include "benchmarks/VirtualCardCatalog.h"
 #include "benchmarks/recording/ProcessFigures.h"
 #include "shared/platform/Clock.h"
 #include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/devices/VirtualCardProvider.h"
-#include "viewer/engine/graph/BuiltinFilterProvider.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,8 +73,7 @@ double Rate(const std::string& text, const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("ORVEL_TERVO_AUDIO", "fake");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  orvel::bench::UseFakeOutputs();
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
   if (seconds <= 0) {
@@ -84,13 +82,7 @@ int main(int argc, char** argv) {
   }
   QTemporaryDir temporary;
   const QString folder = argc > 2 ? QDir(QString::fromLocal8Bit(argv[2])).absolutePath() : temporary.path();
-  orvel::EnsureGstInit();
-
-  auto catalog = std::make_shared<orvel::FilterCatalog>();
-  catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(
-      orvel::VirtualCardConfig{},
-      orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
-  catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
+  const auto catalog = orvel::bench::VirtualCardCatalog();
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(catalog, clock);
   engine.Preview.HighQualityPreview = false;

@@ -17,11 +17,10 @@
 // What our preview adds beyond the card is ours minus the card's drawing.
 
 #include "benchmarks/FigureLine.h"
+#include "benchmarks/VirtualCardCatalog.h"
 #include "benchmarks/recording/ProcessFigures.h"
 #include "shared/platform/Clock.h"
 #include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/devices/VirtualCardProvider.h"
-#include "viewer/engine/graph/BuiltinFilterProvider.h"
 #include "viewer/engine/graph/FrameSlot.h"
 #include "viewer/engine/graph/VideoSinkFilter.h"
 
@@ -64,20 +63,14 @@ double LaunchCostPerPicture(const std::string& pipeline, int pictures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("ORVEL_TERVO_AUDIO", "fake");
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  orvel::bench::UseFakeOutputs();
   QApplication app(argc, argv);
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
   if (seconds <= 0) {
     std::fprintf(stderr, "usage: %s [seconds=20]\n", argv[0]);
     return 2;
   }
-  orvel::EnsureGstInit();
-  auto catalog = std::make_shared<orvel::FilterCatalog>();
-  catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(
-      orvel::VirtualCardConfig{},
-      orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
-  catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
+  const auto catalog = orvel::bench::VirtualCardCatalog();
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(catalog, clock);
   if (!engine.SelectDevices() || !engine.StartPreview() || !engine.TuneChannelFrequency(kStation) ||
