@@ -77,6 +77,7 @@ ConfigHooks SetupDialogWiring::Hooks() {
   ConfigHooks h;
   h.folderCheck = [](const QString& folder) { return EnsureFolder(folder); };
   h.languageChanged = [this] { LanguageChanged(); };
+  h.aspectMode = [this] { return int(d_.window->AspectMode()); };
   h.setAspectMode = [this](int mode) { d_.window->SetAspectMode(mode); };
   h.fullScreen = [this] { return d_.window->IsFullScreen(); };
   h.setOSDVisible = [this](bool on) { d_.window->SetOSDEnabled(on); };

@@ -158,6 +158,8 @@ class ConfigModelTest : public ::testing::Test {
     d.hooks.languageChanged = [this] { tuner.calls << QStringLiteral("language-changed"); };
     d.hooks.reselectInput = [this](uint8_t input) { tuner.calls << QStringLiteral("reselect %1").arg(input); };
     d.hooks.setOSDVisible = [this](bool on) { tuner.calls << QStringLiteral("osd %1").arg(on ? 1 : 0); };
+    d.hooks.aspectMode = [this] { return aspect; };
+    d.hooks.setAspectMode = [this](int mode) { aspect = mode; };
     d.hooks.chooseCellSource = [](TPreviewCell& cell) {
       cell = TPreviewCell{2, 42};
       return true;
@@ -188,6 +190,7 @@ class ConfigModelTest : public ::testing::Test {
   FakeCapture capture;
   FakeMixer mixer;
   std::unique_ptr<ConfigDialogModel> model;
+  int aspect = 2;  // the main window's aspect mode, 16:9
 };
 
 struct PresetCase {
@@ -440,6 +443,7 @@ TEST_F(ConfigModelTest, OkStoresTheRecordingSettingsUnlessSoundOnly) {
   EXPECT_EQ(main.VideoFolder, QStringLiteral("/old/video")) << "a refused folder is not stored";
   EXPECT_EQ(main.MPEG4Codec, 0);
   EXPECT_EQ(main.Brightness, 50);
+  EXPECT_EQ(aspect, 2) << "the window's aspect mode stays unless chosen";
 
   ConfigDialogModel& again = Open();
   again.ChooseProfile(1);

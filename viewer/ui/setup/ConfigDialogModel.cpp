@@ -108,6 +108,7 @@ void ConfigDialogModel::LoadTV() {
   v.alwaysOnTop = m.AlwaysOnTop;
   v.highQualityPreview = s.HighQualityPreview;
   v.noOverlay = m.NoOverlay;
+  v.aspectMode = d_.hooks.aspectMode ? d_.hooks.aspectMode() : 0;
   v.mpeg4Codec = m.MPEG4Codec;
   v.pictureInPicture = m.PictureInPicture;
   v.saveTimeShift = s.SaveTimeShift;

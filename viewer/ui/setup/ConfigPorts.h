@@ -84,6 +84,7 @@ struct ConfigHooks {
   std::function<bool(const QString& folder)> folderCheck;
   // The language changed: re-caption every open window, tell the agent.
   std::function<void()> languageChanged;
+  std::function<int()> aspectMode;
   std::function<void(int mode)> setAspectMode;
   std::function<bool()> fullScreen;
   std::function<void(bool visible)> setOSDVisible;
