@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QLineEdit>
 
 #include <QFile>
 
@@ -604,6 +605,47 @@ TEST_F(ConfigModelTest, FormDuringAScanOffersAbortOnly) {
   EXPECT_TRUE(ok->isVisible());
   EXPECT_FALSE(abort->isVisible());
   EXPECT_TRUE(form.Pages()->isEnabled());
+}
+
+}  // namespace
+}  // namespace orvel::viewer
+
+namespace orvel::viewer {
+namespace {
+
+// Double-click editors lie over the cell and write back when they close.
+TEST_F(ConfigModelTest, CellEditorsWriteBackWhenTheyClose) {
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, nullptr);
+  auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGridTV"));
+  ASSERT_NE(grid, nullptr);
+
+  emit grid->cellDoubleClicked(1, kTVStandard);  // channel 2
+  auto* standards = qobject_cast<QComboBox*>(grid->cellWidget(1, kTVStandard));
+  ASSERT_NE(standards, nullptr);
+  EXPECT_EQ(standards->count(), 10);
+  standards->setCurrentIndex(3);
+  emit standards->activated(3);
+  EXPECT_EQ(channels.Antenna[2].Standard, 3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->cellWidget(1, kTVStandard), nullptr) << "the editor goes away";
+  EXPECT_EQ(grid->item(1, kTVStandard)->text(), ConfigChannelGrids::Standards().value(3));
+
+  emit grid->cellDoubleClicked(1, kTVAudioMode);
+  auto* modes = qobject_cast<QComboBox*>(grid->cellWidget(1, kTVAudioMode));
+  ASSERT_NE(modes, nullptr);
+  emit modes->highlighted(1);  // asks the tuner at once
+  EXPECT_EQ(tuner.calls.last(), QStringLiteral("row-audio 1"));
+  modes->setCurrentIndex(1);
+  emit modes->activated(1);
+  EXPECT_EQ(channels.Antenna[2].AudioMode, 1);
+
+  emit grid->cellDoubleClicked(1, kTVName);
+  auto* name = qobject_cast<QLineEdit*>(grid->cellWidget(1, kTVName));
+  ASSERT_NE(name, nullptr);
+  name->setText(QStringLiteral("News"));
+  emit name->editingFinished();
+  EXPECT_EQ(channels.Antenna[2].Name, QStringLiteral("News"));
 }
 
 }  // namespace

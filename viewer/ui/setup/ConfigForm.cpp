@@ -2,11 +2,11 @@
 
 #include "shared/MultiLangInfo.h"
 #include "viewer/channels/ChannelRecords.h"
+#include "viewer/ui/setup/GridCellEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,41 +242,43 @@ void TFormConfig::FillGrid(QTableWidget* grid, ConfigGrid kind) {
   if (highlighted > 0) grid->scrollToItem(grid->item(ConfigChannelGrids::ScrollRowFor(highlighted) - 1, 0));
 }
 
-// Double-click editors; each writes back when it closes.
+// Double-click editors over the cell; each writes back when it closes.
 void TFormConfig::GridDoubleClicked(ConfigGrid kind, int row, int column) {
   ConfigChannelGrids& g = model_.Grids();
-  bool ok = false;
-  const QString title = windowTitle();
+  QTableWidget* grid = kind == ConfigGrid::TV ? tvGrid_ : kind == ConfigGrid::Memory ? memoryGrid_ : fmGrid_;
   const QString current = g.Cell(kind, row, column);
+  const auto dropDown = [&](const QStringList& items, std::function<void(int)> chosen) {
+    auto* box = new QComboBox;
+    box->addItems(items);
+    box->setCurrentIndex(int(items.indexOf(current)));
+    GridCellEditor::Open(grid, row - 1, column, box, [box, chosen] { chosen(box->currentIndex()); });
+    return box;
+  };
+  const auto text = [&](std::function<void(const QString&)> written) {
+    auto* line = new QLineEdit(current);
+    GridCellEditor::Open(grid, row - 1, column, line, [line, written] { written(line->text()); });
+  };
   if (kind == ConfigGrid::TV && column == kTVStandard) {
-    const QStringList standards = ConfigChannelGrids::Standards();
-    const QString chosen = QInputDialog::getItem(this, title, QString(), standards, int(standards.indexOf(current)), false, &ok);
-    if (ok) g.SetStandard(row, int(standards.indexOf(chosen)));
+    dropDown(ConfigChannelGrids::Standards(), [&g, row](int standard) { g.SetStandard(row, standard); });
   } else if (kind == ConfigGrid::TV && column == kTVAudioMode) {
-    const QStringList modes = g.AudioModes();
-    QInputDialog dialog(this);
-    dialog.setComboBoxItems(modes);
-    dialog.setTextValue(current);
-    // Each pick asks the tuner at once, so the user hears it.
-    connect(&dialog, &QInputDialog::textValueChanged, this, [&g, modes](const QString& m) { g.PickAudioMode(int(modes.indexOf(m))); });
-    dialog.exec();
-    g.LeaveAudioMode(row);
+    // Each pick asks the tuner at once, so the user hears it; leaving the
+    // drop-down keeps the mode only when the tuner took it.
+    QComboBox* box = dropDown(g.AudioModes(), [&g, row](int) { g.LeaveAudioMode(row); });
+    connect(box, &QComboBox::highlighted, this, [&g](int mode) { g.PickAudioMode(mode); });
   } else if (kind == ConfigGrid::TV && column == kTVFrequency) {
     g.FineTune(row);
   } else if (kind == ConfigGrid::Memory && column == kMemSource) {
-    const QStringList sources{LanguageText(language_, "Antenna", "Antenna"), LanguageText(language_, "Cable", "Cable")};
-    const QString chosen = QInputDialog::getItem(this, title, QString(), sources, 0, false, &ok);
-    if (ok) g.SetMemorySource(row, int(sources.indexOf(chosen)));
+    dropDown({QStringLiteral("Antenna"), QStringLiteral("Cable")}, [&g, row](int source) { g.SetMemorySource(row, source); });
   } else if (kind == ConfigGrid::Memory && column == kMemMapChannel) {
-    const int n = QInputDialog::getInt(this, title, QString(), current.toInt(), 1, kTVChannelCount, 1, &ok);
-    if (ok) g.SetMemoryChannel(row, n);
+    auto* spin = new QSpinBox;
+    spin->setRange(1, kTVChannelCount);
+    spin->setValue(current.toInt());
+    GridCellEditor::Open(grid, row - 1, column, spin, [spin, &g, row] { g.SetMemoryChannel(row, spin->value()); });
   } else if (kind == ConfigGrid::FM && column == kFMFrequency) {
-    const QString text = QInputDialog::getText(this, title, QString(), QLineEdit::Normal, current, &ok);
-    if (ok) g.SetFMFrequencyText(row, text);
+    text([&g, row](const QString& t) { g.SetFMFrequencyText(row, t); });
   } else if ((kind == ConfigGrid::TV && column == kTVName) || (kind == ConfigGrid::Memory && column == kMemName) ||
              (kind == ConfigGrid::FM && column == kFMName)) {
-    const QString text = QInputDialog::getText(this, title, QString(), QLineEdit::Normal, current, &ok);
-    if (ok) g.SetName(kind, row, text);
+    text([&g, kind, row](const QString& t) { g.SetName(kind, row, t); });
   }
 }
 
