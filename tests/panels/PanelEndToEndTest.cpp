@@ -57,6 +57,18 @@ QPoint ItemOnScreen(const QRect& panel, int left, int top, int right, int bottom
   return panel.topLeft() + QPoint((left + right) / 2, (top + bottom) / 2);
 }
 
+// Clicks until the viewer answers with a matching trace line: a window the
+// X server has not mapped yet on a loaded machine misses the first click.
+QString ClickUntil(XDisplay& x, QPoint p, ViewerProcess& viewer, const QString& pattern) {
+  constexpr int kAttempts = 5, kAnswerMs = 4000;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    x.Click(p.x(), p.y());
+    const QString line = viewer.WaitFor(pattern, kAnswerMs);
+    if (!line.isEmpty()) return line;
+  }
+  return QString();
+}
+
 void Send(MessageTransport& link, CommandCode code) { link.send(kViewer, Message{SRM_COMMAND, CommandNumber(code), 0}); }
 
 TEST(PanelsEndToEnd, FMPanelAloneSeekRecordThenTVPanelClick) {
@@ -103,16 +115,13 @@ TEST(PanelsEndToEnd, FMPanelAloneSeekRecordThenTVPanelClick) {
   // The FM panel's "TV mode" key (item 46), then the TV panel's "Next
   // Channel" key (item 24).
   const QPoint tvMode = ItemOnScreen(start.fm, 65, 316, 110, 338);
-  x.Click(tvMode.x(), tvMode.y());
-  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty()) << viewer.Trace();
+  ASSERT_FALSE(ClickUntil(x, tvMode, viewer, QStringLiteral(" state 0$")).isEmpty()) << viewer.Trace();
   const QString shown = viewer.WaitFor(QStringLiteral(" panels [0-9]+,[0-9]+,183,585 - 1$"));
   ASSERT_FALSE(shown.isEmpty()) << viewer.Trace();
   const QString before = viewer.WaitFor(QStringLiteral(" channel [0-9]+ "));
   ASSERT_FALSE(before.isEmpty()) << viewer.Trace();
-  QTest::qWait(500);  // the panel's window mapped
   const QPoint next = ItemOnScreen(PlacesOf(shown).tv, 26, 125, 68, 149);
-  x.Click(next.x(), next.y());
-  const QString after = viewer.WaitFor(QStringLiteral(" channel [0-9]+ "));
+  const QString after = ClickUntil(x, next, viewer, QStringLiteral(" channel [0-9]+ "));
   ASSERT_FALSE(after.isEmpty()) << viewer.Trace();
   EXPECT_NE(ChannelOf(after), ChannelOf(before)) << before << " / " << after;
   EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" channel-frame$")).isEmpty());
