@@ -38,6 +38,7 @@ class TChannelInfo {
     if (!scanner && Scanning) AbortScan = 1;
     scanner_ = scanner;
   }
+  const ChannelScanTuner* Scanner() const { return scanner_; }
 
   void Reset();
   void SpreadFMChannels(int32_t low, int32_t high);
