@@ -246,7 +246,25 @@ void ViewerProgram::CreateActivities() {
   };
   mosaic_ = std::make_unique<UnavailableMosaic>(notice);
   setupDialogs_ = std::make_unique<UnavailableSetupDialogs>(notice);
+  CreateChannelActivities();
   CreatePlayers();
+}
+
+// The TV setup wizard and the channel dialogs.
+void ViewerProgram::CreateChannelActivities() {
+  preview_.BindChannels(&channels_);
+  ChannelActivities::Dependencies d;
+  d.channels = &channels_;
+  d.engine = engine_.get();
+  d.audio = &audio_;
+  d.language = language_.get();
+  d.window = window_.get();
+  d.setup = setupDialogs_.get();
+  d.localeCountryCode = country_->CountryCode();
+  d.warn = [](WarningCode code) { ShowWarning(code); };
+  d.trace = [this](const QString& line) { trace_.Line(line); };
+  d.autopilot = qEnvironmentVariable("ORVEL_TERVO_WIZARD_STEPS");
+  channelActivities_ = std::make_unique<ChannelActivities>(d);
 }
 
 // Time shifting, the players and the recorded list, with the windows that
@@ -354,8 +372,8 @@ void ViewerProgram::CreateCommands() {
   commands_->OnScheduledDiskFull = [this](int64_t result) { agent_->Send(Message{SRM_RESULT, result, 0}); };
 }
 
-// The setup dialog over the viewer's objects; the other set-up dialogs stay
-// with their stand-ins.
+// The setup dialog over the viewer's objects; the wizard and the channel
+// dialogs are the channel activities'.
 void ViewerProgram::CreateSetupDialog() {
   configPort_ = std::make_unique<EngineConfigPort>(*engine_, *tuner_, [this] { MatchRecordLine(); });
   SetupDialogWiring::Dependencies s;
@@ -368,7 +386,7 @@ void ViewerProgram::CreateSetupDialog() {
   s.language = language_.get();
   s.window = window_.get();
   s.agent = agent_.get();
-  s.others = setupDialogs_.get();
+  s.others = channelActivities_.get();
   s.trace = [this](const QString& line) { trace_.Line(line); };
   s.recaptionPanels = [this] {
     if (panels_) panels_->ApplyLanguage(language_.get());
@@ -536,35 +554,24 @@ void ViewerProgram::RestoreLastInput() {
   commands_->ReselectInput();
 }
 
-// Until the channel wizard exists, a first run sets the channel tables up on
-// its own: the country of the user's locale chooses the frequency table and
-// standard, the store's table scan marks the channels of both tables that
-// have a picture, and the first antenna channel found is tuned.
+// A first run sets the channels up through the TV setup wizard (which
+// cannot be cancelled then), on the tuner input.
 void ViewerProgram::FirstRunChannels() {
-  const CountryPosition where = FindCountry(country_->CountryCode());
-  const TVSystemChoice choice = LookupCountry(where.letter, where.position).value_or(LookupTVSystem(0));
   channels_.SetInputSource(kInputTuner);
-  channels_.SetCountryCode(choice.countryCode);
-  channels_.CountryCode = choice.countryCode;
-  channels_.SetTableIndex(uint8_t(choice.tableIndex));
-  channels_.SetDefaultStandard(uint8_t(choice.standard));
-  channels_.TVSystem = uint8_t(choice.standard);
-  if (!channels_.LoadFrequencyTable(uint8_t(choice.tableIndex))) return;
-  channels_.ApplyStandard(choice.standard);
-  channels_.TableScan(2);
-  if (shutDown_) return;  // closed during the scan
-  int first = 0;
-  for (int n = 1; n <= kTVChannelCount && first == 0; ++n)
-    if (channels_.Antenna[std::size_t(n)].Valid) first = n;
-  trace_.Line(QStringLiteral("first-run country %1 table %2 first %3").arg(choice.countryCode).arg(choice.tableIndex).arg(first));
-  commands_->SelectAntenna();
-  if (first > 0) channels_.SetChannel(first);
+  channelActivities_->RunWizard(true);
+  if (shutDown_) return;  // closed while the wizard was open
+  trace_.Line(QStringLiteral("first-run country %1 table %2 first %3")
+                  .arg(channels_.CountryCode)
+                  .arg(channels_.TableIndex)
+                  .arg(channels_.CurrentChannel()));
+  commands_->ReselectInput();
 }
 
 void ViewerProgram::ShutdownViewer() {
   if (shutDown_ || !states_) return;
   shutDown_ = true;
   panels_.reset();
+  if (channelActivities_) channelActivities_->Dismiss();
   states_->SwitchState(vsIdle);
   if (mainSettings_) mainSettings_->SaveMainSettings();
   if (channelSettings_) channelSettings_->SaveChannelSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/viewer/ChannelActivities.h"
 #include "apps/viewer/EngineAdapters.h"
 #include "apps/viewer/EngineBinding.h"
 #include "apps/viewer/LiveFrameTrace.h"
@@ -90,6 +91,7 @@ class ViewerProgram {
   void CreateEngineAdapters();
   void CreateActivities();
   void CreatePlayers();
+  void CreateChannelActivities();
   ViewerActivities Activities();
   void ConfigureEngine();
   void BindEngineEvents();
@@ -143,6 +145,7 @@ class ViewerProgram {
   std::unique_ptr<UnavailableSetupDialogs> setupDialogs_;
   std::unique_ptr<EngineConfigPort> configPort_;
   std::unique_ptr<SetupDialogWiring> setup_;
+  std::unique_ptr<ChannelActivities> channelActivities_;
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;

@@ -140,6 +140,17 @@ VirtualCardConfig VirtualCardFromEnvironment() {
     if (o == QLatin1String("camera")) config.hasCamera = true;
     const QLatin1String failAfter("fail-video-after=");
     if (o.startsWith(failAfter)) config.failVideoAfterFrames = std::max(o.mid(failAfter.size()).toInt(), 0);
+    // "tv-range=MIN-MAX" in Hz: a tuner with a narrower TV band, so that a
+    // sweep of the whole band is short.
+    const QLatin1String tvRange("tv-range=");
+    if (o.startsWith(tvRange)) {
+      const QStringList bounds = o.mid(tvRange.size()).split(QLatin1Char('-'));
+      const int low = bounds.value(0).toInt(), high = bounds.value(1).toInt();
+      if (low > 0 && high > low) {
+        config.tvMinFrequency = low;
+        config.tvMaxFrequency = high;
+      }
+    }
   }
   return config;
 }

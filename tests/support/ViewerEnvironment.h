@@ -29,6 +29,9 @@ inline QProcessEnvironment ViewerEnvironment(const QString& folder, const QStrin
   env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
   env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
   env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
+  // A first start goes through the TV setup wizard by itself: the
+  // preselected country, a table scan of both tables, Finish.
+  env.insert(QStringLiteral("ORVEL_TERVO_WIZARD_STEPS"), QStringLiteral("next,next,start,finish"));
   for (const QString& e : extraEnv) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
   return env;
 }

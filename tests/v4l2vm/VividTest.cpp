@@ -513,6 +513,7 @@ class Viewer {
     env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
     env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
     env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
+    env.insert(QStringLiteral("ORVEL_TERVO_WIZARD_STEPS"), QStringLiteral("next,next,start,finish"));
     if (!cards) env.insert(QStringLiteral("ORVEL_TERVO_V4L2"), QStringLiteral("off"));
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);

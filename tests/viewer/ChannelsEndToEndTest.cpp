@@ -1,0 +1,151 @@
+// The channel set-up of the real viewer on the virtual card: the TV setup
+// wizard of a first start (gone through by the viewer's unattended wizard
+// driver), its scans against the broadcast landscape, Finish and Cancel, and
+// what "QelMIRA2.cfg" keeps.
+#include "tests/viewer/ViewerEndToEnd.h"
+
+#include "shared/platform/Clock.h"
+#include "viewer/channels/ChannelInfo.h"
+#include "viewer/channels/PreviewInfo.h"
+#include "viewer/core/ChannelSettingsFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace orvel::test {
+namespace {
+
+// How far from its carrier the virtual card's tuner locks on a station.
+constexpr int kLockRangeHz = 1000000;
+
+struct Station {
+  int frequency = 0;
+  QString name;
+  QString colour;
+};
+
+// The TV stations of the shipped broadcast landscape.
+std::vector<Station> LandscapeStations() {
+  QFile file(BuiltProgramFolder() + QStringLiteral("/virtualcard/landscape.txt"));
+  std::vector<Station> stations;
+  if (!file.open(QIODevice::ReadOnly)) return stations;
+  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QStringList f = line.trimmed().split(QLatin1Char('|'));
+    if (f.size() >= 6 && f[0] == QLatin1String("tv")) stations.push_back({f[1].toInt(), f[3], f[5]});
+  }
+  return stations;
+}
+
+const Station* StationNear(const std::vector<Station>& stations, int frequency) {
+  for (const Station& s : stations)
+    if (std::abs(s.frequency - frequency) <= kLockRangeHz) return &s;
+  return nullptr;
+}
+
+// The channel store as a saved "QelMIRA2.cfg" leaves it.
+struct SavedChannels {
+  SavedChannels(const QByteArray& bytes) : store(clock, folder.path()) {
+    folder.write(QStringLiteral("QelMIRA2.cfg"), bytes);
+    ChannelSettingsFile file(folder.path(), store, preview, [] { return std::make_pair(87500000, 108000000); });
+    loaded = file.LoadChannelSettings();
+  }
+  TempProgramFolder folder;
+  ManualClock clock;
+  TChannelInfo store;
+  TPreviewInfo preview;
+  bool loaded = false;
+};
+
+// "wizard-antenna 1:48250000 2:62250001 ..." as channel -> frequency.
+std::map<int, int> FoundChannels(const QString& line) {
+  std::map<int, int> found;
+  for (const QString& entry : line.section(QStringLiteral("wizard-antenna"), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    found[entry.section(QLatin1Char(':'), 0, 0).toInt()] = entry.section(QLatin1Char(':'), 1).toInt();
+  return found;
+}
+
+TEST(ChannelsEndToEnd, TheFirstStartsTableScanMarksTheChannelsWithAStation) {
+  ASSERT_GT(Configured().firstChannel, 0);
+  SavedChannels saved(Configured().channelSettings);
+  ASSERT_TRUE(saved.loaded);
+  const std::vector<Station> stations = LandscapeStations();
+  ASSERT_FALSE(stations.empty());
+  EXPECT_EQ(saved.store.TVSystem, kNoStandard);  // a country was chosen, not a TV system
+  EXPECT_EQ(saved.store.CompositeStandard, saved.store.DefaultStandard);
+  EXPECT_EQ(saved.store.SVideoStandard, saved.store.DefaultStandard);
+  int valid = 0;
+  for (int n = 1; n <= kTVChannelCount; ++n) {
+    for (const auto* table : {&saved.store.Antenna, &saved.store.Cable}) {
+      const TChannelRecord& r = (*table)[std::size_t(n)];
+      SCOPED_TRACE(testing::Message() << (table == &saved.store.Antenna ? "antenna " : "cable ") << n << " at "
+                                      << r.Frequency);
+      EXPECT_EQ(r.Valid != 0, StationNear(stations, r.Frequency) != nullptr && r.Frequency > 0);
+      valid += r.Valid;
+    }
+  }
+  EXPECT_GT(valid, 0);
+}
+
+TEST(ChannelsEndToEnd, TheFirstStartsWizardKeepsItsFreeScanAndALaterWizardsCancelRestoresIt) {
+  TempProgramFolder folder;
+  // Stations at least a channel apart: after a station the sweep skips
+  // the rest of its channel.
+  constexpr int kBandLow = 44000000, kBandHigh = 66000000;
+  // The free scan's sweep of a narrowed band, then from the command a table
+  // scan of both tables (short: most of their frequencies lie outside the
+  // band) and Cancel.
+  ViewerProcess viewer(folder, {QStringLiteral("ORVEL_TERVO_VIRTUAL_CARD=tv-range=%1-%2").arg(kBandLow).arg(kBandHigh),
+                                QStringLiteral("ORVEL_TERVO_WIZARD_STEPS=next,free,next,start,finish;"
+                                               "next,both,next,start,cancel")});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" wizard-open 1$"), kStartUpMs).isEmpty()) << viewer.Trace().toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" wizard-closed finished "), 4 * kStartUpMs).isEmpty())
+      << viewer.Trace().toStdString();
+  const QString scanned = viewer.WaitFor(QStringLiteral(" wizard-antenna "));
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty());
+
+  // The sweep numbers the band's stations from 1 in frequency order, each
+  // on its carrier (within one tuning step).
+  std::vector<Station> expected;
+  for (const Station& s : LandscapeStations())
+    if (s.frequency >= kBandLow && s.frequency <= kBandHigh) expected.push_back(s);
+  std::sort(expected.begin(), expected.end(), [](const Station& a, const Station& b) { return a.frequency < b.frequency; });
+  const std::map<int, int> found = FoundChannels(scanned);
+  ASSERT_EQ(found.size(), expected.size()) << scanned.toStdString();
+  int slot = 1;
+  for (const Station& s : expected) {
+    ASSERT_TRUE(found.count(slot)) << slot;
+    EXPECT_LE(std::abs(found.at(slot) - s.frequency), 250000) << s.name.toStdString();
+    ++slot;
+  }
+
+  MessageTransport link(QStringLiteral("E2E_WIZARD"));
+  // Posted: the viewer answers a sent command only after the wizard closes.
+  link.post(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Wizard), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" wizard-open 0$")).isEmpty()) << viewer.Trace().toStdString();
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" wizard-closed cancelled "), 2 * kStartUpMs).isEmpty())
+      << viewer.Trace().toStdString();
+  EXPECT_EQ(FoundChannels(viewer.WaitFor(QStringLiteral(" wizard-antenna "))), found);
+  link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
+  ASSERT_TRUE(viewer.Finished());
+
+  SavedChannels saved(folder.read(QStringLiteral("QelMIRA2.cfg")));
+  ASSERT_TRUE(saved.loaded);
+  EXPECT_EQ(saved.store.ScanCableType, 2);  // a free scan fills both tables
+  EXPECT_EQ(saved.store.TVSystem, kNoStandard);
+  for (const auto& [channel, frequency] : found) {
+    EXPECT_EQ(saved.store.Antenna[std::size_t(channel)].Frequency, frequency);
+    EXPECT_EQ(saved.store.Antenna[std::size_t(channel)].Valid, 1);
+    EXPECT_EQ(saved.store.Cable[std::size_t(channel)], saved.store.Antenna[std::size_t(channel)]);
+  }
+  EXPECT_EQ(saved.store.Antenna[found.size() + 1].Valid, 0);
+}
+
+}  // namespace
+}  // namespace orvel::test
