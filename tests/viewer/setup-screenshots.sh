@@ -13,6 +13,8 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export ORVEL_TERVO_HOME=$home HOME=$home ORVEL_TERVO_RUNTIME_DIR=$runtime ORVEL_TERVO_TRACE=1
 export ORVEL_TERVO_MIXER=software ORVEL_TERVO_POWER=fake QT_QPA_PLATFORM=xcb
+# A first start goes through the TV setup wizard by itself.
+export ORVEL_TERVO_WIZARD_STEPS=next,next,start,finish
 
 # Starts the viewer (arguments: its start word), opens Setup (command 7)
 # once it is ready, and closes it again.
