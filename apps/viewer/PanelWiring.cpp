@@ -69,61 +69,65 @@ void ViewerPanels::Bind(SkinnedPanel& panel) {
   panel.SetKeyTarget(d_.window);
 }
 
+std::unique_ptr<TFormMainPanel> ViewerPanels::MakeTVPanel() {
+  std::optional<PanelSkin> skin = PanelSkin::Load(QString::fromLatin1(TFormMainPanel::kSkinName), Scale());
+  if (!skin) return nullptr;
+  auto panel = std::make_unique<TFormMainPanel>(*d_.items, *skin, d_.language);
+  Bind(*panel);
+  panel->SetPopupMenu(d_.window->PopupMainMenu());
+  panel->OnQueryFacts = [this] {
+    TVPanelFacts f;
+    const uint8_t s = d_.main->State;
+    f.state = s;
+    f.context.tunerInput = d_.channels->InputSource == kInputTuner;
+    f.context.pipPlayer = d_.main->PictureInPicture && d_.players->FilePlayerExists();
+    f.context.mixer = d_.volume->Available();
+    f.context.timeShiftReady = d_.players->TimeShiftReady();
+    f.input = d_.channels->InputSource;
+    f.group = d_.channels->Group;
+    f.recording = Recording(s);
+    f.sleepRunning = d_.window->TimerSleeping().isActive();
+    f.timeShiftPlayer = s == vsTimeShiftPlayback;
+    f.fmItemVisible = OEMInfo().HasFM && d_.main->FMAllowed && s == vsLive;
+    return f;
+  };
+  d_.fanOut->AddView(panel.get());
+  panel->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
+  panel->ChannelChanged(d_.channels->CurrentChannel(), QString());
+  panel->Capabilities(d_.engine->Found().HasTuner, d_.engine->Found().HasAuxInput);
+  if (d_.trace) d_.trace(QStringLiteral("tv-panel created"));
+  return panel;
+}
+
+std::unique_ptr<TFormFMMainPanel> ViewerPanels::MakeFMPanel() {
+  std::optional<PanelSkin> skin = PanelSkin::Load(QString::fromLatin1(TFormFMMainPanel::kSkinName), Scale());
+  if (!skin) return nullptr;
+  auto panel = std::make_unique<TFormFMMainPanel>(*d_.items, *skin, d_.language);
+  Bind(*panel);
+  panel->OnQueryFacts = [this] {
+    FMPanelFacts f;
+    f.state = d_.main->State;
+    f.mixer = d_.volume->Available();
+    f.recording = Recording(f.state);
+    f.fmFrequency = d_.engine->FMFrequency;
+    f.fmChannel = d_.channels->FMChannel;
+    f.fmMinimum = int32_t(d_.engine->Found().FMMinFrequency);
+    f.fmMaximum = int32_t(d_.engine->Found().FMMaxFrequency);
+    return f;
+  };
+  panel->OnTuneFM = [this](int32_t frequency) {
+    if (d_.engine->FMMode) d_.engine->TuneFMFrequency(frequency);
+  };
+  d_.fanOut->AddView(panel.get());
+  panel->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
+  if (d_.trace) d_.trace(QStringLiteral("fm-panel created"));
+  return panel;
+}
+
 PanelWindows::Makers ViewerPanels::Makers() {
   PanelWindows::Makers m;
-  m.tv = [this]() -> std::unique_ptr<TFormMainPanel> {
-    std::optional<PanelSkin> skin = PanelSkin::Load(QString::fromLatin1(TFormMainPanel::kSkinName), Scale());
-    if (!skin) return nullptr;
-    auto panel = std::make_unique<TFormMainPanel>(*d_.items, *skin, d_.language);
-    Bind(*panel);
-    panel->SetPopupMenu(d_.window->PopupMainMenu());
-    panel->OnQueryFacts = [this] {
-      TVPanelFacts f;
-      const uint8_t s = d_.main->State;
-      f.state = s;
-      f.context.tunerInput = d_.channels->InputSource == kInputTuner;
-      f.context.pipPlayer = d_.main->PictureInPicture && d_.players->FilePlayerExists();
-      f.context.mixer = d_.volume->Available();
-      f.context.timeShiftReady = d_.players->TimeShiftReady();
-      f.input = d_.channels->InputSource;
-      f.group = d_.channels->Group;
-      f.recording = Recording(s);
-      f.sleepRunning = d_.window->TimerSleeping().isActive();
-      f.timeShiftPlayer = s == vsTimeShiftPlayback;
-      f.fmItemVisible = OEMInfo().HasFM && d_.main->FMAllowed && s == vsLive;
-      return f;
-    };
-    d_.fanOut->AddView(panel.get());
-    panel->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
-    panel->ChannelChanged(d_.channels->CurrentChannel(), QString());
-    panel->Capabilities(d_.engine->Found().HasTuner, d_.engine->Found().HasAuxInput);
-    if (d_.trace) d_.trace(QStringLiteral("tv-panel created"));
-    return panel;
-  };
-  m.fm = [this]() -> std::unique_ptr<TFormFMMainPanel> {
-    std::optional<PanelSkin> skin = PanelSkin::Load(QString::fromLatin1(TFormFMMainPanel::kSkinName), Scale());
-    if (!skin) return nullptr;
-    auto panel = std::make_unique<TFormFMMainPanel>(*d_.items, *skin, d_.language);
-    Bind(*panel);
-    panel->OnQueryFacts = [this] {
-      FMPanelFacts f;
-      f.state = d_.main->State;
-      f.mixer = d_.volume->Available();
-      f.recording = Recording(f.state);
-      f.fmFrequency = d_.engine->FMFrequency;
-      f.fmChannel = d_.channels->FMChannel;
-      f.fmMinimum = int32_t(d_.engine->Found().FMMinFrequency);
-      f.fmMaximum = int32_t(d_.engine->Found().FMMaxFrequency);
-      return f;
-    };
-    panel->OnTuneFM = [this](int32_t frequency) {
-      if (d_.engine->FMMode) d_.engine->TuneFMFrequency(frequency);
-    };
-    d_.fanOut->AddView(panel.get());
-    panel->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
-    if (d_.trace) d_.trace(QStringLiteral("fm-panel created"));
-    return panel;
-  };
+  m.tv = [this] { return MakeTVPanel(); };
+  m.fm = [this] { return MakeFMPanel(); };
   m.warn = [this](const QString& text) { d_.warn(text); };
   m.screen = [] {
     QScreen* s = QGuiApplication::primaryScreen();

@@ -66,6 +66,8 @@ class ViewerPanels : public ViewerView {
 
  private:
   PanelWindows::Makers Makers();
+  std::unique_ptr<TFormMainPanel> MakeTVPanel();
+  std::unique_ptr<TFormFMMainPanel> MakeFMPanel();
   void Bind(SkinnedPanel& panel);
   void TracePlaces();
 
