@@ -53,6 +53,7 @@ class TFormConfig : public QDialog {
   QWidget* BuildTVTunerPage();
   QWidget* BuildPreviewPage();
   QWidget* BuildCapturePage();
+  void CreateCaptureControls();
   QWidget* BuildVideoPage();
   QWidget* BuildFMPage();
   QWidget* BuildOtherPage();

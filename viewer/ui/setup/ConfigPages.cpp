@@ -173,8 +173,8 @@ QWidget* TFormConfig::BuildPreviewPage() {
   return page;
 }
 
-QWidget* TFormConfig::BuildCapturePage() {
-  auto* page = new QWidget;
+// The capture page's controls, before they are laid out.
+void TFormConfig::CreateCaptureControls() {
   videoDevice_ = new QComboBox;
   inputFormat_ = new QComboBox;
   profile_ = new QComboBox;
@@ -197,11 +197,6 @@ QWidget* TFormConfig::BuildCapturePage() {
   userName_ = Captioned(new QRadioButton, "UserFormat", QStringLiteral("User define"));
   baseName_ = new QLineEdit;
   folder_ = new QLineEdit;
-  auto* browse = new QPushButton(QStringLiteral("..."));
-  connect(browse, &QPushButton::clicked, this, [this] {
-    const QString chosen = QFileDialog::getExistingDirectory(this, QString(), folder_->text());
-    if (!chosen.isEmpty()) folder_->setText(chosen);
-  });
   timeLimitEnabled_ = Captioned(new QCheckBox, "EnableTimeLimit", QStringLiteral("Enable time limit"));
   timeLimit_ = new QSpinBox;
   timeLimit_->setRange(kMinTimeLimitSeconds, kMaxTimeLimitSeconds);
@@ -218,7 +213,15 @@ QWidget* TFormConfig::BuildCapturePage() {
   audioFormat_ = new QComboBox;
   recordingLevel_ = new QSlider(Qt::Horizontal);
   recordingLevel_->setRange(0, kRecordingLevelMax);
+  connect(profile_, &QComboBox::activated, this, [this](int index) {
+    model_.ChooseProfile(index);
+    RefreshProfileControls();
+  });
+}
 
+QWidget* TFormConfig::BuildCapturePage() {
+  CreateCaptureControls();
+  auto* page = new QWidget;
   auto* form = new QFormLayout(page);
   form->addRow(Captioned(Label(), "VCapDevice", QStringLiteral("Video capture device")), videoDevice_);
   form->addRow(Captioned(Label(), "InputFormat", QStringLiteral("Input format")), inputFormat_);
@@ -235,6 +238,11 @@ QWidget* TFormConfig::BuildCapturePage() {
   userRow->addWidget(userName_);
   userRow->addWidget(baseName_, 1);
   form->addRow(QString(), userRow);
+  auto* browse = new QPushButton(QStringLiteral("..."));
+  connect(browse, &QPushButton::clicked, this, [this] {
+    const QString chosen = QFileDialog::getExistingDirectory(this, QString(), folder_->text());
+    if (!chosen.isEmpty()) folder_->setText(chosen);
+  });
   auto* folderRow = new QHBoxLayout;
   folderRow->addWidget(folder_, 1);
   folderRow->addWidget(browse);
@@ -248,10 +256,6 @@ QWidget* TFormConfig::BuildCapturePage() {
   form->addRow(Captioned(Label(), "ACapSource", QStringLiteral("Audio source")), audioSource_);
   form->addRow(Captioned(Label(), "ACapFormat", QStringLiteral("Audio format")), audioFormat_);
   form->addRow(Captioned(Label(), "RecordingLevel", QStringLiteral("Recording level")), recordingLevel_);
-  connect(profile_, &QComboBox::activated, this, [this](int index) {
-    model_.ChooseProfile(index);
-    RefreshProfileControls();
-  });
   return page;
 }
 

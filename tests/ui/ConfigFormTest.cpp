@@ -1,0 +1,147 @@
+// The setup dialog's widgets over its model, offscreen: pages, captions and
+// a language change, the scan's buttons, the cell editors, and the snapshot
+// strip following a language change.
+#include "tests/ui/ConfigTestFixture.h"
+#include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/ui/SnapshotWindows.h"
+#include "viewer/ui/setup/ConfigForm.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace orvel::viewer {
+namespace {
+
+
+// The widgets over the model: the pages the model shows, the profile's
+// enabling and a language change re-captioning tabs and buttons.
+TEST_F(ConfigModelTest, FormShowsTheModelsPagesAndRecaptionsOnALanguageChange) {
+  folder.write(QStringLiteral("Language/Lang.cfg"), "English\nGerman\n");
+  folder.write(QStringLiteral("Language/English.lng"), "[language]=English\n");
+  folder.write(QStringLiteral("Language/German.lng"), "[language]=German\nCapture=Aufnahme\nOK=OK@Übernehmen\nSetup=Einstellungen\n");
+  language.LoadLanguages(folder.file(QStringLiteral("Language/Lang.cfg")));
+  channels.InputSource = kInputComposite;
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, &language);
+  EXPECT_FALSE(form.Pages()->isTabVisible(int(ConfigPage::TVTuner)));
+  EXPECT_FALSE(form.Pages()->isTabVisible(int(ConfigPage::FM)));
+  EXPECT_EQ(form.Pages()->currentIndex(), int(ConfigPage::Capture));
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Setup"));
+
+  auto* profile = form.findChild<QComboBox*>(QStringLiteral("ComboBoxCaptureFormat"));
+  ASSERT_NE(profile, nullptr);
+  form.SelectProfile(5);
+  EXPECT_EQ(profile->currentText(), QStringLiteral("VCD (PAL)"));
+  EXPECT_EQ(m.Values().sizeText, QStringLiteral("352x288"));
+
+  form.SelectLanguage(QStringLiteral("German"));
+  form.ApplyCaptions();  // the viewer's hook does this for every open window
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Einstellungen"));
+  EXPECT_EQ(form.Pages()->tabText(int(ConfigPage::Capture)), QStringLiteral("Aufnahme"));
+  auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtnOK"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->toolTip(), QStringLiteral("Übernehmen"));
+  EXPECT_EQ(form.Pages()->tabText(int(ConfigPage::FM)), QStringLiteral("FM"));
+
+  form.OkClicked();
+  EXPECT_EQ(capture.settings.CaptureFormat, 5);
+  EXPECT_EQ(capture.settings.CaptureWidth, 352);
+}
+
+
+
+// The snapshot strip, open beside the setup dialog, follows a language
+// change through Qt's language event, which the viewer sends to every
+// open window.
+TEST_F(ConfigModelTest, OpenSnapshotStripFollowsALanguageChange) {
+  folder.write(QStringLiteral("Language/Lang.cfg"), "English\nGerman\n");
+  folder.write(QStringLiteral("Language/English.lng"), "[language]=English\nSnapshot=Snapshot\n");
+  folder.write(QStringLiteral("Language/German.lng"), "[language]=German\nSnapshot=Standbild\n");
+  language.LoadLanguages(folder.file(QStringLiteral("Language/Lang.cfg")));
+  TSnapshotInfo pictures;
+  TFormSnapshotList strip(pictures, &language, nullptr);
+  EXPECT_EQ(strip.windowTitle(), QStringLiteral("Snapshot"));
+  Open().ChooseLanguage(QStringLiteral("German"));
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(&strip, &change);
+  EXPECT_EQ(strip.windowTitle(), QStringLiteral("Standbild"));
+}
+
+
+
+// While the table scan runs only Abort and Help remain; the scanned row is
+// highlighted in the grid; afterwards OK and Cancel come back.
+TEST_F(ConfigModelTest, FormDuringAScanOffersAbortOnly) {
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, nullptr);
+  auto* ok = form.findChild<QPushButton*>(QStringLiteral("BitBtnOK"));
+  auto* abort = form.findChild<QPushButton*>(QStringLiteral("BitBtnAbort"));
+  auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGridTV"));
+  ASSERT_TRUE(ok && abort && grid);
+  form.show();
+  int steps = 0;
+  channels.OnTableScanStep = [&](TChannelInfo&, int channel, bool, bool) {
+    form.ScanStep(channel);
+    if (++steps == 5) {
+      EXPECT_FALSE(ok->isVisible());
+      EXPECT_TRUE(abort->isVisible());
+      EXPECT_FALSE(form.Pages()->isEnabled());
+      EXPECT_EQ(grid->item(4, kTVChannel)->background().color(), form.palette().highlight().color());
+      abort->click();
+    }
+  };
+  channels.OnTableScanDone = [&](TChannelInfo& c, int, int, int, bool) { form.ScanDone(c.CurrentChannel()); };
+  m.Grids().AutoScan();
+  EXPECT_LT(steps, kTVChannelCount) << "Abort ends the scan early";
+  EXPECT_TRUE(ok->isVisible());
+  EXPECT_FALSE(abort->isVisible());
+  EXPECT_TRUE(form.Pages()->isEnabled());
+}
+
+
+
+// Double-click editors lie over the cell and write back when they close.
+TEST_F(ConfigModelTest, CellEditorsWriteBackWhenTheyClose) {
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, nullptr);
+  auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGridTV"));
+  ASSERT_NE(grid, nullptr);
+
+  emit grid->cellDoubleClicked(1, kTVStandard);  // channel 2
+  auto* standards = qobject_cast<QComboBox*>(grid->cellWidget(1, kTVStandard));
+  ASSERT_NE(standards, nullptr);
+  EXPECT_EQ(standards->count(), 10);
+  standards->setCurrentIndex(3);
+  emit standards->activated(3);
+  EXPECT_EQ(channels.Antenna[2].Standard, 3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->cellWidget(1, kTVStandard), nullptr) << "the editor goes away";
+  EXPECT_EQ(grid->item(1, kTVStandard)->text(), ConfigChannelGrids::Standards().value(3));
+
+  emit grid->cellDoubleClicked(1, kTVAudioMode);
+  auto* modes = qobject_cast<QComboBox*>(grid->cellWidget(1, kTVAudioMode));
+  ASSERT_NE(modes, nullptr);
+  emit modes->highlighted(1);  // asks the tuner at once
+  EXPECT_EQ(tuner.calls.last(), QStringLiteral("row-audio 1"));
+  modes->setCurrentIndex(1);
+  emit modes->activated(1);
+  EXPECT_EQ(channels.Antenna[2].AudioMode, 1);
+
+  emit grid->cellDoubleClicked(1, kTVName);
+  auto* name = qobject_cast<QLineEdit*>(grid->cellWidget(1, kTVName));
+  ASSERT_NE(name, nullptr);
+  name->setText(QStringLiteral("News"));
+  emit name->editingFinished();
+  EXPECT_EQ(channels.Antenna[2].Name, QStringLiteral("News"));
+}
+
+
+}  // namespace
+}  // namespace orvel::viewer
