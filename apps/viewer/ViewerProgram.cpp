@@ -8,6 +8,7 @@
 #include "viewer/channels/CountryTable.h"
 #include "viewer/core/RendererCapability.h"
 #include "viewer/core/StoredPicture.h"
+#include "viewer/ui/ChannelDialogs.h"
 #include "viewer/core/UdevRemovalMonitor.h"
 #include "viewer/engine/mixer/LineInMonitor.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
@@ -388,6 +389,17 @@ void ViewerProgram::CreateSetupDialog() {
   s.agent = agent_.get();
   s.others = channelActivities_.get();
   s.trace = [this](const QString& line) { trace_.Line(line); };
+  // The channel dialogs open over the setup dialog.
+  const auto over = [this]() -> QWidget* {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? modal : window_.get();
+  };
+  s.fineTune = [this, over](TChannelRecord& r) {
+    return FineTune(over(), r.Frequency, r.DefaultFrequency, tuner_.get(), language_.get());
+  };
+  s.chooseCellSource = [this, over](TPreviewCell& cell) {
+    return ChooseVideoSource(cell, channels_.CurrentChannel(), engine_->Found().HasAuxInput, language_.get(), over());
+  };
   s.recaptionPanels = [this] {
     if (panels_) panels_->ApplyLanguage(language_.get());
   };
