@@ -11,8 +11,13 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace orvel::viewer {
+
+namespace {
+constexpr int kQueueWindowGap = 8;
+}  // namespace
 
 PlaybackWindows::PlaybackWindows(Dependencies deps) : d_(deps) {}
 
@@ -38,6 +43,7 @@ bool PlaybackWindows::ShowPlaybackDialog() {
   options.language = d_.language;
   options.fmMode = d_.window->FMPanelVisible();
   TFormPlayback dialog(*d_.lists, options, owner);
+  CentreOnScreen(dialog);
   QStringList rows;
   for (int r = 0; r < dialog.Model().DoneRowCount(); ++r) rows << dialog.Model().DoneRow(r).value(0);
   Trace(QStringLiteral("playback-dialog %1 %2").arg(rows.size()).arg(rows.join(QLatin1Char(' '))));
@@ -51,9 +57,14 @@ bool PlaybackWindows::ShowPlaybackDialog() {
 void PlaybackWindows::OpenQueueWindow() {
   delete queue_.data();
   queue_ = new TFormPlayListMenu(*d_.lists, d_.language, d_.window);
-  // Beside the main window's right edge, at its top.
+  // Beside the main window's left edge, at its top (the TV panel sits at
+  // its right); at the right when the screen has no room on the left.
   const QRect main = d_.window->frameGeometry();
-  queue_->move(main.right() + 8, main.top());
+  const int width = queue_->frameGeometry().width();
+  const int left = main.left() - kQueueWindowGap - width;
+  const QScreen* screen = d_.window->screen();
+  const bool roomLeft = !screen || left >= screen->availableGeometry().left();
+  queue_->move(roomLeft ? left : main.right() + kQueueWindowGap, main.top());
   queue_->show();
   Trace(QStringLiteral("queue-window %1").arg(queue_->Model().Entries().join(QLatin1Char(' '))));
 }

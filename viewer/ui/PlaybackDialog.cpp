@@ -3,6 +3,8 @@
 #include "shared/MultiLangInfo.h"
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -264,8 +266,17 @@ void TFormPlayback::Accept() {
     reject();
 }
 
+void CentreOnScreen(QWidget& window) {
+  const QScreen* screen = window.parentWidget() ? window.parentWidget()->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window.move(frame.topLeft());
+}
+
 bool ShowPlaybackDialog(TPlaybackInfo& lists, TFormPlayback::Options options, QWidget* parent) {
   TFormPlayback dialog(lists, std::move(options), parent);
+  CentreOnScreen(dialog);
   return dialog.exec() == QDialog::Accepted;
 }
 

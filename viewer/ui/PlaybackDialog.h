@@ -80,6 +80,9 @@ class TFormPlayback : public QDialog {
   bool refreshing_ = false;
 };
 
+// The dialog's place: the middle of its owner's screen.
+void CentreOnScreen(QWidget& window);
+
 // Creates the dialog, shows it modally and releases it: true when it closed
 // with OK (the play list became the play queue).
 bool ShowPlaybackDialog(TPlaybackInfo& lists, TFormPlayback::Options options, QWidget* parent);

@@ -33,7 +33,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, QStyle::StandardPixma
 
 TFormPlayListMenu::TFormPlayListMenu(TPlaybackInfo& lists, const TMultiLangInfo* language, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      model_(lists, [](WarningCode code) { ShowWarning(code); }) {
+      model_(lists, [](WarningCode code) { ShowWarning(code); }),
+      language_(language) {
   setObjectName(QStringLiteral("TFormPlayListMenu"));
   setWindowTitle(QStringLiteral("Play List"));
   setFixedSize(kClientWidth, kClientHeight);
@@ -57,7 +58,7 @@ TFormPlayListMenu::TFormPlayListMenu(TPlaybackInfo& lists, const TMultiLangInfo*
   layout->setSpacing(0);
   layout->addWidget(ListBoxPlaybak, 1);
   layout->addWidget(panel);
-  ApplyCaptions(language);
+  ApplyCaptions();
 
   connect(SpeedButtonPrevious, &QToolButton::clicked, this, [this] { Act(&TQueueWindowModel::Previous); });
   connect(SpeedButtonNext, &QToolButton::clicked, this, [this] { Act(&TQueueWindowModel::Next); });
@@ -71,7 +72,8 @@ TFormPlayListMenu::TFormPlayListMenu(TPlaybackInfo& lists, const TMultiLangInfo*
   Refresh();
 }
 
-void TFormPlayListMenu::ApplyCaptions(const TMultiLangInfo* language) {
+void TFormPlayListMenu::ApplyCaptions() {
+  const TMultiLangInfo* language = language_;
   if (!language) return;
   if (const LanguageCaption c = language->LookupCaption(QStringLiteral("PlayList")); c.found()) setWindowTitle(c.caption);
   const std::pair<const char*, QToolButton*> hints[] = {{"PreTrack", SpeedButtonPrevious},
@@ -136,6 +138,11 @@ bool TFormPlayListMenu::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void TFormPlayListMenu::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) ApplyCaptions();
+  QWidget::changeEvent(event);
 }
 
 void TFormPlayListMenu::closeEvent(QCloseEvent* event) {

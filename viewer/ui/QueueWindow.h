@@ -39,12 +39,15 @@ class TFormPlayListMenu : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // A language chosen in the setup dialog captions the window again.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Act(void (TQueueWindowModel::*action)());
-  void ApplyCaptions(const TMultiLangInfo* language);
+  void ApplyCaptions();
 
   TQueueWindowModel model_;
+  const TMultiLangInfo* language_;
   QPoint dragOffset_;
   bool dragging_ = false;
 };
