@@ -289,6 +289,33 @@ TEST(Commands, ProgressStopRuleWarnsOrTellsTheAgent) {
   }
 }
 
+// Dropped pictures are shown while they grow, once per report, and a new
+// recording counts afresh.
+TEST(Commands, DroppedPicturesAreShownWhileTheyGrow) {
+  ViewerCore v;
+  v.StartLive();
+  v.commands->ExecuteCommand(CommandCode::Capture);
+  const struct {
+    int64_t elapsed, dropped;
+    const char* shown;  // nullptr: nothing shown
+  } reports[] = {
+      {1, 0, nullptr},
+      {2, 3, "3 pictures dropped: recording too slow"},
+      {3, 3, nullptr},
+      {4, 7, "7 pictures dropped: recording too slow"},
+      {1, 2, "2 pictures dropped: recording too slow"},  // the next recording
+      {2, 2, nullptr},
+  };
+  for (const auto& r : reports) {
+    v.windows.osd.clear();
+    v.commands->HandleProgress({r.elapsed, 1000, 900000000, false, r.dropped});
+    if (r.shown)
+      EXPECT_EQ(v.windows.osd, QStringList{QString::fromLatin1(r.shown)}) << r.elapsed << " s";
+    else
+      EXPECT_TRUE(v.windows.osd.isEmpty()) << r.elapsed << " s";
+  }
+}
+
 TEST(Commands, ExitRemembersFMAndAbortsAScan) {
   ViewerCore v;
   v.StartLive();

@@ -124,6 +124,7 @@ void ViewerCommands::RemoteCommand(int64_t code) {
 
 void ViewerCommands::HandleProgress(const RecordingProgress& progress) {
   if (d_.fanOut) d_.fanOut->Progress(progress);
+  if (const auto text = droppedPictures_.Report(progress)) d_.windows->ShowOSD(*text);
   if (!progress.mustStop) return;
   // Remember the mode before the stop ends it.
   const bool scheduled = d_.main->State == vsScheduledRecording;

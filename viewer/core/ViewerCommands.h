@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/core/CommandCode.h"
+#include "viewer/core/DroppedPicturesNotice.h"
 #include "viewer/core/ViewerFanOut.h"
 #include "viewer/core/ViewerPorts.h"
 #include "shared/ProtocolMessages.h"
@@ -164,6 +165,7 @@ class ViewerCommands {
   void TVModeOperation();
 
   Dependencies d_;
+  DroppedPicturesNotice droppedPictures_;
 };
 
 }  // namespace orvel::viewer

@@ -20,6 +20,8 @@ struct RecordingProgress {
   int64_t bytesWritten = 0;
   int64_t freeSpace = 0;  // free bytes of the target minus the reserve
   bool mustStop = false;  // time limit reached or the disk nearly full
+  // Pictures the encoder could not take in time, since the recording began.
+  int64_t droppedPictures = 0;
 };
 
 // A window that shows what the viewer does (main window, TV panel, FM

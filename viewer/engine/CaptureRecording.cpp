@@ -5,16 +5,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
 #include <algorithm>
 
 #include "shared/platform/DiskInfo.h"
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/RecorderSinkFilter.h"
+#include "viewer/engine/recording/RecordingSummary.h"
 
 namespace orvel {
 
 namespace {
+
+// Every finished recording, with what it went through: a user who finds
+// jerky pictures or sound apart in a file can look up why.
+Q_LOGGING_CATEGORY(recordingLog, "orvel.recording", QtInfoMsg)
 
 QString WithTrailingSlash(QString folder) {
   if (folder.isEmpty()) folder = QDir::currentPath();
@@ -126,6 +132,8 @@ void TCaptureInfo::FinishRecording(RecordedFile file) {
   if (parts_.graph) parts_.graph->Stop();
   if (parts_.recorderSink) parts_.recorderSink->Attach(nullptr);
   lastRecording_ = recording_.recorder->Stop();
+  qCInfo(recordingLog).noquote() << QString::fromStdString(
+      RecordingSummaryLine(OutputFileName.toStdString(), lastRecording_, recording_.recorder->Plan()));
   const bool elementary = recording_.recorder->Plan().elementary;
   recording_.recorder.reset();
   if (file == RecordedFile::Discard && !OutputFileName.isEmpty()) {
