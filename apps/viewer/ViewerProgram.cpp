@@ -245,7 +245,11 @@ void ViewerProgram::CreateActivities() {
     trace_.Line(QStringLiteral("unavailable ") + text);
     window_->ShowMessage(text);
   };
-  mosaic_ = std::make_unique<UnavailableMosaic>(notice);
+  mosaic_ = std::make_unique<MosaicActivity>(MosaicActivity::Dependencies{
+      &preview_, &channels_, engine_.get(), window_.get(), [this](const QString& line) { trace_.Line(line); }});
+  mosaic_->OnOpened = [this] {
+    if (states_) states_->SwitchState(vsLive);
+  };
   setupDialogs_ = std::make_unique<UnavailableSetupDialogs>(notice);
   CreateChannelActivities();
   CreatePlayers();

@@ -2,6 +2,7 @@
 
 #include "apps/viewer/ChannelActivities.h"
 #include "apps/viewer/EngineAdapters.h"
+#include "apps/viewer/MosaicActivity.h"
 #include "apps/viewer/EngineBinding.h"
 #include "apps/viewer/LiveFrameTrace.h"
 #include "apps/viewer/PlaybackWindows.h"
@@ -140,8 +141,8 @@ class ViewerProgram {
   std::unique_ptr<TPlaybackInfo> lists_;
   std::unique_ptr<PlaybackWindows> playbackWindows_;
   std::unique_ptr<PlayerActivities> players_;
+  std::unique_ptr<MosaicActivity> mosaic_;
   // Stand-ins, until these features exist.
-  std::unique_ptr<UnavailableMosaic> mosaic_;
   std::unique_ptr<UnavailableSetupDialogs> setupDialogs_;
   std::unique_ptr<EngineConfigPort> configPort_;
   std::unique_ptr<SetupDialogWiring> setup_;

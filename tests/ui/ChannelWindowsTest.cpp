@@ -1,6 +1,7 @@
 // The setup wizard's window and the channel dialogs bound to their models,
 // offscreen: clicks reach the model and the controls show its state.
 #include "viewer/ui/ChannelDialogs.h"
+#include "viewer/ui/ChannelMosaic.h"
 #include "viewer/ui/SetupWizard.h"
 
 #include "shared/platform/Clock.h"
@@ -20,6 +21,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -170,6 +172,50 @@ TEST_F(ChannelWindowsTest, TheMemoryDialogStartsOnTheFirstFreeSlot) {
   TFormAddMemoryChannel dialog(model, nullptr);
   EXPECT_EQ(dialog.SpinEditSlot->value(), 2);
   EXPECT_EQ(dialog.LabelChannel->text(), QStringLiteral("12"));
+}
+
+// The mosaic window over a store whose channels are told apart by the
+// colour of the picture the grab returns.
+TEST_F(ChannelWindowsTest, TheMosaicLeavesEachChannelsPictureInItsCellAndOpensTheClickedOne) {
+  for (int n = 1; n <= 6; ++n) store.Antenna[std::size_t(n)].Valid = 1;
+  store.Group = kGroupAntenna;
+  store.TVChannel = 2;
+  TPreviewInfo preview;
+  preview.BindChannels(&store);
+  preview.Dimension = 2;
+  MosaicModel model(preview, store, true);
+  ASSERT_TRUE(model.Enter());
+  auto colourOf = [](int channel) { return QColor::fromHsv(channel * 50, 255, 200); };
+  auto grab = [&] {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colourOf(store.TVChannel));
+    return picture;
+  };
+  QWidget main;
+  main.resize(640, 480);
+  TChannelMosaic mosaic(model, nullptr, grab, MosaicFrame{}, &main);
+  mosaic.setGeometry(main.rect());
+  int opened = 0;
+  mosaic.OnOpened = [&] { ++opened; };
+  mosaic.Start();  // the first step: channel 2 in (1, 1)
+  EXPECT_EQ(mosaic.CellRect(1, 2), QRect(325, 5, 310, 230));
+  for (int i = 0; i < 4; ++i) model.Step();
+  // Page 1 showed 2, 3, 4, 5, and page 2 began: each cell keeps the picture
+  // of the channel it showed.
+  const std::pair<int, int> cells[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+  int channel = 2;
+  for (auto [r, c] : cells) {
+    EXPECT_EQ(mosaic.CellPicture(r, c).pixel(5, 5), colourOf(channel).rgb()) << r << "," << c;
+    ++channel;
+  }
+  QTest::mouseClick(&mosaic, Qt::LeftButton, {}, mosaic.CellRect(1, 2).center());
+  EXPECT_EQ(model.SelectedRow(), 1);
+  EXPECT_EQ(model.SelectedColumn(), 2);
+  QTest::keyClick(&mosaic, Qt::Key_Left);
+  EXPECT_EQ(model.SelectedColumn(), 1);
+  QTest::mouseDClick(&mosaic, Qt::LeftButton, {}, mosaic.CellRect(2, 1).center());
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(store.TVChannel, 4);
 }
 
 }  // namespace

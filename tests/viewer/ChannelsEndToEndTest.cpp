@@ -9,6 +9,7 @@
 #include "viewer/channels/PreviewInfo.h"
 #include "viewer/core/ChannelSettingsFile.h"
 
+#include <QColor>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -28,7 +29,8 @@ constexpr int kLockRangeHz = 1000000;
 struct Station {
   int frequency = 0;
   QString name;
-  QString colour;
+  QString pattern;
+  QColor colour;
 };
 
 // The TV stations of the shipped broadcast landscape.
@@ -38,7 +40,7 @@ std::vector<Station> LandscapeStations() {
   if (!file.open(QIODevice::ReadOnly)) return stations;
   for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
     const QStringList f = line.trimmed().split(QLatin1Char('|'));
-    if (f.size() >= 6 && f[0] == QLatin1String("tv")) stations.push_back({f[1].toInt(), f[3], f[5]});
+    if (f.size() >= 6 && f[0] == QLatin1String("tv")) stations.push_back({f[1].toInt(), f[3], f[4], QColor(f[5])});
   }
   return stations;
 }
@@ -55,6 +57,11 @@ struct SavedChannels {
     folder.write(QStringLiteral("QelMIRA2.cfg"), bytes);
     ChannelSettingsFile file(folder.path(), store, preview, [] { return std::make_pair(87500000, 108000000); });
     loaded = file.LoadChannelSettings();
+  }
+  // The store and mosaic settings as the file's bytes.
+  QByteArray Save() {
+    ChannelSettingsFile file(folder.path(), store, preview, [] { return std::make_pair(87500000, 108000000); });
+    return file.SaveChannelSettings() ? folder.read(QStringLiteral("QelMIRA2.cfg")) : QByteArray();
   }
   TempProgramFolder folder;
   ManualClock clock;
@@ -145,6 +152,75 @@ TEST(ChannelsEndToEnd, TheFirstStartsWizardKeepsItsFreeScanAndALaterWizardsCance
     EXPECT_EQ(saved.store.Cable[std::size_t(channel)], saved.store.Antenna[std::size_t(channel)]);
   }
   EXPECT_EQ(saved.store.Antenna[found.size() + 1].Valid, 0);
+}
+
+int Distance(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// "mosaic-cell <row> <column> <channel> <#colour>": the picture a step left
+// in a cell, the channel the cell showed, and the picture's mean colour.
+struct CellPicture {
+  int row = 0, column = 0, channel = 0;
+  QColor colour;
+};
+
+TEST(ChannelsEndToEnd, TheMosaicLeavesEachStationsPictureInItsCellPageAfterPage) {
+  TempProgramFolder folder;
+  ASSERT_TRUE(Configure(folder));
+  SavedChannels saved(folder.read(QStringLiteral("QelMIRA2.cfg")));
+  ASSERT_TRUE(saved.loaded);
+  // Two by two cells stepping every second: two pages of the configured channels.
+  saved.preview.SetDimension(2);
+  saved.preview.Interval = 1;
+  folder.write(QStringLiteral("QelMIRA2.cfg"), saved.Save());
+  const int kCells = 4, kSteps = 2 * kCells;
+  std::vector<int> expected;  // the channels of the steps, from the current one on
+  for (int32_t n = saved.store.CurrentChannel(); int(expected.size()) < kSteps; n = saved.store.NextValid(n))
+    expected.push_back(n);
+
+  ViewerProcess viewer(folder);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$"), kStartUpMs).isEmpty()) << viewer.Trace().toStdString();
+  MessageTransport link(QStringLiteral("E2E_MOSAIC"));
+  link.post(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::ChannelPreview), 0});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" mosaic-start 2 4$")).isEmpty()) << viewer.Trace().toStdString();
+  std::vector<CellPicture> cells;
+  // The first step keeps the picture from before the mosaic; each later one
+  // leaves the picture of the channel the cell showed.
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" mosaic-cell 1 1 0 ")).isEmpty());
+  while (int(cells.size()) < kSteps) {
+    const QString line = viewer.WaitFor(QStringLiteral(" mosaic-cell "));
+    ASSERT_FALSE(line.isEmpty()) << viewer.Trace().toStdString();
+    const QStringList f = line.split(QLatin1Char(' '));
+    cells.push_back({f.value(2).toInt(), f.value(3).toInt(), f.value(4).toInt(), QColor(f.value(5))});
+  }
+  link.post(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::ChannelPreview), 0});
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" mosaic-stop$")).isEmpty());
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" state 0$")).isEmpty());
+
+  // Stations with a plain background (a ball or a bar over it) are told
+  // apart by the picture's mean colour.
+  std::vector<Station> plain;
+  for (const Station& s : LandscapeStations())
+    if (s.pattern == QLatin1String("ball") || s.pattern == QLatin1String("bar")) plain.push_back(s);
+  int told = 0;
+  for (int k = 0; k < kSteps; ++k) {
+    const CellPicture& cell = cells[std::size_t(k)];
+    SCOPED_TRACE(testing::Message() << "step " << k + 2 << ": cell " << cell.row << "," << cell.column << " channel "
+                                    << cell.channel << " " << cell.colour.name().toStdString());
+    EXPECT_EQ(cell.row, k % kCells / 2 + 1);
+    EXPECT_EQ(cell.column, k % 2 + 1);
+    EXPECT_EQ(cell.channel, expected[std::size_t(k)]);
+    const Station* station = StationNear(LandscapeStations(), saved.store.Antenna[std::size_t(cell.channel)].Frequency);
+    ASSERT_NE(station, nullptr);
+    if (std::none_of(plain.begin(), plain.end(), [&](const Station& s) { return s.name == station->name; })) continue;
+    const Station* nearest = &plain.front();
+    for (const Station& s : plain)
+      if (Distance(s.colour, cell.colour) < Distance(nearest->colour, cell.colour)) nearest = &s;
+    EXPECT_EQ(nearest->name, station->name);
+    ++told;
+  }
+  EXPECT_GE(told, kCells);  // at least a page's worth of cells identified
 }
 
 }  // namespace
