@@ -70,6 +70,8 @@ bool WizardAutopilot::Perform(const QString& step) {
     w.RadioButtonTVSystem->click();
     w.ListBoxTVSystem->setCurrentRow(value.toInt());
   }
+  // The scan has ended (by itself or by Abort) once Start can be pressed again.
+  if (name == QLatin1String("done") && !w.BitBtnStart->isEnabled()) return false;
   if (name == QLatin1String("wait")) {
     if (waitUntilMs_ == 0) waitUntilMs_ = NowMs() + value.toInt();
     if (NowMs() < waitUntilMs_) return false;

@@ -20,6 +20,7 @@ class TFormTVSetupWizard;
 //   free, table                               the scan kind of page 2
 //   antenna, cable, both                      the cable type of page 2
 //   tvsystem:N                                entry N of the TV-system list
+//   done                                      waits until the scan has ended
 //   wait:MS                                   a pause
 //   shot:FILE                                 a PNG picture of the window
 // An opening without a list of its own is left to the user.

@@ -64,17 +64,21 @@ const char* const kUsage =
     "                     (default: the viewer's recording folder)\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
-    "  --screenshot FILE [menu | fullscreen]\n"
+    "  --screenshot FILE [menu | fullscreen | mosaic]\n"
     "                     for pictures of the viewer in the documentation: a few seconds\n"
     "                     after start, saves a picture of the screen with the popup menu\n"
     "                     open (menu, the default) or in full screen with a channel text\n"
-    "                     (fullscreen), then closes the viewer\n"
+    "                     (fullscreen), or the channel mosaic's first page once it has\n"
+    "                     filled (mosaic), then closes the viewer\n"
     "\n"
     "Environment:\n"
     "  ORVEL_TERVO_HOME   the program folder of settings and lists\n"
     "  ORVEL_TERVO_VIRTUAL_CARD\n"
     "                     comma-separated: no-tuner, camera, fail-video-after=N (the picture\n"
-    "                     fails once after N frames)\n"
+    "                     fails once after N frames), tv-range=MIN-MAX (the tuner's TV band\n"
+    "                     in Hz)\n"
+    "  ORVEL_TERVO_WIZARD_STEPS\n"
+    "                     goes through the TV setup wizard without a user (see README)\n"
     "  ORVEL_TERVO_TRACE=1\n"
     "                     progress lines on standard output\n"
     "  ORVEL_TERVO_MIXER=software\n"
@@ -219,15 +223,20 @@ ViewerProgram::Environment EnvironmentFor(const QString& first, std::shared_ptr<
 // The developer option --screenshot: the scene is set up once the picture
 // runs, the screen is saved a moment later, and the viewer closes.
 void TakeScreenshotLater(ViewerProgram& viewer, const QString& file, const QString& scene) {
-  QTimer::singleShot(3000, [&viewer, scene] {
-    if (scene == QLatin1String("fullscreen")) {
+  // The mosaic is saved once its first page has filled (eight steps of three seconds).
+  constexpr int kMosaicFilledMs = 28500;
+  const bool mosaic = scene == QLatin1String("mosaic");
+  QTimer::singleShot(3000, [&viewer, scene, mosaic] {
+    if (mosaic) {
+      viewer.Window().OnCommand(CommandCode::ChannelPreview);
+    } else if (scene == QLatin1String("fullscreen")) {
       viewer.Window().SetFullScreen(true);
       viewer.Window().OnCommand(CommandCode::NextChannel);
     } else {
       viewer.Window().ShowPopupMenu();
     }
   });
-  QTimer::singleShot(4200, [&viewer, file] {
+  QTimer::singleShot(mosaic ? kMosaicFilledMs : 4200, [&viewer, file] {
     QGuiApplication::primaryScreen()->grabWindow(0).save(file);
     viewer.Window().close();
   });
