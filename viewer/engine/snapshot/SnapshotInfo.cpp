@@ -21,6 +21,9 @@ QByteArray CompressPicture(const TBitmap& picture) {
   QImageWriter writer(&buffer, "png");
   writer.setQuality(kPngQuality);
   if (!writer.write(picture.ToImage())) return {};
+  // The buffer grew in steps while the writer wrote; the list keeps the
+  // picture for hours, so only its own bytes stay allocated.
+  bytes.squeeze();
   return bytes;
 }
 
