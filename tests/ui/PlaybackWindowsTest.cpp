@@ -4,6 +4,7 @@
 #include "viewer/ui/QueueWindow.h"
 #include "viewer/ui/SnapshotWindows.h"
 
+#include "shared/MultiLangInfo.h"
 #include "tests/support/TestSupport.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/playback/PlaybackInfo.h"
@@ -142,6 +143,31 @@ TEST_F(PlaybackDialogWidgetTest, QueueWindowListsTheQueueAndMovesThroughIt) {
   window.show();
   window.SpeedButtonExit->click();
   EXPECT_FALSE(window.isVisible());
+}
+
+// The shipped language files caption the windows; the queue window takes a
+// language chosen later at Qt's language event.
+TEST_F(PlaybackDialogWidgetTest, LanguagesCaptionTheDialogAndTheQueueWindow) {
+  TMultiLangInfo language;
+  language.LoadLanguages(test::BuiltProgramFolder() + QStringLiteral("/Language/Lang.cfg"));
+  ASSERT_TRUE(language.LanguageNames().contains(QStringLiteral("German"), Qt::CaseInsensitive));
+  language.SelectLanguage(QStringLiteral("German"));
+  TFormPlayback::Options options = Options();
+  options.language = &language;
+  TFormPlayback dialog(lists_, options);
+  EXPECT_EQ(dialog.windowTitle(), "Wiedergabe");
+  EXPECT_EQ(dialog.StringGridDoneList->horizontalHeaderItem(0)->text(), "Dateiname");
+  EXPECT_EQ(dialog.PageControlPlayList->tabText(0), "Erledigt");
+  EXPECT_EQ(dialog.LabelPlayList->text(), "Wiedergabeliste");
+
+  language.SelectLanguage(QStringLiteral("English"));
+  TFormPlayListMenu window(lists_, &language);
+  EXPECT_EQ(window.windowTitle(), "Play List");
+  language.SelectLanguage(QStringLiteral("German"));
+  QEvent change(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(&window, &change);
+  EXPECT_EQ(window.windowTitle(), "Wiedergabeliste");
+  EXPECT_EQ(window.SpeedButtonPrevious->toolTip(), "Vorheriger Titel");
 }
 
 TBitmap Flat(QRgb colour) {
