@@ -17,6 +17,8 @@ namespace {
 
 // The aspect mode that lets the picture fill any rectangle.
 constexpr int32_t kFreeAspect = 0;
+// The mosaic's window is never smaller than this.
+constexpr QSize kMosaicMinimum(600, 400);
 
 }  // namespace
 
@@ -37,6 +39,8 @@ bool MosaicActivity::StartChannelPreview() {
   savedAspect_ = w.AspectMode();
   w.SetAspectMode(kFreeAspect);
   savedBounds_ = w.geometry();
+  savedMinimum_ = w.minimumSize();
+  w.setMinimumSize(kMosaicMinimum);
   if (const QScreen* screen = w.screen()) w.setGeometry(screen->geometry());
   const std::shared_ptr<FrameSlot> live = w.Video() ? w.Video()->Slot() : nullptr;
   TCaptureInfo* engine = d_.engine;
@@ -71,6 +75,7 @@ bool MosaicActivity::StopChannelPreview() {
   mosaic_->deleteLater();
   mosaic_ = nullptr;
   w.SetAspectMode(savedAspect_);
+  w.setMinimumSize(savedMinimum_);
   w.setGeometry(savedBounds_);
   w.SetOSDEnabled(true);
   if (d_.trace) d_.trace(QStringLiteral("mosaic-stop"));

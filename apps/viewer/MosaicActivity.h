@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -48,6 +49,7 @@ class MosaicActivity final : public MosaicPort {
   std::unique_ptr<MosaicModel> model_;
   QPointer<TChannelMosaic> mosaic_;
   QRect savedBounds_;
+  QSize savedMinimum_;
   int savedAspect_ = 0;
 };
 

@@ -2,6 +2,8 @@
 // offscreen: clicks reach the model and the controls show its state.
 #include "viewer/ui/ChannelDialogs.h"
 #include "viewer/ui/ChannelMosaic.h"
+#include "viewer/ui/MainMenuModel.h"
+#include "viewer/core/MainInfo.h"
 #include "viewer/ui/SetupWizard.h"
 
 #include "shared/platform/Clock.h"
@@ -216,6 +218,18 @@ TEST_F(ChannelWindowsTest, TheMosaicLeavesEachChannelsPictureInItsCellAndOpensTh
   QTest::mouseDClick(&mosaic, Qt::LeftButton, {}, mosaic.CellRect(2, 1).center());
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(store.TVChannel, 4);
+}
+
+TEST(MosaicMenu, TheMosaicChecksItsItemAndIsNotKeptOnTop) {
+  MainMenuModel menu;
+  MenuContext context;
+  context.hasTuner = true;
+  menu.StateChanged(vsChannelPreview, context);
+  EXPECT_TRUE(menu.Checked(MenuItem::ChannelPreview));
+  EXPECT_FALSE(menu.State(MenuItem::AlwaysOnTop).enabled);
+  menu.StateChanged(vsLive, context);
+  EXPECT_FALSE(menu.Checked(MenuItem::ChannelPreview));
+  EXPECT_TRUE(menu.State(MenuItem::AlwaysOnTop).enabled);
 }
 
 }  // namespace

@@ -84,6 +84,9 @@ void MainMenuModel::StateChanged(uint8_t s, const MenuContext& c) {
   Show(MenuItem::TVSetupWizard, c.hasTuner && s == vsLive);
   Show(MenuItem::FMMode, c.oemFM && c.fmAllowed && s == vsLive);
   Show(MenuItem::FullScreen, true);
+  // The mosaic covers the screen: it is not kept on top, and its item is checked.
+  At(MenuItem::ChannelPreview).checked = s == vsChannelPreview;
+  At(MenuItem::AlwaysOnTop).enabled = s != vsChannelPreview;
 }
 
 void MainMenuModel::InputChanged(int input, int group) {
