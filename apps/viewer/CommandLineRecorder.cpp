@@ -135,7 +135,7 @@ bool CommandLineRecorder::SelectSource() {
 bool CommandLineRecorder::SelectChannel(int channel) {
   TChannelInfo& c = channels_;
   if (c.NeedsSetup()) {
-    Fail(QStringLiteral("No channels are set up yet: start the viewer once, it sets them up."));
+    Fail(QStringLiteral("No channels are set up yet: start the viewer once and go through its TV setup wizard."));
     return false;
   }
   if (c.Group != kGroupAntenna && c.Group != kGroupCable && c.Group != kGroupMemory) c.Group = kGroupAntenna;

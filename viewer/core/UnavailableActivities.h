@@ -17,7 +17,7 @@ using UnavailableNotice = std::function<void(const QString& text)>;
 // The text the user reads: "<feature> is not available yet."
 QString UnavailableText(const QString& feature);
 
-// UNFINISHED: the channel preview mosaic.
+// The channel preview mosaic where it is not offered (the viewer has its own).
 class UnavailableMosaic : public MosaicPort {
  public:
   explicit UnavailableMosaic(UnavailableNotice notice) : notice_(std::move(notice)) {}
