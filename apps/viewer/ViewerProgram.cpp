@@ -9,7 +9,6 @@
 #include "viewer/core/RendererCapability.h"
 #include "viewer/core/StoredPicture.h"
 #include "viewer/ui/ChannelDialogs.h"
-#include "viewer/core/UdevRemovalMonitor.h"
 #include "viewer/engine/mixer/LineInMonitor.h"
 #include "viewer/engine/mixer/SoftwareMixer.h"
 
@@ -106,65 +105,6 @@ bool ViewerProgram::Create() {
   window_->Menu().CountryChanged(country_->CountryCode());
   window_->ActionOf(MenuItem::FMMode)->setVisible(OEMInfo().HasFM);
   return true;
-}
-
-// A card that goes away closes the viewer the normal way, settings saved.
-void ViewerProgram::WatchDeviceRemoval() {
-  if (env_.deviceNode.isEmpty()) return;
-  auto monitor = std::make_unique<DeviceNodeRemovalMonitor>(env_.deviceNode);
-  monitor->OnDeviceRemoved = [this] {
-    trace_.Line(QStringLiteral("device-removed"));
-    window_->DeviceRemoved();
-  };
-  removal_ = std::move(monitor);
-}
-
-// A real card chosen: its node is watched through udev, in place of any
-// earlier card's.
-void ViewerProgram::WatchCard(const QString& videoDeviceName) {
-  if (!env_.deviceNode.isEmpty() || !env_.nodeOfVideoDevice) return;
-  const QString node = env_.nodeOfVideoDevice(videoDeviceName);
-  if (node.isEmpty()) {
-    removal_.reset();
-    return;
-  }
-  auto* current = dynamic_cast<UdevRemovalMonitor*>(removal_.get());
-  if (current && current->NodePath() == node) return;
-  auto monitor = std::make_unique<UdevRemovalMonitor>(node);
-  monitor->OnDeviceRemoved = [this] {
-    trace_.Line(QStringLiteral("device-removed"));
-    window_->DeviceRemoved();
-  };
-  trace_.Line(QStringLiteral("watching %1").arg(node));
-  removal_ = std::move(monitor);
-}
-
-void ViewerProgram::BindTransport() {
-  MessageTransport& t = *env_.transport;
-  t.setHandler(ORVEL_TERVO_MUTEX_MESSAGE, [this](const Message&) {
-    window_->Activate();
-    return int64_t{0};
-  });
-  t.setHandler(SRM_COMMAND, [this](const Message& m) {
-    if (engine_ && engine_->WindowFilter()) frameTrace_.CommandArriving(engine_->WindowFilter()->Slot().get());
-    if (commands_) commands_->RemoteCommand(m.wParam);
-    return int64_t{0};
-  });
-  t.setHandler(SRM_SHELL_COMMAND, [this](const Message& m) {
-    if (!commands_) return ShellReply(ShellVerdict::NotAllowed, main_.State);
-    const int64_t reply = commands_->CheckShellCommand(m.wParam, static_cast<ShellCommandMode>(m.lParam));
-    if (VerdictOf(reply) == ShellVerdict::Accepted) {
-      const auto code = static_cast<CommandCode>(m.wParam);
-      Later([this, code] {
-        if (commands_) commands_->ExecuteCommand(code);
-      });
-    }
-    return reply;
-  });
-  t.setHandler(SRM_START_RECORDING, [this](const Message&) {
-    if (scheduled_) scheduled_->StartRecordingRequested();
-    return int64_t{0};
-  });
 }
 
 bool ViewerProgram::InitViewer() {

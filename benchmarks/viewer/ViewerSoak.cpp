@@ -1,0 +1,258 @@
+// A long run of the viewer on the virtual card, offscreen: time shifting all
+// along, and every period a manual recording in its place. Every 10 s the
+// viewer's resident memory, open file descriptors and threads are sampled;
+// every recording's log line gives its dropped pictures and how far its
+// sound ends from its picture. Prints a table and fails (exit 1) when
+// memory, descriptors or threads grow beyond their bounds between the first
+// and the last period, or a recording drops pictures or drifts too far.
+//
+//   viewer_soak [--minutes 60] [--period 10] [--record 60] [--viewer PATH]
+//
+// Run by hand; never a test.
+
+#include "shared/ProtocolMessages.h"
+#include "shared/platform/MessageTransport.h"
+#include "tests/support/ViewerEnvironment.h"
+#include "viewer/core/CommandCode.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace orvel;
+using namespace orvel::viewer;
+
+namespace {
+
+// Bounds of a healthy run: growth from the first period's samples to the
+// last period's, and per recording.
+constexpr double kMemoryGrowthMiB = 24;
+constexpr int kDescriptorGrowth = 4;
+constexpr int kThreadGrowth = 4;
+constexpr double kDriftMs = 80;             // two pictures
+constexpr double kDroppedShare = 0.01;      // of the pictures encoded
+constexpr int kSampleMs = 10000;
+
+struct Sample {
+  double minutes = 0;
+  double rssMiB = 0;
+  int descriptors = 0;
+  int threads = 0;
+};
+
+struct Recorded {
+  double minutes = 0;
+  long long encoded = 0;
+  long long dropped = 0;
+  double driftMs = 0;
+  QString line;
+};
+
+class Viewer {
+ public:
+  Viewer(const QString& program, const QString& home) {
+    qputenv("ORVEL_TERVO_RUNTIME_DIR", (home + QStringLiteral("/run")).toUtf8());
+    process_.setProcessEnvironment(test::ViewerEnvironment(home, home + QStringLiteral("/run")));
+    process_.start(program, {});
+    process_.waitForStarted();
+  }
+  ~Viewer() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (!process_.waitForFinished(15000)) process_.kill();
+    process_.waitForFinished(5000);
+  }
+  bool Running() const { return process_.state() == QProcess::Running; }
+
+  // Reads both outputs for up to `ms`; true when a trace line containing
+  // `text` came (empty text: just reads for `ms`).
+  bool Read(int ms, const QString& text = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms && Running()) {
+      process_.waitForReadyRead(100);
+      TakeLog();
+      while (process_.canReadLine()) {
+        const QString line = QString::fromUtf8(process_.readLine());
+        if (!text.isEmpty() && line.contains(text)) return true;
+      }
+    }
+    TakeLog();
+    return text.isEmpty();
+  }
+
+  std::optional<Sample> Measure(double minutes) const {
+    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    Sample s;
+    s.minutes = minutes;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+      const QList<QByteArray> parts = line.simplified().split(' ');
+      if (parts.size() < 2) continue;
+      if (parts[0] == "VmRSS:") s.rssMiB = parts[1].toDouble() / 1024;
+      if (parts[0] == "Threads:") s.threads = parts[1].toInt();
+    }
+    s.descriptors = int(QDir(QStringLiteral("/proc/%1/fd").arg(process_.processId()))
+                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                            .size());
+    return s;
+  }
+
+  // Log lines of finished recordings not yet taken.
+  QStringList TakeRecordings() {
+    QStringList taken;
+    taken.swap(recordings_);
+    return taken;
+  }
+
+ private:
+  void TakeLog() {
+    log_ += QString::fromUtf8(process_.readAllStandardError());
+    qsizetype end;
+    while ((end = log_.indexOf(QLatin1Char('\n'))) >= 0) {
+      const QString line = log_.left(end);
+      log_.remove(0, end + 1);
+      if (line.contains(QStringLiteral("orvel.recording: ")) && !line.contains(QStringLiteral("/ts0.mpv")))
+        recordings_ << line;
+    }
+  }
+
+  QProcess process_;
+  QString log_;
+  QStringList recordings_;
+};
+
+std::optional<Recorded> ParseRecording(const QString& line, double minutes) {
+  static const QRegularExpression re(
+      QStringLiteral("pictures (\\d+) encoded, \\d+ repeated, (\\d+) dropped.*sound ends ([-+]\\d+) ms"));
+  const auto m = re.match(line);
+  if (!m.hasMatch()) return std::nullopt;
+  return Recorded{minutes, m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toDouble(), line};
+}
+
+Sample Mean(const std::vector<Sample>& samples, double from, double to) {
+  Sample mean;
+  int n = 0;
+  for (const Sample& s : samples) {
+    if (s.minutes < from || s.minutes > to) continue;
+    mean.rssMiB += s.rssMiB;
+    mean.descriptors += s.descriptors;
+    mean.threads += s.threads;
+    ++n;
+  }
+  if (n == 0) return mean;
+  mean.rssMiB /= n;
+  mean.descriptors = int(std::lround(double(mean.descriptors) / n));
+  mean.threads = int(std::lround(double(mean.threads) / n));
+  return mean;
+}
+
+void Send(MessageTransport& link, CommandCode code) {
+  link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, CommandNumber(code), 0});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  double minutes = 60, period = 10;
+  int recordSeconds = 60;
+  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  const QStringList args = app.arguments();
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == QLatin1String("--minutes")) minutes = args[i + 1].toDouble();
+    else if (args[i] == QLatin1String("--period")) period = args[i + 1].toDouble();
+    else if (args[i] == QLatin1String("--record")) recordSeconds = args[i + 1].toInt();
+    else if (args[i] == QLatin1String("--viewer")) program = args[i + 1];
+  }
+  if (minutes < 2 * period || period * 60 <= recordSeconds + 30) {
+    std::fprintf(stderr, "usage: viewer_soak [--minutes M >= 2 periods] [--period P minutes] [--record S < P]\n");
+    return 2;
+  }
+  QTemporaryDir home;
+  QDir(home.path()).mkpath(QStringLiteral("run"));
+  // The transport keeps its sockets only in a folder of the user's own.
+  QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  Viewer viewer(program, home.path());
+  if (!viewer.Read(300000, QStringLiteral(" ready"))) {
+    std::fprintf(stderr, "the viewer did not start\n");
+    return 1;
+  }
+  MessageTransport link(QStringLiteral("VIEWER_SOAK"));
+  QElapsedTimer clock;
+  clock.start();
+  auto now = [&] { return clock.elapsed() / 60000.0; };
+  std::vector<Sample> samples;
+  std::vector<Recorded> recordings;
+  int problems = 0;
+  Send(link, CommandCode::TimeShift);
+  double nextRecording = period;
+  while (now() < minutes && viewer.Running()) {
+    viewer.Read(kSampleMs);
+    if (const auto s = viewer.Measure(now())) samples.push_back(*s);
+    if (now() < nextRecording) continue;
+    nextRecording += period;
+    // A recording in the time shift's place, then time shifting again.
+    Send(link, CommandCode::Stop);
+    const bool stopped = viewer.Read(30000, QStringLiteral(" state 0"));
+    Send(link, CommandCode::Capture);
+    const bool started = stopped && viewer.Read(30000, QStringLiteral(" state 2"));
+    viewer.Read(recordSeconds * 1000);
+    Send(link, CommandCode::Stop);
+    const bool ended = started && viewer.Read(60000, QStringLiteral(" state 0"));
+    viewer.Read(2000);
+    for (const QString& line : viewer.TakeRecordings())
+      if (const auto r = ParseRecording(line, now())) recordings.push_back(*r);
+    if (!ended) {
+      std::printf("a recording did not start or end at %.1f min\n", now());
+      ++problems;
+    }
+    Send(link, CommandCode::TimeShift);
+  }
+  if (!viewer.Running()) {
+    std::printf("the viewer ended by itself at %.1f min\n", now());
+    return 1;
+  }
+  Send(link, CommandCode::Exit);
+  viewer.Read(30000, QStringLiteral("settings-saved"));
+
+  std::printf("viewer soak: %.0f min on the virtual card, time shifting with a %d s recording every %.0f min\n\n",
+              minutes, recordSeconds, period);
+  std::printf("%8s %10s %6s %8s\n", "minute", "RSS MiB", "fds", "threads");
+  double shown = -1;
+  for (const Sample& s : samples) {
+    if (s.minutes - shown < 1 && &s != &samples.back()) continue;
+    shown = s.minutes;
+    std::printf("%8.1f %10.1f %6d %8d\n", s.minutes, s.rssMiB, s.descriptors, s.threads);
+  }
+  std::printf("\n%8s %10s %8s %12s\n", "minute", "pictures", "dropped", "sound-pic ms");
+  for (const Recorded& r : recordings) {
+    std::printf("%8.1f %10lld %8lld %+12.0f\n", r.minutes, r.encoded, r.dropped, r.driftMs);
+    if (r.dropped > kDroppedShare * double(r.encoded) || std::abs(r.driftMs) > kDriftMs) ++problems;
+  }
+  // Growth from the first period after the first minute's start-up to the
+  // last period.
+  const Sample first = Mean(samples, 1, 1 + period);
+  const Sample last = Mean(samples, minutes - period, minutes);
+  std::printf("\ngrowth first period -> last period: RSS %+.1f MiB (bound %.0f), fds %+d (bound %d), threads %+d "
+              "(bound %d)\n",
+              last.rssMiB - first.rssMiB, kMemoryGrowthMiB, last.descriptors - first.descriptors, kDescriptorGrowth,
+              last.threads - first.threads, kThreadGrowth);
+  if (last.rssMiB - first.rssMiB > kMemoryGrowthMiB) ++problems;
+  if (last.descriptors - first.descriptors > kDescriptorGrowth) ++problems;
+  if (last.threads - first.threads > kThreadGrowth) ++problems;
+  if (recordings.empty() || first.threads == 0 || last.threads == 0) ++problems;  // nothing to compare
+  std::printf("recordings: %zu; bounds per recording: dropped <= %.0f %% of its pictures, |sound - picture| <= %.0f ms\n",
+              recordings.size(), 100 * kDroppedShare, kDriftMs);
+  std::printf("%s\n", problems == 0 ? "result: healthy" : "result: FAILED");
+  return problems == 0 ? 0 : 1;
+}
