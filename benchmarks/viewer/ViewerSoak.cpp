@@ -160,21 +160,109 @@ void Send(MessageTransport& link, CommandCode code) {
   link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, CommandNumber(code), 0});
 }
 
+struct Options {
+  double minutes = 60;
+  double period = 10;
+  int recordSeconds = 60;
+  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+};
+
+struct Soak {
+  std::vector<Sample> samples;
+  std::vector<Recorded> recordings;
+  int problems = 0;
+};
+
+// A manual recording in the time shift's place, then time shifting again.
+void RecordOnce(Viewer& viewer, MessageTransport& link, const Options& o, double minute, Soak& soak) {
+  Send(link, CommandCode::Stop);
+  const bool stopped = viewer.Read(30000, QStringLiteral(" state 0"));
+  Send(link, CommandCode::Capture);
+  const bool started = stopped && viewer.Read(30000, QStringLiteral(" state 2"));
+  viewer.Read(o.recordSeconds * 1000);
+  Send(link, CommandCode::Stop);
+  const bool ended = started && viewer.Read(60000, QStringLiteral(" state 0"));
+  viewer.Read(2000);
+  for (const QString& line : viewer.TakeRecordings())
+    if (const auto r = ParseRecording(line, minute)) soak.recordings.push_back(*r);
+  if (!ended) {
+    std::printf("a recording did not start or end at %.1f min\n", minute);
+    ++soak.problems;
+  }
+  Send(link, CommandCode::TimeShift);
+}
+
+// Runs the soak; false when the viewer ended by itself.
+bool Run(Viewer& viewer, const Options& o, Soak& soak) {
+  MessageTransport link(QStringLiteral("VIEWER_SOAK"));
+  QElapsedTimer clock;
+  clock.start();
+  auto now = [&] { return clock.elapsed() / 60000.0; };
+  Send(link, CommandCode::TimeShift);
+  double nextRecording = o.period;
+  while (now() < o.minutes && viewer.Running()) {
+    viewer.Read(kSampleMs);
+    if (const auto s = viewer.Measure(now())) soak.samples.push_back(*s);
+    if (now() < nextRecording) continue;
+    nextRecording += o.period;
+    RecordOnce(viewer, link, o, now(), soak);
+  }
+  if (!viewer.Running()) {
+    std::printf("the viewer ended by itself at %.1f min\n", now());
+    return false;
+  }
+  Send(link, CommandCode::Exit);
+  viewer.Read(30000, QStringLiteral("settings-saved"));
+  return true;
+}
+
+// Prints the tables and the verdict; the number of problems found.
+int Report(const Options& o, Soak& soak) {
+  std::printf("viewer soak: %.0f min on the virtual card, time shifting with a %d s recording every %.0f min\n\n",
+              o.minutes, o.recordSeconds, o.period);
+  std::printf("%8s %10s %6s %8s\n", "minute", "RSS MiB", "fds", "threads");
+  double shown = -1;
+  for (const Sample& s : soak.samples) {
+    if (s.minutes - shown < 1 && &s != &soak.samples.back()) continue;
+    shown = s.minutes;
+    std::printf("%8.1f %10.1f %6d %8d\n", s.minutes, s.rssMiB, s.descriptors, s.threads);
+  }
+  std::printf("\n%8s %10s %8s %12s\n", "minute", "pictures", "dropped", "sound-pic ms");
+  for (const Recorded& r : soak.recordings) {
+    std::printf("%8.1f %10lld %8lld %+12.0f\n", r.minutes, r.encoded, r.dropped, r.driftMs);
+    if (r.dropped > kDroppedShare * double(r.encoded) || std::abs(r.driftMs) > kDriftMs) ++soak.problems;
+  }
+  // Growth from the first period after the first minute's start-up to the
+  // last period.
+  const Sample first = Mean(soak.samples, 1, 1 + o.period);
+  const Sample last = Mean(soak.samples, o.minutes - o.period, o.minutes);
+  std::printf("\ngrowth first period -> last period: RSS %+.1f MiB (bound %.0f), fds %+d (bound %d), threads %+d "
+              "(bound %d)\n",
+              last.rssMiB - first.rssMiB, kMemoryGrowthMiB, last.descriptors - first.descriptors, kDescriptorGrowth,
+              last.threads - first.threads, kThreadGrowth);
+  if (last.rssMiB - first.rssMiB > kMemoryGrowthMiB) ++soak.problems;
+  if (last.descriptors - first.descriptors > kDescriptorGrowth) ++soak.problems;
+  if (last.threads - first.threads > kThreadGrowth) ++soak.problems;
+  if (soak.recordings.empty() || first.threads == 0 || last.threads == 0) ++soak.problems;  // nothing to compare
+  std::printf("recordings: %zu; bounds per recording: dropped <= %.0f %% of its pictures, |sound - picture| <= %.0f ms\n",
+              soak.recordings.size(), 100 * kDroppedShare, kDriftMs);
+  std::printf("%s\n", soak.problems == 0 ? "result: healthy" : "result: FAILED");
+  return soak.problems;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  double minutes = 60, period = 10;
-  int recordSeconds = 60;
-  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  Options o;
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--minutes")) minutes = args[i + 1].toDouble();
-    else if (args[i] == QLatin1String("--period")) period = args[i + 1].toDouble();
-    else if (args[i] == QLatin1String("--record")) recordSeconds = args[i + 1].toInt();
-    else if (args[i] == QLatin1String("--viewer")) program = args[i + 1];
+    if (args[i] == QLatin1String("--minutes")) o.minutes = args[i + 1].toDouble();
+    else if (args[i] == QLatin1String("--period")) o.period = args[i + 1].toDouble();
+    else if (args[i] == QLatin1String("--record")) o.recordSeconds = args[i + 1].toInt();
+    else if (args[i] == QLatin1String("--viewer")) o.program = args[i + 1];
   }
-  if (minutes < 2 * period || period * 60 <= recordSeconds + 30) {
+  if (o.minutes < 2 * o.period || o.period * 60 <= o.recordSeconds + 30) {
     std::fprintf(stderr, "usage: viewer_soak [--minutes M >= 2 periods] [--period P minutes] [--record S < P]\n");
     return 2;
   }
@@ -182,77 +270,12 @@ int main(int argc, char** argv) {
   QDir(home.path()).mkpath(QStringLiteral("run"));
   // The transport keeps its sockets only in a folder of the user's own.
   QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  Viewer viewer(program, home.path());
+  Viewer viewer(o.program, home.path());
   if (!viewer.Read(300000, QStringLiteral(" ready"))) {
     std::fprintf(stderr, "the viewer did not start\n");
     return 1;
   }
-  MessageTransport link(QStringLiteral("VIEWER_SOAK"));
-  QElapsedTimer clock;
-  clock.start();
-  auto now = [&] { return clock.elapsed() / 60000.0; };
-  std::vector<Sample> samples;
-  std::vector<Recorded> recordings;
-  int problems = 0;
-  Send(link, CommandCode::TimeShift);
-  double nextRecording = period;
-  while (now() < minutes && viewer.Running()) {
-    viewer.Read(kSampleMs);
-    if (const auto s = viewer.Measure(now())) samples.push_back(*s);
-    if (now() < nextRecording) continue;
-    nextRecording += period;
-    // A recording in the time shift's place, then time shifting again.
-    Send(link, CommandCode::Stop);
-    const bool stopped = viewer.Read(30000, QStringLiteral(" state 0"));
-    Send(link, CommandCode::Capture);
-    const bool started = stopped && viewer.Read(30000, QStringLiteral(" state 2"));
-    viewer.Read(recordSeconds * 1000);
-    Send(link, CommandCode::Stop);
-    const bool ended = started && viewer.Read(60000, QStringLiteral(" state 0"));
-    viewer.Read(2000);
-    for (const QString& line : viewer.TakeRecordings())
-      if (const auto r = ParseRecording(line, now())) recordings.push_back(*r);
-    if (!ended) {
-      std::printf("a recording did not start or end at %.1f min\n", now());
-      ++problems;
-    }
-    Send(link, CommandCode::TimeShift);
-  }
-  if (!viewer.Running()) {
-    std::printf("the viewer ended by itself at %.1f min\n", now());
-    return 1;
-  }
-  Send(link, CommandCode::Exit);
-  viewer.Read(30000, QStringLiteral("settings-saved"));
-
-  std::printf("viewer soak: %.0f min on the virtual card, time shifting with a %d s recording every %.0f min\n\n",
-              minutes, recordSeconds, period);
-  std::printf("%8s %10s %6s %8s\n", "minute", "RSS MiB", "fds", "threads");
-  double shown = -1;
-  for (const Sample& s : samples) {
-    if (s.minutes - shown < 1 && &s != &samples.back()) continue;
-    shown = s.minutes;
-    std::printf("%8.1f %10.1f %6d %8d\n", s.minutes, s.rssMiB, s.descriptors, s.threads);
-  }
-  std::printf("\n%8s %10s %8s %12s\n", "minute", "pictures", "dropped", "sound-pic ms");
-  for (const Recorded& r : recordings) {
-    std::printf("%8.1f %10lld %8lld %+12.0f\n", r.minutes, r.encoded, r.dropped, r.driftMs);
-    if (r.dropped > kDroppedShare * double(r.encoded) || std::abs(r.driftMs) > kDriftMs) ++problems;
-  }
-  // Growth from the first period after the first minute's start-up to the
-  // last period.
-  const Sample first = Mean(samples, 1, 1 + period);
-  const Sample last = Mean(samples, minutes - period, minutes);
-  std::printf("\ngrowth first period -> last period: RSS %+.1f MiB (bound %.0f), fds %+d (bound %d), threads %+d "
-              "(bound %d)\n",
-              last.rssMiB - first.rssMiB, kMemoryGrowthMiB, last.descriptors - first.descriptors, kDescriptorGrowth,
-              last.threads - first.threads, kThreadGrowth);
-  if (last.rssMiB - first.rssMiB > kMemoryGrowthMiB) ++problems;
-  if (last.descriptors - first.descriptors > kDescriptorGrowth) ++problems;
-  if (last.threads - first.threads > kThreadGrowth) ++problems;
-  if (recordings.empty() || first.threads == 0 || last.threads == 0) ++problems;  // nothing to compare
-  std::printf("recordings: %zu; bounds per recording: dropped <= %.0f %% of its pictures, |sound - picture| <= %.0f ms\n",
-              recordings.size(), 100 * kDroppedShare, kDriftMs);
-  std::printf("%s\n", problems == 0 ? "result: healthy" : "result: FAILED");
-  return problems == 0 ? 0 : 1;
+  Soak soak;
+  if (!Run(viewer, o, soak)) return 1;
+  return Report(o, soak) == 0 ? 0 : 1;
 }
