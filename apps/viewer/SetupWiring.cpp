@@ -8,13 +8,20 @@
 #include "viewer/core/ViewerCommands.h"
 #include "viewer/core/ViewerPorts.h"
 #include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/RecordingGraphBuilder.h"
+#include "viewer/engine/recording/EncodingSpeed.h"
+#include "viewer/ui/setup/ConfigDialogModel.h"
 #include "viewer/ui/MainWindow.h"
 #include "viewer/ui/setup/ConfigForm.h"
+#include "viewer/ui/setup/EncodingSpeedLabel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace orvel::viewer {
 
@@ -94,7 +101,41 @@ ConfigHooks SetupDialogWiring::Hooks() {
     Unavailable(QStringLiteral("The video source dialog"));
     return false;
   };
+  if (d_.captureEngine)
+    h.encodingSpeed = EncodingSpeedOfPage(d_.main->CardFamily, d_.captureEngine->VideoStandard);
   return h;
+}
+
+// The page's values as the recording would take them: the same encoder
+// settings a recording started now would get, measured on a short clip.
+std::function<std::optional<double>(const ConfigValues&)> SetupDialogWiring::EncodingSpeedOfPage(
+    CardFamilyCode family, long videoStandard) {
+  return [family, videoStandard](const ConfigValues& v) -> std::optional<double> {
+    // One second of pictures, or what three seconds allow on a slow computer.
+    constexpr double kClipSeconds = 1.0;
+    constexpr double kBudgetSeconds = 3.0;
+    RecordingSettings settings;
+    settings.CaptureFormat = std::max(0, v.profile);
+    settings.AudioFileFormat = v.audioFileFormat;
+    settings.AudioOption = v.audioOption;
+    settings.BitRate = std::clamp(v.bitRate, kMinBitRateKbps, kMaxBitRateKbps);
+    settings.CaptureQuality = std::clamp(v.quality, 0, kCaptureQualityCount - 1);
+    settings.FrameRate = std::max(0, v.frameRatePosition) + 1;
+    const auto size = ParseFrameSizeText(v.sizeText.toStdString());
+    if (!size) return std::nullopt;
+    settings.CaptureWidth = size->width;
+    settings.CaptureHeight = size->height;
+    RecordingRequest request;
+    request.kind =
+        RecordingKindOf(false, false, settings.AudioOption, settings.AudioFileFormat, settings.CaptureFormat);
+    request.videoStandard = videoStandard;
+    request.mpeg4Codec = v.mpeg4Codec;
+    const EncoderSettings encoder = RecordingGraphBuilder::EncoderSettingsFor(request, settings, family, true);
+    std::string error;
+    const auto speed = MeasureEncodingSpeed(encoder, kClipSeconds, kBudgetSeconds, &error);
+    if (!speed) return std::nullopt;
+    return speed->RealTimeFactor();
+  };
 }
 
 void SetupDialogWiring::Unavailable(const QString& what) const {
@@ -151,9 +192,17 @@ void SetupDialogWiring::ShowSetup() {
   if (d_.trace) d_.trace(result == QDialog::Accepted ? QStringLiteral("setup-ok") : QStringLiteral("setup-cancel"));
 }
 
+void SetupDialogWiring::TraceSpeedLine(TFormConfig& form) const {
+  auto* line = form.findChild<EncodingSpeedLabel*>(QStringLiteral("EncodingSpeed"));
+  while (line->Measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!d_.trace) return;
+  d_.trace(QStringLiteral("setup-speed %1 %2").arg(line->Factor().value_or(0), 0, 'f', 2).arg(line->text()));
+}
+
 // A user's steps in the dialog, for demonstrations and the end-to-end
 // tests: ORVEL_TERVO_SETUP_SCRIPT holds steps separated by ";":
-// "page=N", "profile=N", "language=NAME", "shot=FILE" (the dialog as a
+// "page=N", "profile=N", "quality=N", "language=NAME", "speed" (waits for
+// the capture page's speed line and traces it), "shot=FILE" (the dialog as a
 // picture), "menushot=FILE" (the main window's menu), "ok", "cancel".
 void SetupDialogWiring::RunScript(TFormConfig& form) const {
   const QStringList steps = qEnvironmentVariable("ORVEL_TERVO_SETUP_SCRIPT").split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -162,6 +211,9 @@ void SetupDialogWiring::RunScript(TFormConfig& form) const {
     const QString value = step.section(QLatin1Char('='), 1);
     if (verb == QLatin1String("page")) form.ShowPage(ConfigPage(value.toInt()));
     if (verb == QLatin1String("profile")) form.SelectProfile(value.toInt());
+    if (verb == QLatin1String("quality"))
+      form.findChild<QComboBox*>(QStringLiteral("ComboBoxCaptureQuality"))->setCurrentIndex(value.toInt());
+    if (verb == QLatin1String("speed")) TraceSpeedLine(form);
     if (verb == QLatin1String("language")) form.SelectLanguage(value);
     if (verb == QLatin1String("shot")) form.grab().save(value);
     if (verb == QLatin1String("menushot")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/core/ActivityPorts.h"
+#include "viewer/engine/card/CardIdentity.h"
 #include "viewer/ui/setup/ConfigPorts.h"
 
 #include <QString>
@@ -70,6 +71,8 @@ class SetupDialogWiring : public SetupDialogsPort {
     CaptureSettingsAccess* capture = nullptr;
     MixerSettingsAccess* mixer = nullptr;
     ConfigEngine* engine = nullptr;
+    // The engine's card and standard: the speed line measures for them.
+    const TCaptureInfo* captureEngine = nullptr;
     TMultiLangInfo* language = nullptr;
     TFormMainWindow* window = nullptr;
     AgentLink* agent = nullptr;
@@ -95,8 +98,11 @@ class SetupDialogWiring : public SetupDialogsPort {
 
  private:
   ConfigHooks Hooks();
+  static std::function<std::optional<double>(const ConfigValues&)> EncodingSpeedOfPage(CardFamilyCode family,
+                                                                                        long videoStandard);
   void LanguageChanged();
   void RunScript(TFormConfig& form) const;
+  void TraceSpeedLine(TFormConfig& form) const;
   void Unavailable(const QString& what) const;
 
   Dependencies d_;

@@ -328,6 +328,7 @@ void ViewerProgram::CreateSetupDialog() {
   s.capture = captureSettings_.get();
   s.mixer = &volume_;
   s.engine = configPort_.get();
+  s.captureEngine = engine_.get();
   s.language = language_.get();
   s.window = window_.get();
   s.agent = agent_.get();

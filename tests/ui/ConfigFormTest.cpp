@@ -2,9 +2,11 @@
 // a language change, the scan's buttons, the cell editors, and the snapshot
 // strip following a language change.
 #include "tests/ui/ConfigTestFixture.h"
+#include "viewer/engine/recording/RecordingFormats.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/ui/SnapshotWindows.h"
 #include "viewer/ui/setup/ConfigForm.h"
+#include "viewer/ui/setup/EncodingSpeedLabel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 namespace orvel::viewer {
 namespace {
@@ -56,6 +60,49 @@ TEST_F(ConfigModelTest, FormShowsTheModelsPagesAndRecaptionsOnALanguageChange) {
 }
 
 
+
+// The line under the quality list measures the page's setting as it is
+// shown (not yet stored), only while the capture page is up, and warns in red
+// when the computer encodes it slower than real time.
+TEST_F(ConfigModelTest, SpeedLineMeasuresThePagesSettingAndWarnsWhenTooSlow) {
+  std::mutex lock;
+  QList<ConfigValues> asked;
+  double factor = 2.34;
+  encodingSpeed = [&](const ConfigValues& v) -> std::optional<double> {
+    std::lock_guard<std::mutex> hold(lock);
+    asked << v;
+    return factor;
+  };
+  channels.InputSource = kInputComposite;  // the dialog opens on the capture page
+  TFormConfig form(Open(), &language);
+  auto* line = form.findChild<EncodingSpeedLabel*>(QStringLiteral("EncodingSpeed"));
+  ASSERT_NE(line, nullptr);
+  line->SetPause(0);
+  const auto settle = [&] {
+    while (line->Measuring()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  };
+  auto* quality = form.findChild<QComboBox*>(QStringLiteral("ComboBoxCaptureQuality"));
+  ASSERT_NE(quality, nullptr);
+
+  form.ShowPage(ConfigPage::Video);
+  quality->setCurrentIndex(int(CaptureQuality::High));
+  settle();
+  EXPECT_TRUE(asked.isEmpty()) << "nothing is measured behind another page";
+
+  form.ShowPage(ConfigPage::Capture);
+  settle();
+  EXPECT_EQ(line->text(), QStringLiteral("Speed on this computer: 2.3x real time"));
+  EXPECT_TRUE(line->styleSheet().isEmpty());
+
+  factor = 0.8;
+  quality->setCurrentIndex(int(CaptureQuality::Highest));
+  settle();
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_EQ(asked.last().quality, int(CaptureQuality::Highest));
+  EXPECT_EQ(model->Values().quality, 0) << "measuring stores nothing";
+  EXPECT_EQ(line->text(), QStringLiteral("Too slow on this computer (0.8x real time): recordings drop pictures"));
+  EXPECT_FALSE(line->styleSheet().isEmpty());
+}
 
 // The snapshot strip, open beside the setup dialog, follows a language
 // change through Qt's language event, which the viewer sends to every

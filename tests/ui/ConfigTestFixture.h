@@ -154,6 +154,7 @@ class ConfigModelTest : public ::testing::Test {
       cell = TPreviewCell{2, 42};
       return true;
     };
+    d.hooks.encodingSpeed = encodingSpeed;
     model = std::make_unique<ConfigDialogModel>(d, fm);
     model->Open();
     tuner.calls.clear();
@@ -169,6 +170,8 @@ class ConfigModelTest : public ::testing::Test {
     return out;
   }
 
+  // The capture page's speed line; unset, it shows nothing.
+  std::function<std::optional<double>(const ConfigValues&)> encodingSpeed;
   test::TempProgramFolder folder;
   ManualClock clock;
   FakeTuner tuner;

@@ -89,7 +89,7 @@ struct LanguageListener {
 TEST(SetupEndToEnd, SetupChangesProfileAndLanguageAndStoredPictureShapesTheLivePicture) {
   TempProgramFolder folder;  // first: it chooses the runtime folder
   LanguageListener agent;
-  const QString script = QStringLiteral("ORVEL_TERVO_SETUP_SCRIPT=page=2;profile=5;page=5;language=German;ok");
+  const QString script = QStringLiteral("ORVEL_TERVO_SETUP_SCRIPT=page=2;profile=5;speed;page=5;language=German;ok");
   auto viewer = StartWithPicture(folder, {85, 50, 50, 50}, {script});
   ASSERT_TRUE(viewer);
   const auto bright = LivePictureLuma(*viewer);
@@ -97,6 +97,12 @@ TEST(SetupEndToEnd, SetupChangesProfileAndLanguageAndStoredPictureShapesTheLiveP
   MessageTransport link(QStringLiteral("E2E_SETUP"));
   link.post(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Setup), 0});
   ASSERT_FALSE(viewer->WaitFor(QStringLiteral(" setup-open$")).isEmpty()) << viewer->Trace().toStdString();
+  // The capture page measured the VCD setting with the recorder's encoder.
+  const QString speed = viewer->WaitFor(QStringLiteral(" setup-speed "));
+  const QRegularExpression number(QStringLiteral(" setup-speed ([0-9.]+) "));
+  const double factor = number.match(speed).captured(1).toDouble();
+  EXPECT_GT(factor, 0) << speed.toStdString();
+  EXPECT_TRUE(speed.contains(QStringLiteral("x real time"))) << speed.toStdString();
   // The main window's menu is re-captioned while the dialog is still open.
   const QString language = viewer->WaitFor(QStringLiteral(" language "));
   EXPECT_TRUE(language.endsWith(QStringLiteral(" language German Einstellungen"))) << language.toStdString();

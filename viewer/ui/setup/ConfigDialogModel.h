@@ -103,6 +103,7 @@ class ConfigDialogModel {
   // Fills the lists, takes the backup and loads every control.
   void Open();
   bool FMMode() const { return fmMode_; }
+  const ConfigHooks& Hooks() const { return d_.hooks; }
   bool PageVisible(ConfigPage page) const;
   ConfigPage FirstPage() const;
 

@@ -1,4 +1,5 @@
 #include "viewer/ui/setup/ConfigForm.h"
+#include "viewer/ui/setup/EncodingSpeedLabel.h"
 
 #include "shared/MultiLangInfo.h"
 #include "viewer/channels/ChannelRecords.h"
@@ -50,6 +51,7 @@ TFormConfig::TFormConfig(ConfigDialogModel& model, const TMultiLangInfo* languag
   for (int p = 0; p < kConfigPageCount; ++p) pages_->setTabVisible(p, model_.PageVisible(ConfigPage(p)));
   LoadControls();
   ApplyCaptions();
+  ConnectEncodingSpeed();
   ShowPage(model_.FirstPage());
 }
 
@@ -317,6 +319,31 @@ void TFormConfig::Collect() {
   v.pictureInPicture = pip_->isChecked();
   v.saveTimeShift = saveTimeShift_->isChecked();
   v.waveFolder = waveFolder_->text();
+}
+
+// Measured only while the capture page is shown: the measurement keeps a
+// core busy for a moment.
+void TFormConfig::ConnectEncodingSpeed() {
+  if (!model_.Hooks().encodingSpeed) return;
+  const auto measure = [this] { MeasureEncodingSpeed(); };
+  connect(pages_, &QTabWidget::currentChanged, this, measure);
+  for (QComboBox* box : {profile_, size_, quality_, frameRate_, audioOption_, audioFileFormat_, codec_})
+    connect(box, &QComboBox::currentIndexChanged, this, measure);
+  connect(size_, &QComboBox::currentTextChanged, this, measure);
+}
+
+void TFormConfig::MeasureEncodingSpeed() {
+  if (loading_ || pages_->currentIndex() != int(ConfigPage::Capture)) return;
+  ConfigValues v = model_.Values();
+  v.profile = profile_->currentIndex();
+  v.audioFileFormat = audioFileFormat_->currentIndex();
+  v.sizeText = size_->currentText();
+  v.bitRate = bitRate_->value();
+  v.quality = quality_->currentIndex();
+  v.frameRatePosition = frameRate_->currentIndex();
+  if (audioOption_->isEnabled()) v.audioOption = audioOption_->currentIndex();
+  v.mpeg4Codec = codec_->currentIndex();
+  encodingSpeed_->Request([hook = model_.Hooks().encodingSpeed, v] { return hook(v); });
 }
 
 void TFormConfig::OkClicked() {

@@ -25,6 +25,8 @@ class TMultiLangInfo;
 
 namespace orvel::viewer {
 
+class EncodingSpeedLabel;
+
 // The setup dialog: six pages over the setup model. The widgets only show
 // the model's values and hand the user's choices to it; OK and Cancel run
 // the model's steps. Modal, created for each use.
@@ -66,6 +68,9 @@ class TFormConfig : public QDialog {
   void FillGrid(QTableWidget* grid, ConfigGrid kind);
   void GridDoubleClicked(ConfigGrid kind, int row, int column);
   void RefreshScanState();
+  // The speed line under the quality list follows the capture page's setting.
+  void ConnectEncodingSpeed();
+  void MeasureEncodingSpeed();
   // One captioned control: the key, the English text, and how to set it.
   void Caption(const char* key, QString english, std::function<void(const QString&, const QString&)> set);
   void CaptionButton(QPushButton* button, const char* key, const QString& english);
@@ -119,6 +124,7 @@ class TFormConfig : public QDialog {
   QComboBox* audioSource_ = nullptr;
   QComboBox* audioFormat_ = nullptr;
   QSlider* recordingLevel_ = nullptr;
+  EncodingSpeedLabel* encodingSpeed_ = nullptr;
   // Video.
   std::array<QSlider*, 5> picture_{};
   std::array<QLabel*, 5> pictureLabels_{};

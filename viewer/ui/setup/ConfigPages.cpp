@@ -2,6 +2,7 @@
 #include "viewer/ui/setup/ConfigForm.h"
 
 #include "viewer/engine/recording/RecordingFormats.h"
+#include "viewer/ui/setup/EncodingSpeedLabel.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace orvel::viewer {
 
@@ -186,11 +189,21 @@ void TFormConfig::CreateCaptureControls() {
   bitRate_->setRange(kMinBitRateKbps, kMaxBitRateKbps);
   bitRate_->setSingleStep(kBitRateStepKbps);
   quality_ = new QComboBox;
+  quality_->setObjectName(QStringLiteral("ComboBoxCaptureQuality"));
   static const char* const kQualityKeys[] = {"Fastest", "Faster", "Fast", "Normal", "High", "Higher", "Highest"};
   for (int q = 0; q < kCaptureQualityCount; ++q) {
     quality_->addItem(Latin(CaptureQualityName(q)));
     Caption(kQualityKeys[q], Latin(CaptureQualityName(q)), [this, q](const QString& c, const QString&) { quality_->setItemText(q, c); });
   }
+  encodingSpeed_ = new EncodingSpeedLabel;
+  using Line = EncodingSpeedLabel::Line;
+  for (auto [key, line, english] : {
+           std::tuple{"EncodingSpeed", Line::Speed, "Speed on this computer: %1x real time"},
+           std::tuple{"EncodingTooSlow", Line::TooSlow,
+                      "Too slow on this computer (%1x real time): recordings drop pictures"},
+           std::tuple{"EncodingMeasuring", Line::Measuring, "Measuring the speed..."}})
+    Caption(key, QString::fromLatin1(english),
+            [this, line](const QString& c, const QString&) { encodingSpeed_->SetLineText(line, c); });
   frameRate_ = new QComboBox;
   for (int code = 1; code <= kFrameRateCodeCount; ++code) frameRate_->addItem(Latin(FrameRateName(code)));
   dateTimeName_ = Captioned(new QRadioButton, "DateTimeFormat", QStringLiteral("Use date/time as filename (yyyymmdd_hhmmss.xxx)"));
@@ -232,6 +245,7 @@ QWidget* TFormConfig::BuildCapturePage() {
   form->addRow(Captioned(Label(), "CaptureSize", QStringLiteral("Capture size:")), size_);
   form->addRow(Captioned(Label(), "BitRate", QStringLiteral("Bit rate (kbps):")), bitRate_);
   form->addRow(Captioned(Label(), "CaptureQuality", QStringLiteral("Capture quality:")), quality_);
+  form->addRow(QString(), encodingSpeed_);
   form->addRow(Captioned(Label(), "FrameRate", QStringLiteral("Frame rate:")), frameRate_);
   form->addRow(Captioned(Label(), "CaptureFilename", QStringLiteral("File name")), dateTimeName_);
   auto* userRow = new QHBoxLayout;

@@ -16,6 +16,8 @@ struct TPreviewCell;
 
 namespace orvel::viewer {
 
+struct ConfigValues;
+
 // One picture control of the capture device as the setup dialog's bars show
 // it: the device's own range, default and current value.
 struct PictureBarRange {
@@ -95,6 +97,10 @@ struct ConfigHooks {
   // The video source dialog for a custom mosaic cell; true on OK.
   std::function<bool(TPreviewCell& cell)> chooseCellSource;
   std::function<void()> help;
+  // How fast this computer encodes a recording setting of the capture page
+  // (clip seconds per second), or nothing. Called on a worker thread with a
+  // copy of the page's values.
+  std::function<std::optional<double>(const ConfigValues& values)> encodingSpeed;
 };
 
 }  // namespace orvel::viewer
