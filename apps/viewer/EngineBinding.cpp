@@ -30,6 +30,7 @@ void EngineBinding::BindQueries() {
     p.audioFolder = d_.main->AudioFolder;
     p.fmPanelShown = d_.window->FMPanelVisible();
     p.mpeg4Codec = d_.main->MPEG4Codec;
+    p.programFolder = d_.programFolder;
     return p;
   };
   e.OnQueryRecordLevel = [this] { return d_.audio->RecordLevel >= 0 ? d_.audio->RecordLevel : SoftwareMixer::kFull; };

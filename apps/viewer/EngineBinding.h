@@ -38,6 +38,7 @@ class EngineBinding {
     Clock* clock = nullptr;
     const ViewerTrace* trace = nullptr;
     LiveFrameTrace* frames = nullptr;
+    QString programFolder;
     // The card the engine chose, by its video device's name.
     std::function<void(const QString& videoDeviceName)> cardChosen;
     // The commands' reactions, which exist only after the binding: a

@@ -281,6 +281,7 @@ void ViewerProgram::BindEngineEvents() {
   b.clock = &clock_;
   b.trace = &trace_;
   b.frames = &frameTrace_;
+  b.programFolder = env_.programFolder;
   b.cardChosen = [this](const QString& name) { WatchCard(name); };
   b.progress = [this](const RecordingProgress& progress) {
     if (commands_) commands_->HandleProgress(progress);

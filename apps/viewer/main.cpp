@@ -18,6 +18,7 @@
 #include "viewer/core/RecordCommandLine.h"
 #include "viewer/engine/devices/V4L2Provider.h"
 #include "viewer/engine/devices/VirtualCardProvider.h"
+#include "viewer/engine/devices/VirtualEncoderCapture.h"
 #include "viewer/engine/graph/BuiltinFilterProvider.h"
 
 #include <QApplication>
@@ -76,7 +77,7 @@ const char* const kUsage =
     "  ORVEL_TERVO_VIRTUAL_CARD\n"
     "                     comma-separated: no-tuner, camera, fail-video-after=N (the picture\n"
     "                     fails once after N frames), tv-range=MIN-MAX (the tuner's TV band\n"
-    "                     in Hz)\n"
+    "                     in Hz), encoder (a card with a hardware MPEG encoder)\n"
     "  ORVEL_TERVO_WIZARD_STEPS\n"
     "                     goes through the TV setup wizard without a user (see README)\n"
     "  ORVEL_TERVO_TRACE=1\n"
@@ -136,8 +137,9 @@ std::optional<int> AnswerInformationRequest(const QString& first) {
 
 // The virtual card as the environment shapes it (tests and demonstrations).
 VirtualCardConfig VirtualCardFromEnvironment() {
-  VirtualCardConfig config;
   const QStringList options = qEnvironmentVariable("ORVEL_TERVO_VIRTUAL_CARD").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  const bool encoder = options.contains(QStringLiteral("encoder"), Qt::CaseInsensitive);
+  VirtualCardConfig config = encoder ? VirtualEncoderCardConfig() : VirtualCardConfig{};
   for (const QString& option : options) {
     const QString o = option.trimmed().toLower();
     if (o == QLatin1String("no-tuner")) config.hasTuner = false;

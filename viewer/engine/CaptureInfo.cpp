@@ -25,6 +25,10 @@ void TCaptureInfo::Warn(WarningCode code) {
   if (!ScheduledMode && OnWarning) OnWarning(WarningNumber(code), 0);
 }
 
+void TCaptureInfo::WarnAlways(WarningCode code) {
+  if (OnWarning) OnWarning(WarningNumber(code), 0);
+}
+
 void TCaptureInfo::WarnText(const QString& text, bool always) {
   if ((always || !ScheduledMode) && OnWarningText) OnWarningText(text);
 }
@@ -65,6 +69,7 @@ void TCaptureInfo::FreeGraphObjects() {
   timer_.reset();
   streamErrorTimer_.reset();
   parts_.router = TCrossbar();
+  encoder_.Release();
   signalAdjust_.Detach();
   parts_.ReleaseDevices();
   parts_.split.reset();
@@ -159,11 +164,6 @@ bool TCaptureInfo::RestorePreview() {
   return preview_.Restore(MakePreviewRequest(), FMMode);
 }
 
-// UNFINISHED: cards with a hardware encoder get their own builders with the
-// encoder graph; until then this card family has no preview.
-bool TCaptureInfo::BuildEncoderPreview() { return false; }
-bool TCaptureInfo::RestoreEncoderPreview() { return false; }
-
 bool TCaptureInfo::StartPreview() {
   const bool built = HasHardwareEncoder(parts_.card.family) ? BuildEncoderPreview() : BuildPreview();
   if (!built) return false;
@@ -191,6 +191,10 @@ bool TCaptureInfo::SetHighQualityPreview(bool on) {
   Preview.HighQualityPreview = on;
   if (Capturing) return false;
   if (!parts_.graph->Stop()) return true;
+  if (HasHardwareEncoder(parts_.card.family)) {
+    if (RestoreEncoderPreview()) parts_.graph->Run();
+    return true;
+  }
   preview_.RemoveBranches();
   preview_.ApplyPreviewSize(on, VideoStandard, InputType);
   if (parts_.found.PreviewPin && !FMMode) {

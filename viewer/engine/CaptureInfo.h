@@ -13,6 +13,7 @@
 #include "viewer/engine/CaptureParts.h"
 #include "viewer/engine/CaptureSettings.h"
 #include "viewer/engine/DeviceSelector.h"
+#include "viewer/engine/EncoderGraphBuilder.h"
 #include "viewer/engine/EngineWarnings.h"
 #include "viewer/engine/PreviewGraphBuilder.h"
 #include "viewer/engine/RecordingGraphBuilder.h"
@@ -87,8 +88,19 @@ class TCaptureInfo : private EngineWarnings {
   // Preview.
   virtual bool BuildPreview();
   virtual bool RestorePreview();
+  // Cards with a hardware MPEG encoder (CaptureEncoder.cpp): the live
+  // picture decodes the card's stream; recordings write it as it is.
   virtual bool BuildEncoderPreview();
   virtual bool RestoreEncoderPreview();
+  virtual bool RenderEncodedPreview(int captureFormat);
+  bool SetEncoderFormat(int captureFormat, int width, int height);
+  virtual std::shared_ptr<Filter> CreateVideoDecoder(int captureFormat);
+  virtual std::shared_ptr<Filter> CreateMultiplexer(int captureFormat);
+  virtual std::shared_ptr<Filter> CreateAudioEncoder();
+  // The decoder's picture through the picture file "Qelsnap.bmp" of the
+  // program folder; true once the decoder took the request.
+  bool EncoderSnapshot(TBitmap& picture);
+  EncoderGraphBuilder& EncoderBuilder() { return encoder_; }
   bool StartPreview();
   bool ResumePreview();
   bool RunGraph();
@@ -233,6 +245,7 @@ class TCaptureInfo : private EngineWarnings {
 
  private:
   void Warn(WarningCode code) override;
+  void WarnAlways(WarningCode code) override;
   void WarnText(const QString& text, bool always = false) override;
   PreviewRequest MakePreviewRequest() const;
   QString OutputNameFor(RecordingKind kind) const;
@@ -250,6 +263,7 @@ class TCaptureInfo : private EngineWarnings {
   DeviceSelector selector_{parts_, Devices, *this};
   PreviewGraphBuilder preview_{parts_, Devices, *this};
   RecordingGraphBuilder recordingBuilder_{parts_, preview_, Devices, *this};
+  EncoderGraphBuilder encoder_{parts_, preview_, *this};
   std::unique_ptr<QTimer> timer_;
   // Streaming errors reach OnStreamError through the event loop.
   std::unique_ptr<QTimer> streamErrorTimer_;

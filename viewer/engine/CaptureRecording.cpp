@@ -127,6 +127,12 @@ bool TCaptureInfo::StopCapture() {
 void TCaptureInfo::FinishRecording(RecordedFile file) {
   if (timer_) timer_->stop();
   Capturing = false;
+  // A card's own stream: the multiplexer completes the file while the
+  // graph still runs.
+  if (parts_.graph && encoder_.FinishRecording()) {
+    if (file == RecordedFile::Discard && !OutputFileName.isEmpty()) QFile::remove(OutputFileName);
+    return;
+  }
   if (!recording_.recorder) return;
   // No more buffers may arrive while the recorder drains and closes the file.
   if (parts_.graph) parts_.graph->Stop();
@@ -144,7 +150,10 @@ void TCaptureInfo::FinishRecording(RecordedFile file) {
 
 // ---------------------------------------------------------------- time shifting
 
+// Cards with a hardware encoder have no time shifting: their stream is not
+// the elementary MPEG-1 the time-shift player follows.
 bool TCaptureInfo::StartTimeShift() {
+  if (HasHardwareEncoder(parts_.card.family)) return false;
   BackupRecordingSettings();
   keepTimeShift_ = Recording.SaveTimeShift;
   TimeShifting = true;
@@ -173,10 +182,6 @@ void TCaptureInfo::DeleteTimeShiftFiles() const {
   QFile::remove(video);
   QFile::remove(QString::fromStdString(ElementaryAudioFileName(video.toStdString())));
 }
-
-// UNFINISHED: cards with a hardware encoder record from the encoder graph,
-// which does not exist yet.
-bool TCaptureInfo::BuildEncoderRecording() { return false; }
 
 RecordingStats TCaptureInfo::RecorderStats() const {
   return recording_.recorder ? recording_.recorder->Stats() : lastRecording_.stats;

@@ -40,6 +40,10 @@ struct RecordingSettings {
   // Whether the time-shift recording is kept under a name of its own; the
   // user's choice, not part of one recording's settings.
   bool SaveTimeShift = false;
+  // The MPEG-1 sound of cards with a hardware encoder (not stored).
+  int AudioBitRate = 224000;
+  int AudioChannels = 2;
+  int AudioSampleRate = 48000;
 
   bool RecordsAudio() const { return AudioOption != int(orvel::AudioOption::NoAudio); }
   bool IsAudioOnly() const { return AudioOption == int(orvel::AudioOption::AudioOnly); }
@@ -87,6 +91,9 @@ struct RecordingPlaces {
   QString audioFolder;  // FM recordings (used while the FM panel is shown)
   bool fmPanelShown = false;
   int mpeg4Codec = static_cast<int>(kDefaultMpeg4Codec);
+  // The program folder: where a card with a hardware encoder leaves its
+  // snapshot picture file (empty: the working folder).
+  QString programFolder;
 };
 
 }  // namespace orvel

@@ -13,6 +13,8 @@ class EngineWarnings {
  public:
   virtual ~EngineWarnings() = default;
   virtual void Warn(WarningCode code) = 0;
+  // A numbered warning shown even while a scheduled recording runs.
+  virtual void WarnAlways(WarningCode code) { Warn(code); }
   // `always`: shown even while a scheduled recording runs.
   virtual void WarnText(const QString& text, bool always = false) = 0;
 };

@@ -50,6 +50,11 @@ class PreviewGraphBuilder {
   // The preview's picture size: small or full, following the standard.
   void ApplyPreviewSize(bool highQuality, long videoStandard, int inputType);
   bool RouteChipAudio();
+  // Also used by the graphs of cards with a hardware encoder: the control
+  // interfaces of the devices, the crossbar's inputs, a new video sink.
+  bool FindControlInterfaces();
+  void ListInputs();
+  void AddVideoSink();
 
   // A new video sink joined the graph: the window layer shows its frames.
   std::function<void(VideoSinkFilter* sink)> OnVideoSink;
@@ -61,11 +66,8 @@ class PreviewGraphBuilder {
   void ReadVideoFormats();
   void ReadAudioInputs();
   void SplitChipAudio();
-  bool FindControlInterfaces();
-  void ListInputs();
   bool InsertInline(const std::shared_ptr<Filter>& filter, WarningCode failureWarning, Pin*& current);
   bool InsertDeinterlacer(Pin*& current);
-  void AddVideoSink();
 
   CaptureParts& parts_;
   DeviceChoice& choice_;

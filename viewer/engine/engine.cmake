@@ -1,7 +1,8 @@
 target_sources(ot_engine PRIVATE
   CaptureParts.cpp DeviceSelector.cpp PreviewGraphBuilder.cpp RecordingGraphBuilder.cpp
   CaptureInfo.cpp CaptureTuner.cpp CaptureRecording.cpp CaptureSnapshot.cpp StreamFailureReaction.cpp
-  VendorControl.cpp Crossbar.cpp VideoSignalAdjust.cpp AudioAdjustInfo.cpp)
+  VendorControl.cpp Crossbar.cpp VideoSignalAdjust.cpp AudioAdjustInfo.cpp
+  EncoderGraphBuilder.cpp CaptureEncoder.cpp)
 # The sound adjustment drives the system mixer.
 target_link_libraries(ot_engine PUBLIC ot_mixer)
 # Recording: the graph's recording branch ends in appsinks that feed the

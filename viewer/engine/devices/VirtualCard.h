@@ -40,6 +40,9 @@ struct VirtualCardConfig {
   QString inputCrossbarName = QStringLiteral("Philips 7134 Virtual Input Crossbar");
   int audioInputLines = 2;   // input lines of the audio capture device
   QStringList colourFormats = {QStringLiteral("UYVY"), QStringLiteral("YUY2"), QStringLiteral("RGB24")};
+  // The chip encodes MPEG in hardware: its capture and preview pins deliver
+  // the compressed stream (VirtualEncoderCapture).
+  bool hardwareEncoder = false;
   // The capture pin delivers a format no filter of ours can show (a card
   // whose driver speaks only a private format).
   bool privateFormat = false;

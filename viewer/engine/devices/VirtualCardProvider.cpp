@@ -1,6 +1,7 @@
 #include "viewer/engine/devices/VirtualCardProvider.h"
 
 #include "viewer/engine/devices/VirtualCardFilters.h"
+#include "viewer/engine/devices/VirtualEncoderCapture.h"
 
 namespace orvel {
 
@@ -32,6 +33,7 @@ std::shared_ptr<Filter> VirtualCardProvider::Create(DeviceCategory category, int
   const QString& name = names[index];
   switch (category) {
     case DeviceCategory::VideoCapture: {
+      if (index == 0 && card_->Config().hardwareEncoder) return std::make_shared<VirtualEncoderCapture>(name, card_);
       if (index == 0) return std::make_shared<VirtualVideoCapture>(name, card_);
       // A plain grabber: its own chip, showing what its composite input gets.
       VirtualCardConfig plain;

@@ -23,6 +23,11 @@ enum class InterfaceKind {
   Crossbar,            // pins, routes
   PictureControls,     // brightness, contrast, ...
   AudioInputMixer,     // enable switch and level of an input line
+  // Filters of cards with a hardware MPEG encoder (EncoderInterfaces.h).
+  MuxSettings,           // output type of an MPEG multiplexer
+  AudioEncoderSettings,  // bit rate, sample rate, channels
+  FileSink,              // the file a writer writes
+  DecoderSnapshot,       // a decoder's picture written to a file
 };
 
 class ControlInterface {

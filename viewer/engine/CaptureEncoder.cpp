@@ -1,0 +1,93 @@
+// The capture engine on cards with a hardware MPEG encoder: their preview,
+// recording and snapshot. The graphs are built by EncoderGraphBuilder.
+
+#include <QDir>
+#include <QFile>
+
+#include "viewer/engine/CaptureInfo.h"
+#include "viewer/engine/graph/EncoderInterfaces.h"
+#include "viewer/engine/snapshot/PictureFile.h"
+
+namespace orvel {
+
+namespace {
+
+// The decoder writes its picture here; the engine waits for the file.
+constexpr const char* kSnapshotFileName = "Qelsnap.bmp";
+constexpr int kSnapshotTries = 5;
+constexpr int kSnapshotWaitMs = 300;
+
+}  // namespace
+
+bool TCaptureInfo::BuildEncoderPreview() {
+  if (Capturing) return false;
+  encoder_.SetMpeg4Codec(Places().mpeg4Codec);
+  if (!encoder_.BuildPreview(MakePreviewRequest())) return false;
+  if (!parts_.crossbar) InputType = 0;
+  return AttachVideoSignalAdjust();
+}
+
+bool TCaptureInfo::RestoreEncoderPreview() {
+  if (Capturing) return false;
+  encoder_.SetMpeg4Codec(Places().mpeg4Codec);
+  return encoder_.RestorePreview(MakePreviewRequest());
+}
+
+bool TCaptureInfo::RenderEncodedPreview(int captureFormat) { return encoder_.RenderEncodedPreview(captureFormat); }
+
+bool TCaptureInfo::SetEncoderFormat(int captureFormat, int width, int height) {
+  return encoder_.SetEncoderFormat(captureFormat, width, height);
+}
+
+std::shared_ptr<Filter> TCaptureInfo::CreateVideoDecoder(int captureFormat) {
+  return encoder_.CreateVideoDecoder(captureFormat);
+}
+
+std::shared_ptr<Filter> TCaptureInfo::CreateMultiplexer(int captureFormat) {
+  return encoder_.CreateMultiplexer(captureFormat);
+}
+
+std::shared_ptr<Filter> TCaptureInfo::CreateAudioEncoder() { return encoder_.CreateAudioEncoder(); }
+
+bool TCaptureInfo::BuildEncoderRecording() {
+  if (Capturing) return false;
+  // A stop without a preview rebuild leaves the last recording's branch.
+  FinishRecording(RecordedFile::Keep);
+  encoder_.SetMpeg4Codec(Places().mpeg4Codec);
+  EncoderRecordingRequest request;
+  request.captureFormat = Recording.CaptureFormat;
+  request.width = Recording.CaptureWidth;
+  request.height = Recording.CaptureHeight;
+  request.recordsAudio = Recording.RecordsAudio();
+  request.audioBitRate = Recording.AudioBitRate;
+  request.audioSampleRate = Recording.AudioSampleRate;
+  request.audioChannels = Recording.AudioChannels;
+  OutputFileName = OutputNameFor(CurrentRecordingKind());
+  request.outputFile = OutputFileName;
+  return encoder_.BuildRecording(request);
+}
+
+// The decoder is asked for its picture in a file; the file may take a
+// moment (five waits of 300 ms at most).
+bool TCaptureInfo::EncoderSnapshot(TBitmap& picture) {
+  QString folder = Places().programFolder;
+  if (folder.isEmpty()) folder = QDir::currentPath();
+  const QString file = QDir(folder).filePath(QLatin1String(kSnapshotFileName));
+  if (QFile::exists(file)) QFile::remove(file);
+  Filter* decoder = encoder_.VideoDecoder();
+  auto* snapshot = decoder ? parts_.graph->FindInterface<DecoderSnapshotControl>(decoder, PinCategory::Any,
+                                                                                InterfaceKind::DecoderSnapshot)
+                           : nullptr;
+  if (!snapshot || !snapshot->WriteSnapshot(file)) return false;
+  for (int i = 0; i < kSnapshotTries; ++i) {
+    if (QFile::exists(file)) {
+      if (std::optional<TBitmap> loaded = LoadPicture(file)) picture = std::move(*loaded);
+      QFile::remove(file);
+      break;
+    }
+    clock_.sleep(kSnapshotWaitMs);
+  }
+  return true;
+}
+
+}  // namespace orvel
