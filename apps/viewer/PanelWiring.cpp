@@ -83,6 +83,7 @@ std::unique_ptr<TFormMainPanel> ViewerPanels::MakeTVPanel() {
     f.context.pipPlayer = d_.main->PictureInPicture && d_.players->FilePlayerExists();
     f.context.mixer = d_.volume->Available();
     f.context.timeShiftReady = d_.players->TimeShiftReady();
+    f.context.timeShiftAllowed = !HasHardwareEncoder(d_.main->CardFamily);
     f.input = d_.channels->InputSource;
     f.group = d_.channels->Group;
     f.recording = Recording(s);

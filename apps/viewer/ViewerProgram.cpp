@@ -387,6 +387,7 @@ void ViewerProgram::BindWindow() {
     c.hasCamera = engine_->Found().HasAuxInput;
     c.pipPlayer = main_.PictureInPicture && players_->FilePlayerExists();
     c.timeShiftReady = players_->TimeShiftReady();
+    c.timeShiftAllowed = !HasHardwareEncoder(main_.CardFamily);
     c.oemFM = OEMInfo().HasFM;
     c.fmAllowed = main_.FMAllowed;
     return c;

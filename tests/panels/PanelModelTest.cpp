@@ -177,6 +177,14 @@ TEST(PanelEnabled, TablesGoIntoTheItemTable) {
   EXPECT_TRUE(items.Items[TUIInfo::kWindowFirst].Enabled);     // untouched
 }
 
+TEST(PanelEnabled, HardwareEncoderCardsHaveNoTimeShiftKey) {
+  PanelContext encoderCard;
+  encoderCard.timeShiftAllowed = false;
+  EXPECT_TRUE(TVPanelEnabled(vsLive, PanelContext{})[tvTimeShift]);
+  EXPECT_FALSE(TVPanelEnabled(vsLive, encoderCard)[tvTimeShift]);
+  EXPECT_TRUE(TVPanelEnabled(vsLive, encoderCard)[34]);  // Capture
+}
+
 // ---------------------------------------------------------------- the TV panel's labels
 
 TEST(TVPanel, StateLabelAndCountersFollowTheState) {

@@ -72,6 +72,16 @@ TEST(MainMenu, TunerlessCardsHideTheTunerItemsAndFMNeedsTheBranding) {
   EXPECT_TRUE(menu.Visible(MenuItem::Play));
 }
 
+// Cards with a hardware encoder have no time shifting: the item is not offered.
+TEST(MainMenu, HardwareEncoderCardsOfferNoTimeShifting) {
+  MainMenuModel menu;
+  menu.StateChanged(vsLive, MenuContext{});
+  EXPECT_TRUE(menu.Visible(MenuItem::TimeShifting));
+  menu.StateChanged(vsLive, MenuContext{.timeShiftAllowed = false});
+  EXPECT_FALSE(menu.Visible(MenuItem::TimeShifting));
+  EXPECT_TRUE(menu.Visible(MenuItem::Capture));
+}
+
 TEST(MainMenu, InputGroupDisplayAndChecks) {
   MainMenuModel menu;
   EXPECT_TRUE(menu.Checked(MenuItem::NoScale));

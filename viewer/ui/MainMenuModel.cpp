@@ -75,6 +75,7 @@ void MainMenuModel::StateChanged(uint8_t s, const MenuContext& c) {
   Show(MenuItem::Snapshot, s == vsLive || playback);
   for (MenuItem i : {MenuItem::Capture, MenuItem::TimeShifting, MenuItem::Config, MenuItem::SleepingTimer})
     Show(i, s == vsLive);
+  if (!c.timeShiftAllowed) Show(MenuItem::TimeShifting, false);
   Show(MenuItem::Play, s == vsLive || (s == vsTimeShifting && c.timeShiftReady));
   for (MenuItem i : {MenuItem::Pause, MenuItem::Forward, MenuItem::Backward}) Show(i, playback);
   Show(MenuItem::FastSpeed, s == vsPlayback);

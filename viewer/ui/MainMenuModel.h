@@ -49,6 +49,7 @@ struct MenuContext {
   bool pipPlayer = false;  // picture in picture on and a file player exists
   int group = 0;
   bool timeShiftReady = false;
+  bool timeShiftAllowed = true;  // false on cards with a hardware encoder
   bool oemFM = false;
   bool fmAllowed = true;
   bool fullScreen = false;

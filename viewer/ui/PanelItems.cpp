@@ -22,6 +22,7 @@ TVEnabledTable TVPanelEnabled(uint8_t s, const PanelContext& c) {
   e[tvSoundMode] = channelKeys;
   for (int i = tvFirstChannelKey; i <= tvLastChannelKey; ++i) e[std::size_t(i)] = channelKeys;
   for (int i : {26, 27, 28, int(tvVolumeBar)}) e[std::size_t(i)] = c.mixer;
+  e[tvTimeShift] = live && c.timeShiftAllowed;
   e[tvPlay] = live || (s == vsTimeShifting && c.timeShiftReady);
   for (int i : {int(tvPause), 32, 33, int(tvPositionBar)}) e[std::size_t(i)] = PlaybackState(s);
   e[31] = s != vsLive && s != vsChannelPreview;

@@ -24,6 +24,7 @@ enum TVItem : int {
   tvLastChannelKey = 25,
   tvPlay = 29,
   tvPause = 30,
+  tvTimeShift = 35,
   tvMuteIndicator = 37,
   tvPositionBar = 38,
   tvVolumeBar = 39,
@@ -46,6 +47,8 @@ struct PanelContext {
   bool pipPlayer = false;  // picture in picture on and a file player exists
   bool mixer = true;       // a sound mixer is available
   bool timeShiftReady = false;
+  // Cards with a hardware encoder have no time shifting.
+  bool timeShiftAllowed = true;
 };
 
 using TVEnabledTable = std::array<bool, kTVItemCount>;
