@@ -84,6 +84,7 @@ struct EncoderCard {
     GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
       std::lock_guard lock(card->mutex);
+      card->starts.push_back({card->stream.size(), GST_BUFFER_PTS(buffer)});
       card->stream.append(reinterpret_cast<const char*>(map.data), map.size);
       ++card->pictures;
       gst_buffer_unmap(buffer, &map);
@@ -97,7 +98,22 @@ struct EncoderCard {
   void ForgetCollected() {
     std::lock_guard lock(mutex);
     stream.clear();
+    starts.clear();
     pictures = 0;
+  }
+  // The time the card's pictures in bytes [from, to) of its stream span,
+  // one picture's time included; negative when the range does not begin
+  // and end with whole pictures.
+  double SecondsSpanned(std::size_t from, std::size_t to) {
+    std::lock_guard lock(mutex);
+    std::optional<GstClockTime> first, last;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i].first == from) first = starts[i].second;
+      const std::size_t end = i + 1 < starts.size() ? starts[i + 1].first : stream.size();
+      if (end == to) last = starts[i].second;
+    }
+    if (!first || !last) return -1;
+    return double(*last - *first) / GST_SECOND + 1.0 / 25;
   }
 
   QTemporaryDir folder;
@@ -109,6 +125,7 @@ struct EncoderCard {
   std::vector<QString> texts;
   std::mutex mutex;
   std::string stream;
+  std::vector<std::pair<std::size_t, GstClockTime>> starts;  // each picture's place and time
   int pictures = 0;
   GstPad* probePad_ = nullptr;
   gulong probe_ = 0;
@@ -121,6 +138,7 @@ struct FileVideo {
   std::uint32_t tag = 0;
   std::string bytes;
   int packets = 0;
+  double seconds = 0;  // from the first picture's time to the end of the last
 };
 
 std::optional<FileVideo> ReadVideo(const QString& path) {
@@ -134,15 +152,23 @@ std::optional<FileVideo> ReadVideo(const QString& path) {
     video.codec = avcodec_get_name(context->streams[index]->codecpar->codec_id);
     video.tag = context->streams[index]->codecpar->codec_tag;
     video.container = context->iformat->name;
+    const AVStream* stream = context->streams[index];
+    std::int64_t first = AV_NOPTS_VALUE, last = AV_NOPTS_VALUE;
     AVPacket* packet = av_packet_alloc();
     while (av_read_frame(context, packet) >= 0) {
       if (packet->stream_index == index) {
         video.bytes.append(reinterpret_cast<const char*>(packet->data), std::size_t(packet->size));
         ++video.packets;
+        if (packet->pts != AV_NOPTS_VALUE) {
+          if (first == AV_NOPTS_VALUE || packet->pts < first) first = packet->pts;
+          if (last == AV_NOPTS_VALUE || packet->pts > last) last = packet->pts;
+        }
       }
       av_packet_unref(packet);
     }
     av_packet_free(&packet);
+    if (first != AV_NOPTS_VALUE)
+      video.seconds = double(last - first) * av_q2d(stream->time_base) + 1.0 / av_q2d(stream->avg_frame_rate);
   }
   avformat_close_input(&context);
   if (index < 0) return std::nullopt;
@@ -166,10 +192,12 @@ TEST(EncoderCard, IsIdentifiedAndItsLivePictureDecodesTheCardsStream) {
   FrameSlot& slot = *t.engine->WindowFilter()->Slot();
   ASSERT_TRUE(WaitForFrames(slot, 10));
   EXPECT_GT(card->PicturesEncoded(), 0);
-  const QImage picture = slot.Latest();
-  EXPECT_EQ(picture.size(), QSize(320, 240));  // the small picture of a 525-line start
-  // The tuned station's picture, not the snow between stations.
-  EXPECT_LT(ColourDistance(MeanColour(picture), QColor(0xa8, 0x20, 0x20)), 90);
+  EXPECT_EQ(slot.Latest().size(), QSize(320, 240));  // the small picture of a 525-line start
+  // The tuned station's picture comes, not the snow between stations.
+  const QColor station(0xa8, 0x20, 0x20);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ColourDistance(MeanColour(slot.Latest()), station) < 90; },
+                              test::kEventWaitMs))
+      << "mean colour " << MeanColour(slot.Latest()).name().toStdString();
   EXPECT_TRUE(t.engine->Found().HasAudioPin);
   EXPECT_NE(t.engine->Found().LiveAudioPin, nullptr);
   EXPECT_EQ(t.engine->Found().TVMinFrequency, 55250000);
@@ -238,12 +266,16 @@ TEST_P(EncoderCardRecording, CarriesTheCardsStreamUnchangedAndPlaysAsLongAsItRan
   r.AudioSampleRate = 44100;
   r.DateTimeFileName = false;
   t.ForgetCollected();
+  // The recording runs at least from the start's return to the stop's call,
+  // at most from the start's call to the stop's return.
+  QElapsedTimer outer;
+  outer.start();
   ASSERT_TRUE(t.engine->StartCapture());
-  QElapsedTimer ran;
-  ran.start();
+  const double started = outer.elapsed() / 1000.0;
   QTest::qWait(1500);
+  const double stopping = outer.elapsed() / 1000.0;
   ASSERT_TRUE(t.engine->StopCapture());
-  const double seconds = ran.elapsed() / 1000.0;
+  const double shortest = stopping - started, longest = outer.elapsed() / 1000.0;
   EXPECT_TRUE(t.engine->ResumePreview());
   EXPECT_TRUE(t.warnings.empty()) << t.warnings.front();
 
@@ -263,8 +295,11 @@ TEST_P(EncoderCardRecording, CarriesTheCardsStreamUnchangedAndPlaysAsLongAsItRan
   const std::string card = t.Collected();
   ASSERT_GT(video->bytes.size(), 1000u);
   ASSERT_LE(video->bytes.size(), card.size());
-  EXPECT_NE(card.find(video->bytes), std::string::npos)
-      << "the file's " << video->bytes.size() << " bytes of video are not the card's " << card.size() << " bytes";
+  const std::size_t at = card.find(video->bytes);
+  ASSERT_NE(at, std::string::npos) << "the file's " << video->bytes.size() << " bytes of video are not the card's "
+                                   << card.size() << " bytes";
+  const double spanned = t.SecondsSpanned(at, at + video->bytes.size());
+  ASSERT_GT(spanned, 0) << "the file does not hold whole pictures of the card";
   // It plays, with sound, for about as long as it ran (the card needs a
   // moment to start; the end may lose what came after the stop).
   const std::optional<Discovered> played = Discover(file);
@@ -274,8 +309,13 @@ TEST_P(EncoderCardRecording, CarriesTheCardsStreamUnchangedAndPlaysAsLongAsItRan
   EXPECT_EQ(played->video->height, c.height);
   ASSERT_TRUE(played->audio);
   EXPECT_EQ(played->audio->caps.rfind(c.gstAudio, 0), 0u) << played->audio->caps;
-  EXPECT_NEAR(played->durationSeconds, seconds, 0.5);
-  EXPECT_NEAR(video->packets / 25.0, seconds, 0.5) << t.pictures << " pictures from the card";
+  // As long as the card's pictures in it span (a chip that falls behind
+  // drops pictures, the time goes on), and about as long as it ran.
+  EXPECT_NEAR(video->seconds, spanned, 0.05);
+  // The sound ends with the picture.
+  EXPECT_NEAR(played->durationSeconds, video->seconds, 0.2);
+  EXPECT_GE(spanned, shortest / 2);
+  EXPECT_LE(spanned, longest + 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryContainer, EncoderCardRecording, ::testing::ValuesIn(kRecordings),

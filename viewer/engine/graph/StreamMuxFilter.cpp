@@ -7,6 +7,7 @@ extern "C" {
 
 #include <gst/app/gstappsrc.h>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
@@ -21,6 +22,8 @@ constexpr int kIoBufferBytes = 32 * 1024;
 // Packets kept while the file waits for the sound's format (a second or so).
 constexpr std::size_t kMaxWaitingPackets = 200;
 constexpr AVRational kNanoseconds{1, 1000000000};
+// How long a stop waits for the pictures the card captured before it.
+constexpr int kStopWaitMs = 1000;
 
 const char* MuxerName(StreamMuxFilter::Container container, MuxOutputType type) {
   if (container == StreamMuxFilter::Container::Avi) return "avi";
@@ -310,6 +313,17 @@ GstFlowReturn StreamMuxFilter::Take(GstAppSink* sink, bool video) {
   std::lock_guard lock(mutex_);
   Muxer& m = *muxer_;
   if (finished_ || m.failed) return GST_FLOW_OK;
+  if (stopAt_ && packet.pts >= *stopAt_) {
+    if (video) {
+      videoEnd_ = packet.pts;
+      videoCame_.notify_all();
+    }
+    return GST_FLOW_OK;
+  }
+  if (video) {
+    videoEnd_ = packet.pts + std::int64_t(GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+    videoCame_.notify_all();
+  }
   if (!m.origin) {
     if (!video || !packet.key) return GST_FLOW_OK;
     m.origin = packet.dts;
@@ -338,8 +352,13 @@ GstFlowReturn StreamMuxFilter::Take(GstAppSink* sink, bool video) {
 
 void StreamMuxFilter::Finish() {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (finished_) return;
+    const GstClockTime now = gst_element_get_current_running_time(Bin());
+    if (GST_CLOCK_TIME_IS_VALID(now) && muxer_ && muxer_->Started()) {
+      stopAt_ = std::int64_t(now);
+      videoCame_.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return videoEnd_ >= *stopAt_; });
+    }
     finished_ = true;
     if (muxer_) muxer_->Finish();
   }

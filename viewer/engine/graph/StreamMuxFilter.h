@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <gst/app/gstappsink.h>
 
@@ -31,8 +33,10 @@ class StreamMuxFilter : public Filter, public MuxSettings {
   bool SetOutputType(int code) override;
 
   // Completes the file (the container's last words) and ends the output
-  // stream; nothing more is taken afterwards. The graph must still run so
-  // that the writer receives it.
+  // stream. What the card captured before this moment is still taken (a
+  // second at most is waited for pictures on their way); nothing after it,
+  // so picture and sound end together. The graph must still run so that
+  // the writer receives the end.
   void Finish();
   // Packets written to the file so far.
   std::int64_t VideoPackets() const;
@@ -51,6 +55,9 @@ class StreamMuxFilter : public Filter, public MuxSettings {
   mutable std::mutex mutex_;
   std::unique_ptr<Muxer> muxer_;  // guarded by mutex_
   bool finished_ = false;
+  std::optional<std::int64_t> stopAt_;  // running time of the stop, ns
+  std::int64_t videoEnd_ = 0;           // running time the pictures reached
+  std::condition_variable videoCame_;
 };
 
 }  // namespace orvel
