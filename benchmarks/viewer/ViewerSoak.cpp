@@ -3,8 +3,11 @@
 // viewer's resident memory, open file descriptors and threads are sampled;
 // every recording's log line gives its dropped pictures and how far its
 // sound ends from its picture. Prints a table and fails (exit 1) when
-// memory, descriptors or threads grow beyond their bounds between the first
-// and the last period, or a recording drops pictures or drifts too far.
+// memory, descriptors or threads grow beyond their bounds between the second
+// period (every path, a recording too, has run once by then) and the last,
+// or a recording drops pictures or drifts too far. Resident memory is shown
+// split into what the viewer allocated (anonymous) and the libraries' pages
+// it mapped: the first recording loads the encoders' code once.
 //
 //   viewer_soak [--minutes 60] [--period 10] [--record 60] [--viewer PATH]
 //
@@ -33,7 +36,7 @@ using namespace orvel::viewer;
 
 namespace {
 
-// Bounds of a healthy run: growth from the first period's samples to the
+// Bounds of a healthy run: growth from the second period's samples to the
 // last period's, and per recording.
 constexpr double kMemoryGrowthMiB = 24;
 constexpr int kDescriptorGrowth = 4;
@@ -45,6 +48,8 @@ constexpr int kSampleMs = 10000;
 struct Sample {
   double minutes = 0;
   double rssMiB = 0;
+  double anonMiB = 0;  // allocated by the viewer: heap, stacks, buffers
+  double fileMiB = 0;  // pages of the program and its libraries
   int descriptors = 0;
   int threads = 0;
 };
@@ -99,6 +104,8 @@ class Viewer {
       const QList<QByteArray> parts = line.simplified().split(' ');
       if (parts.size() < 2) continue;
       if (parts[0] == "VmRSS:") s.rssMiB = parts[1].toDouble() / 1024;
+      if (parts[0] == "RssAnon:") s.anonMiB = parts[1].toDouble() / 1024;
+      if (parts[0] == "RssFile:") s.fileMiB = parts[1].toDouble() / 1024;
       if (parts[0] == "Threads:") s.threads = parts[1].toInt();
     }
     s.descriptors = int(QDir(QStringLiteral("/proc/%1/fd").arg(process_.processId()))
@@ -145,12 +152,16 @@ Sample Mean(const std::vector<Sample>& samples, double from, double to) {
   for (const Sample& s : samples) {
     if (s.minutes < from || s.minutes > to) continue;
     mean.rssMiB += s.rssMiB;
+    mean.anonMiB += s.anonMiB;
+    mean.fileMiB += s.fileMiB;
     mean.descriptors += s.descriptors;
     mean.threads += s.threads;
     ++n;
   }
   if (n == 0) return mean;
   mean.rssMiB /= n;
+  mean.anonMiB /= n;
+  mean.fileMiB /= n;
   mean.descriptors = int(std::lround(double(mean.descriptors) / n));
   mean.threads = int(std::lround(double(mean.threads) / n));
   return mean;
@@ -220,26 +231,31 @@ bool Run(Viewer& viewer, const Options& o, Soak& soak) {
 int Report(const Options& o, Soak& soak) {
   std::printf("viewer soak: %.0f min on the virtual card, time shifting with a %d s recording every %.0f min\n\n",
               o.minutes, o.recordSeconds, o.period);
-  std::printf("%8s %10s %6s %8s\n", "minute", "RSS MiB", "fds", "threads");
+  std::printf("%8s %10s %10s %10s %6s %8s\n", "minute", "RSS MiB", "anon MiB", "file MiB", "fds", "threads");
   double shown = -1;
   for (const Sample& s : soak.samples) {
     if (s.minutes - shown < 1 && &s != &soak.samples.back()) continue;
     shown = s.minutes;
-    std::printf("%8.1f %10.1f %6d %8d\n", s.minutes, s.rssMiB, s.descriptors, s.threads);
+    std::printf("%8.1f %10.1f %10.1f %10.1f %6d %8d\n", s.minutes, s.rssMiB, s.anonMiB, s.fileMiB, s.descriptors,
+                s.threads);
   }
   std::printf("\n%8s %10s %8s %12s\n", "minute", "pictures", "dropped", "sound-pic ms");
   for (const Recorded& r : soak.recordings) {
     std::printf("%8.1f %10lld %8lld %+12.0f\n", r.minutes, r.encoded, r.dropped, r.driftMs);
     if (r.dropped > kDroppedShare * double(r.encoded) || std::abs(r.driftMs) > kDriftMs) ++soak.problems;
   }
-  // Growth from the first period after the first minute's start-up to the
-  // last period.
-  const Sample first = Mean(soak.samples, 1, 1 + o.period);
+  // Growth from the second period, after the first recording warmed every
+  // path up, to the last period.
+  const Sample first = Mean(soak.samples, o.period + 2, 2 * o.period);
   const Sample last = Mean(soak.samples, o.minutes - o.period, o.minutes);
-  std::printf("\ngrowth first period -> last period: RSS %+.1f MiB (bound %.0f), fds %+d (bound %d), threads %+d "
-              "(bound %d)\n",
-              last.rssMiB - first.rssMiB, kMemoryGrowthMiB, last.descriptors - first.descriptors, kDescriptorGrowth,
-              last.threads - first.threads, kThreadGrowth);
+  const Sample start = Mean(soak.samples, 1, 1 + o.period);
+  std::printf("\nfirst period (before any recording) -> second: RSS %+.1f MiB (anon %+.1f, file %+.1f)\n",
+              first.rssMiB - start.rssMiB, first.anonMiB - start.anonMiB, first.fileMiB - start.fileMiB);
+  std::printf("growth second period -> last period: RSS %+.1f MiB (anon %+.1f, file %+.1f; bound %.0f), fds %+d "
+              "(bound %d), threads %+d (bound %d)\n",
+              last.rssMiB - first.rssMiB, last.anonMiB - first.anonMiB, last.fileMiB - first.fileMiB,
+              kMemoryGrowthMiB, last.descriptors - first.descriptors, kDescriptorGrowth, last.threads - first.threads,
+              kThreadGrowth);
   if (last.rssMiB - first.rssMiB > kMemoryGrowthMiB) ++soak.problems;
   if (last.descriptors - first.descriptors > kDescriptorGrowth) ++soak.problems;
   if (last.threads - first.threads > kThreadGrowth) ++soak.problems;
@@ -262,8 +278,8 @@ int main(int argc, char** argv) {
     else if (args[i] == QLatin1String("--record")) o.recordSeconds = args[i + 1].toInt();
     else if (args[i] == QLatin1String("--viewer")) o.program = args[i + 1];
   }
-  if (o.minutes < 2 * o.period || o.period * 60 <= o.recordSeconds + 30) {
-    std::fprintf(stderr, "usage: viewer_soak [--minutes M >= 2 periods] [--period P minutes] [--record S < P]\n");
+  if (o.minutes < 3 * o.period || o.period * 60 <= o.recordSeconds + 120) {
+    std::fprintf(stderr, "usage: viewer_soak [--minutes M >= 3 periods] [--period P minutes] [--record S < P - 2 min]\n");
     return 2;
   }
   QTemporaryDir home;

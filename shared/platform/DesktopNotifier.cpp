@@ -10,8 +10,8 @@ namespace orvel {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kNotificationsService = QStringLiteral("org.freedesktop.Notifications");
+const QString kNotificationsPath = QStringLiteral("/org/freedesktop/Notifications");
 // The server chooses how long a notice stays.
 constexpr int kServerDefaultTimeout = -1;
 // A new notice, replacing none.
@@ -25,7 +25,8 @@ DesktopNotifier::DesktopNotifier(QString application, QString desktopEntry)
 bool DesktopNotifier::Notify(const QString& summary, const QString& body, Urgency urgency) const {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return false;
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
+  QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, kNotificationsService,
+                                                     QStringLiteral("Notify"));
   const QVariantMap hints{
       {QStringLiteral("desktop-entry"), desktopEntry_},
       {QStringLiteral("urgency"), QVariant::fromValue(uchar(urgency))},

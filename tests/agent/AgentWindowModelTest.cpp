@@ -14,7 +14,7 @@
 namespace orvel::agent {
 namespace {
 
-const QDateTime kNow(QDate(2026, 1, 5), QTime(20, 0, 0));  // a Monday
+const QDateTime kMondayEvening(QDate(2026, 1, 5), QTime(20, 0, 0));  // a Monday
 
 TScheduledItem EntryAt(const QDateTime& start, int seconds, int rule = 0) {
   TScheduledItem item;
@@ -31,7 +31,7 @@ TScheduledItem EntryAt(const QDateTime& start, int seconds, int rule = 0) {
 class AgentWindowModelTest : public ::testing::Test {
  protected:
   AgentWindowModelTest()
-      : clock(kNow), schedule(Deps()), model(schedule, &language, clock, [this](WarningCode w) {
+      : clock(kMondayEvening), schedule(Deps()), model(schedule, &language, clock, [this](WarningCode w) {
           warnings.push_back(WarningNumber(w));
         }) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
@@ -75,11 +75,11 @@ TEST_F(AgentWindowModelTest, TheGridShowsOneRowPerEntryAndAnEmptyHeaderWithoutLa
   ASSERT_EQ(model.Rows().size(), 1);
   EXPECT_EQ(model.Rows().first(), QStringList(7, QString()));
 
-  TScheduledItem audio = EntryAt(kNow.addSecs(3600), 5400, 10);
+  TScheduledItem audio = EntryAt(kMondayEvening.addSecs(3600), 5400, 10);
   audio.AudioOption = 1;
   audio.CaptureFormat = 1;
   audio.CaptureSource = 3;
-  ASSERT_TRUE(schedule.AddItem(EntryAt(kNow.addSecs(600), 1800)));
+  ASSERT_TRUE(schedule.AddItem(EntryAt(kMondayEvening.addSecs(600), 1800)));
   ASSERT_TRUE(schedule.AddItem(audio));
   const QList<QStringList> rows = model.Rows();
   ASSERT_EQ(rows.size(), 2);
@@ -94,7 +94,7 @@ TEST_F(AgentWindowModelTest, TheGridShowsOneRowPerEntryAndAnEmptyHeaderWithoutLa
 TEST_F(AgentWindowModelTest, ButtonsFollowTheListAndThePowerSupport) {
   AgentButtonStates empty = model.Buttons();
   EXPECT_FALSE(empty.edit || empty.remove || empty.removeAll || empty.shutdown || empty.powerOffVisible);
-  ASSERT_TRUE(schedule.AddItem(EntryAt(kNow.addSecs(600), 60)));
+  ASSERT_TRUE(schedule.AddItem(EntryAt(kMondayEvening.addSecs(600), 60)));
   EXPECT_TRUE(model.Buttons().edit && model.Buttons().remove && model.Buttons().removeAll);
   EXPECT_FALSE(model.Buttons().shutdown);
   schedule.SetSupportPowerOffSchedule(true);
@@ -102,26 +102,26 @@ TEST_F(AgentWindowModelTest, ButtonsFollowTheListAndThePowerSupport) {
 }
 
 TEST_F(AgentWindowModelTest, InsertAddsTheAcceptedEntryAndAnOverlapWarns2000) {
-  UserSets(kNow.addSecs(600), 30);
+  UserSets(kMondayEvening.addSecs(600), 30);
   EXPECT_TRUE(model.Insert());
   ASSERT_EQ(schedule.ItemCount(), 1);
-  EXPECT_EQ(StartOf(0), kNow.addSecs(600));
-  UserSets(kNow.addSecs(900), 30);  // inside the first
+  EXPECT_EQ(StartOf(0), kMondayEvening.addSecs(600));
+  UserSets(kMondayEvening.addSecs(900), 30);  // inside the first
   EXPECT_FALSE(model.Insert());
   EXPECT_EQ(warnings, std::vector<int>{2000});
   EXPECT_EQ(schedule.ItemCount(), 1);
-  UserSets(kNow.addSecs(7200), 30, /*ok=*/false);
+  UserSets(kMondayEvening.addSecs(7200), 30, /*ok=*/false);
   EXPECT_FALSE(model.Insert());
   EXPECT_EQ(schedule.ItemCount(), 1);
   EXPECT_FALSE(model.EntryDialogOpen());
 }
 
 TEST_F(AgentWindowModelTest, EditOnAnEmptyListWarns2001AndOpensNoDialog) {
-  UserSets(kNow.addSecs(600), 30);
+  UserSets(kMondayEvening.addSecs(600), 30);
   EXPECT_FALSE(model.Edit(0));
   EXPECT_EQ(warnings, std::vector<int>{2001});
   EXPECT_EQ(dialogsShown, 0);
-  ASSERT_TRUE(schedule.AddItem(EntryAt(kNow.addSecs(600), 60)));
+  ASSERT_TRUE(schedule.AddItem(EntryAt(kMondayEvening.addSecs(600), 60)));
   EXPECT_FALSE(model.Edit(-1));  // the header row: nothing
   EXPECT_FALSE(model.Edit(5));   // no such entry
   EXPECT_EQ(warnings, (std::vector<int>{2001, 2002}));
@@ -129,11 +129,11 @@ TEST_F(AgentWindowModelTest, EditOnAnEmptyListWarns2001AndOpensNoDialog) {
 }
 
 TEST_F(AgentWindowModelTest, EditingIntoAnOverlapWarns2003AndKeepsTheUneditedEntry) {
-  const TScheduledItem first = EntryAt(kNow.addSecs(600), 600);
-  const TScheduledItem second = EntryAt(kNow.addSecs(3600), 600);
+  const TScheduledItem first = EntryAt(kMondayEvening.addSecs(600), 600);
+  const TScheduledItem second = EntryAt(kMondayEvening.addSecs(3600), 600);
   ASSERT_TRUE(schedule.AddItem(first));
   ASSERT_TRUE(schedule.AddItem(second));
-  UserSets(kNow.addSecs(700), 10);  // onto the first
+  UserSets(kMondayEvening.addSecs(700), 10);  // onto the first
   EXPECT_TRUE(model.Edit(1));
   EXPECT_EQ(warnings, std::vector<int>{2003});
   ASSERT_EQ(schedule.ItemCount(), 2);
@@ -141,17 +141,17 @@ TEST_F(AgentWindowModelTest, EditingIntoAnOverlapWarns2003AndKeepsTheUneditedEnt
   ASSERT_TRUE(schedule.GetItem(1, &kept));
   EXPECT_EQ(kept, second);
 
-  UserSets(kNow.addSecs(7200), 10);
+  UserSets(kMondayEvening.addSecs(7200), 10);
   EXPECT_TRUE(model.Edit(1));
-  EXPECT_EQ(StartOf(1), kNow.addSecs(7200));
+  EXPECT_EQ(StartOf(1), kMondayEvening.addSecs(7200));
   ASSERT_TRUE(schedule.GetItem(1, &kept));
   EXPECT_EQ(kept.Duration, 600);
   EXPECT_EQ(kept.CaptureFormat, 7);  // what the dialog did not touch stays
 }
 
 TEST_F(AgentWindowModelTest, AnEntryPurgedWhileItsEditIsOpenDoesNotTakeItsNeighbourWithIt) {
-  ASSERT_TRUE(schedule.AddItem(EntryAt(kNow.addSecs(30), 60)));
-  const TScheduledItem second = EntryAt(kNow.addSecs(3600), 600);
+  ASSERT_TRUE(schedule.AddItem(EntryAt(kMondayEvening.addSecs(30), 60)));
+  const TScheduledItem second = EntryAt(kMondayEvening.addSecs(3600), 600);
   ASSERT_TRUE(schedule.AddItem(second));
   // While the user edits the second entry, the first starts and leaves the list.
   model.SetEntryDialogRunner([&](TSetScheduledRecordModel& dialog) {
@@ -166,11 +166,11 @@ TEST_F(AgentWindowModelTest, AnEntryPurgedWhileItsEditIsOpenDoesNotTakeItsNeighb
 }
 
 TEST_F(AgentWindowModelTest, DeleteAndDeleteAllAskNothing) {
-  ASSERT_TRUE(schedule.AddItem(EntryAt(kNow.addSecs(600), 60)));
-  ASSERT_TRUE(schedule.AddItem(EntryAt(kNow.addSecs(1200), 60)));
+  ASSERT_TRUE(schedule.AddItem(EntryAt(kMondayEvening.addSecs(600), 60)));
+  ASSERT_TRUE(schedule.AddItem(EntryAt(kMondayEvening.addSecs(1200), 60)));
   EXPECT_FALSE(model.Delete(-1));
   EXPECT_TRUE(model.Delete(0));
-  EXPECT_EQ(StartOf(0), kNow.addSecs(1200));
+  EXPECT_EQ(StartOf(0), kMondayEvening.addSecs(1200));
   EXPECT_TRUE(model.DeleteAll());
   EXPECT_EQ(schedule.ItemCount(), 0);
 }

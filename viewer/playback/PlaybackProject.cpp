@@ -2,12 +2,11 @@
 
 #include "shared/platform/Clock.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/playback/PlayerTiming.h"
 
 namespace orvel::viewer {
 
 namespace {
-constexpr int kTickMs = 1000;
-constexpr int kPauseRetryMs = 200;
 constexpr int kRestartPercent = 1;
 }  // namespace
 
@@ -16,7 +15,7 @@ TPlaybackProject::TPlaybackProject(Clock& clock, QString fileName, bool audioOnl
         options.video = !audioOnly;
         return options;
       }()) {
-  timer_.setInterval(kTickMs);
+  timer_.setInterval(kPositionTickMs);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
   pipeline_.OnEnd = [this] {
     if (OnEnd) OnEnd(*this);

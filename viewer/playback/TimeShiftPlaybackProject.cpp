@@ -3,6 +3,7 @@
 #include "shared/platform/Clock.h"
 #include "viewer/engine/graph/GrowingFileSource.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/playback/PlayerTiming.h"
 #include "viewer/playback/ElementaryVideo.h"
 #include "viewer/playback/PlaybackInfo.h"
 
@@ -13,8 +14,6 @@
 namespace orvel::viewer {
 
 namespace {
-constexpr int kTickMs = 1000;
-constexpr int kPauseRetryMs = 200;
 
 // The elements the reader of the files is made of.
 bool ReaderAvailable(bool growing) {
@@ -30,7 +29,7 @@ bool ReaderAvailable(bool growing) {
 
 TTimeShiftPlaybackProject::TTimeShiftPlaybackProject(Clock& clock, bool programStream, PlayerOptions options)
     : ProgramStream(programStream), LiveSource(!programStream), clock_(clock), pipeline_(std::move(options)) {
-  timer_.setInterval(kTickMs);
+  timer_.setInterval(kPositionTickMs);
   QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
 }
 

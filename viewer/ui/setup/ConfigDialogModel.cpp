@@ -16,11 +16,8 @@ namespace {
 // The prefix of the engine's sound format names that the lists leave out.
 const QString kAudioFormatPrefix = QStringLiteral("Major Type: Audio - Sub Type: PCM Format: ");
 constexpr int kPreviewColumns = 5;
-constexpr int kDimensionOffset = 2;  // list position 0 is "2 x 2"
 
 QString Text(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
-
-int NonNegative(int v) { return std::max(v, 0); }
 
 }  // namespace
 

@@ -24,6 +24,10 @@ class TMainInfo;
 // The pages of the setup dialog, in tab order.
 enum class ConfigPage { TVTuner = 0, Preview, Capture, Video, FM, Other };
 inline constexpr int kConfigPageCount = 6;
+// The mosaic dimension list: position 0 is "2 x 2".
+inline constexpr int kDimensionOffset = 2;
+// A list position the controls gave, -1 (nothing chosen) taken as the first.
+inline int NonNegative(int position) { return position < 0 ? 0 : position; }
 inline constexpr int kPreviewButtonCount = 25;
 
 // What the controls of the dialog hold, loaded from the settings on opening

@@ -12,13 +12,10 @@ namespace orvel::viewer {
 
 namespace {
 
-constexpr int kDimensionOffset = 2;
 constexpr int kStandardNTSCM = 0;
 constexpr int kStandardNTSCJ = 1;
 // The vendor control's standard classes.
 constexpr int kClassNTSCM = 1, kClassNTSCJ = 2, kClassOther = 3;
-
-int NonNegative(int v) { return std::max(v, 0); }
 
 bool Is525(int standard) { return standard == kStandardNTSCM || standard == kStandardNTSCJ; }
 
