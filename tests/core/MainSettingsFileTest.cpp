@@ -16,7 +16,7 @@ namespace {
 
 using test::ByteFixture;
 
-const QString kDocuments = QStringLiteral("/home/user/Documents/");
+const QString kUserDocuments = QStringLiteral("/home/user/Documents/");
 
 // The values of a main settings file, written out field by field by the
 // test itself. Defaults are what a save of the program's defaults holds.
@@ -24,7 +24,7 @@ struct MainFileValues {
   int32_t signature = 4505;
   int32_t alwaysOnTop = 0, pip = 0, resumeFM = 0, noOverlay = 0, reserved = 0;
   int32_t mpeg4 = 2;
-  QByteArray videoFolder = kDocuments.toUtf8(), audioFolder = kDocuments.toUtf8(), reservedName = "capture";
+  QByteArray videoFolder = kUserDocuments.toUtf8(), audioFolder = kUserDocuments.toUtf8(), reservedName = "capture";
   int32_t picture[5] = {-1, -1, -1, -1, -1};
   QByteArray language = "English";
   int32_t playbackLine = 0, recordLine = 0, recordLevel = 45875;
@@ -53,7 +53,7 @@ struct MainFileValues {
 class MainSettingsFileTest : public ::testing::Test {
  protected:
   MainSettingsFileTest()
-      : main(kDocuments), file(folder.path(), main, capture, mixer, language, aspect) {
+      : main(kUserDocuments), file(folder.path(), main, capture, mixer, language, aspect) {
     file.FolderCheck = [this](const QString& f) {
       checkedFolders << f;
       return !f.contains("cdrom");
@@ -101,7 +101,7 @@ TEST_F(MainSettingsFileTest, LoadingAppliesEveryValueAndItsReadingRule) {
   EXPECT_TRUE(main.ResumeFM && main.NoOverlay && main.ReservedFlag);
   EXPECT_EQ(main.MPEG4Codec, 0);
   EXPECT_EQ(main.VideoFolder, QStringLiteral("/media/video/"));
-  EXPECT_EQ(main.AudioFolder, kDocuments);  // the stored one is not usable
+  EXPECT_EQ(main.AudioFolder, kUserDocuments);  // the stored one is not usable
   EXPECT_EQ(checkedFolders, QStringList({"/media/video/", "/mnt/cdrom/audio/"}));
   EXPECT_EQ(main.ReservedName, QStringLiteral("capture"));
   EXPECT_EQ(main.Brightness, 50);

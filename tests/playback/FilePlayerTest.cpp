@@ -7,6 +7,7 @@
 
 #include "shared/platform/Clock.h"
 #include "tests/playback/FrameCodeClip.h"
+#include "tests/playback/PlayerTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 
@@ -22,24 +23,10 @@
 namespace orvel::viewer {
 namespace {
 
-constexpr int kFps = 25;
-constexpr std::int64_t kFrameNs = kNsPerSecond / kFps;
-
-PlayerOptions Headless() {
-  PlayerOptions options;
-  options.audioSink = "fakesink";  // keeps the clock without a sound device
-  return options;
-}
-
-// Lets the pipeline run for `ms` of wall time, reading its bus.
-void RunFor(TPlaybackProject& player, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    player.Pipeline().PollBus();
-    QThread::msleep(10);
-  }
-}
+using test::Headless;
+using test::kFps;
+using test::kFrameNs;
+using test::RunFor;
 
 struct FormatCase {
   const char* name;

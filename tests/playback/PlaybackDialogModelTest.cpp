@@ -15,8 +15,8 @@
 namespace orvel::viewer {
 namespace {
 
-constexpr double kStart = 46027.5;                  // 2026-01-05 12:00
-constexpr double kEnd = kStart + 3725.0 / 86400.0;  // 1:02:05 later
+constexpr double kRecordingStart = 46027.5;                  // 2026-01-05 12:00
+constexpr double kRecordingEnd = kRecordingStart + 3725.0 / 86400.0;  // 1:02:05 later
 
 class PlaybackDialogTest : public ::testing::Test {
  protected:
@@ -28,7 +28,7 @@ class PlaybackDialogTest : public ::testing::Test {
   }
   void AddRecorded(const QString& name, int channel = 7) {
     media_.write(name, "media");
-    lists_.AddItem({kStart, kEnd, channel, false, false, media_.file(name), QStringLiteral("Scheduled")});
+    lists_.AddItem({kRecordingStart, kRecordingEnd, channel, false, false, media_.file(name), QStringLiteral("Scheduled")});
   }
   QString Media(const char* name) const { return media_.file(QString::fromLatin1(name)); }
   QStringList ItemFiles() const {

@@ -6,6 +6,7 @@
 
 #include "shared/platform/Clock.h"
 #include "tests/playback/FrameCodeClip.h"
+#include "tests/playback/PlayerTestSupport.h"
 #include "tests/recording/RecordingTestSupport.h"
 #include "viewer/engine/recording/EncoderSettings.h"
 #include "viewer/engine/recording/MediaRecorder.h"
@@ -22,23 +23,10 @@
 namespace orvel::viewer {
 namespace {
 
-constexpr int kFps = 25;
-constexpr std::int64_t kFrameNs = kNsPerSecond / kFps;
-
-PlayerOptions Headless() {
-  PlayerOptions options;
-  options.audioSink = "fakesink";
-  return options;
-}
-
-void RunFor(TTimeShiftPlaybackProject& player, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < ms) {
-    player.Pipeline().PollBus();
-    QThread::msleep(10);
-  }
-}
+using test::Headless;
+using test::kFps;
+using test::kFrameNs;
+using test::RunFor;
 
 int CodeShown(TTimeShiftPlaybackProject& player) {
   return test::FrameCodeOf(player.Pipeline().LatestPicture()).value_or(-1);

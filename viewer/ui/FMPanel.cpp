@@ -13,13 +13,12 @@ namespace orvel::viewer {
 
 namespace {
 
-constexpr QRgb kLcdText = 0xffc8dde3;
 // The labels' places on the skin, in the order of FMLabel.
 // clang-format off
-constexpr PanelLabelDesign kLabels[kFMLabelCount] = {
+constexpr PanelLabelDesign kFMLabels[kFMLabelCount] = {
   {79, 53, Qt::AlignLeft, 0xffff4a3d, true, 10},     // State (red)
   {24, 53, Qt::AlignLeft, 0xff7dff5a, true, 10},     // Time (lime)
-  {158, 53, Qt::AlignRight, kLcdText, true, 10},     // CurrentPos
+  {158, 53, Qt::AlignRight, kPanelLcdText, true, 10},     // CurrentPos
   {91, 268, Qt::AlignHCenter, 0xffff4a3d, true, 10}, // Mute (red)
   {91, 69, Qt::AlignHCenter, 0xff38e8ff, true, 12},  // Channel (aqua)
 };
@@ -97,7 +96,7 @@ void TFormFMMainPanel::PaintParts(QPainter& p) {
   PaintScale(p);
   PaintPositionBar(p, model_.Position(), model_.Duration(), false);
   PaintVolumeBar(p, model_.Volume(), model_.Muted());
-  for (int i = 0; i < kFMLabelCount; ++i) PaintLabel(p, model_.Label(FMLabel(i)), kLabels[i]);
+  for (int i = 0; i < kFMLabelCount; ++i) PaintLabel(p, model_.Label(FMLabel(i)), kFMLabels[i]);
 }
 
 void TFormFMMainPanel::Tick() {

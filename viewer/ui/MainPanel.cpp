@@ -12,15 +12,14 @@ namespace orvel::viewer {
 namespace {
 
 // The labels' places on the skin, in the order of TVLabel.
-constexpr QRgb kLcdText = 0xffc8dde3;
 // clang-format off
-constexpr PanelLabelDesign kLabels[kTVLabelCount] = {
+constexpr PanelLabelDesign kTVLabels[kTVLabelCount] = {
   {25, 55, Qt::AlignLeft, 0xff38e8ff, true, 10},     // Time (aqua)
-  {160, 73, Qt::AlignRight, kLcdText, false, 10},    // Duration
-  {160, 88, Qt::AlignRight, kLcdText, false, 10},    // CurrentPos
+  {160, 73, Qt::AlignRight, kPanelLcdText, false, 10},    // Duration
+  {160, 88, Qt::AlignRight, kPanelLcdText, false, 10},    // CurrentPos
   {26, 73, Qt::AlignLeft, 0xffff4a3d, true, 10},     // State (red)
-  {22, 181, Qt::AlignLeft, kLcdText, false, 9},      // VideoStandard
-  {25, 88, Qt::AlignLeft, kLcdText, false, 10},      // ChannelAudio
+  {22, 181, Qt::AlignLeft, kPanelLcdText, false, 9},      // VideoStandard
+  {25, 88, Qt::AlignLeft, kPanelLcdText, false, 10},      // ChannelAudio
   {92, 128, Qt::AlignHCenter, 0xffffe14a, true, 14}, // Channel (yellow)
   {89, 56, Qt::AlignLeft, 0xff7dff5a, false, 9},     // Sleep (lime)
   {133, 56, Qt::AlignLeft, 0xffff4a3d, true, 9},     // Mute (red)
@@ -85,7 +84,7 @@ void TFormMainPanel::UpdateInputMenu() {
 void TFormMainPanel::PaintParts(QPainter& p) {
   PaintPositionBar(p, model_.Position(), model_.Duration(), true);
   PaintVolumeBar(p, model_.Volume(), model_.Muted());
-  for (int i = 0; i < kTVLabelCount; ++i) PaintLabel(p, model_.Label(TVLabel(i)), kLabels[i]);
+  for (int i = 0; i < kTVLabelCount; ++i) PaintLabel(p, model_.Label(TVLabel(i)), kTVLabels[i]);
 }
 
 void TFormMainPanel::Tick() {

@@ -18,6 +18,9 @@ namespace orvel::viewer {
 class TShapeImage;
 class TUIInfo;
 
+// The pale blue of text on the panels' display glass.
+inline constexpr QRgb kPanelLcdText = 0xffc8dde3;
+
 // Where a label of a panel stands and how it is written.
 struct PanelLabelDesign {
   int x, y;           // top left; for right-aligned labels the right edge
