@@ -321,6 +321,27 @@ TEST_P(EncoderCardRecording, CarriesTheCardsStreamUnchangedAndPlaysAsLongAsItRan
 INSTANTIATE_TEST_SUITE_P(EveryContainer, EncoderCardRecording, ::testing::ValuesIn(kRecordings),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sound alone is a sound file, not the card's MPEG stream under a sound
+// file's name; the live picture goes on.
+TEST(EncoderCardRecordingSound, AudioOnlyWritesAWaveFile) {
+  EncoderCard t;
+  ASSERT_TRUE(t.Start());
+  t.engine->Recording.AudioOption = int(AudioOption::AudioOnly);
+  t.engine->Recording.DateTimeFileName = false;
+  ASSERT_TRUE(t.engine->StartCapture());
+  QTest::qWait(1000);
+  ASSERT_TRUE(t.engine->StopCapture());
+  EXPECT_TRUE(t.engine->ResumePreview());
+  EXPECT_TRUE(t.warnings.empty());
+  EXPECT_TRUE(t.engine->OutputFileName.endsWith(QStringLiteral(".wav")));
+  const std::optional<Discovered> played = Discover(t.engine->OutputFileName);
+  ASSERT_TRUE(played);
+  EXPECT_FALSE(played->video);
+  ASSERT_TRUE(played->audio);
+  EXPECT_GT(played->durationSeconds, 0.5);
+  EXPECT_TRUE(WaitForFrames(*t.engine->WindowFilter()->Slot(), 3));
+}
+
 // ---------------------------------------------------------------- snapshots
 
 TEST(EncoderCardSnapshot, ArrivesThroughThePictureFile) {

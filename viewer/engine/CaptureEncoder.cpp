@@ -51,6 +51,10 @@ std::shared_ptr<Filter> TCaptureInfo::CreateAudioEncoder() { return encoder_.Cre
 
 bool TCaptureInfo::BuildEncoderRecording() {
   if (Capturing) return false;
+  // Sound alone (FM, or "audio only") is an ordinary sound recording of the
+  // card's sound output; the picture goes on as it is.
+  const RecordingKind kind = CurrentRecordingKind();
+  if (kind == RecordingKind::Wave || kind == RecordingKind::Mp3) return BuildRecording();
   // A stop without a preview rebuild leaves the last recording's branch.
   FinishRecording(RecordedFile::Keep);
   encoder_.SetMpeg4Codec(Places().mpeg4Codec);

@@ -196,7 +196,9 @@ bool TCaptureInfo::BuildRecording() {
   RecordingRequest request;
   request.kind = CurrentRecordingKind();
   request.timeShifting = TimeShifting;
-  request.fmMode = FMMode;
+  // Cards with a hardware encoder come here for sound alone: their picture
+  // branch stays as it is, as in FM mode.
+  request.fmMode = FMMode || HasHardwareEncoder(parts_.card.family);
   request.videoStandard = VideoStandard;
   request.inputType = InputType;
   request.mpeg4Codec = Places().mpeg4Codec;
