@@ -19,6 +19,14 @@ constexpr int kSnapshotWaitMs = 300;
 
 }  // namespace
 
+bool TCaptureInfo::UsesEncoderGraphs() const {
+  if (HasHardwareEncoder(parts_.card.family)) return true;
+  const Pin* capture = parts_.vcapture ? parts_.graph->FindPin(parts_.vcapture.get(), PinDirection::Output,
+                                                               PinCategory::Capture, 0)
+                                       : nullptr;
+  return capture && capture->Major() == MediaMajor::Mpeg;
+}
+
 bool TCaptureInfo::BuildEncoderPreview() {
   if (Capturing) return false;
   encoder_.SetMpeg4Codec(Places().mpeg4Codec);

@@ -165,14 +165,14 @@ bool TCaptureInfo::RestorePreview() {
 }
 
 bool TCaptureInfo::StartPreview() {
-  const bool built = HasHardwareEncoder(parts_.card.family) ? BuildEncoderPreview() : BuildPreview();
+  const bool built = UsesEncoderGraphs() ? BuildEncoderPreview() : BuildPreview();
   if (!built) return false;
   if (parts_.found.AudioFromChip) preview_.RouteChipAudio();
   return RunGraph();
 }
 
 bool TCaptureInfo::ResumePreview() {
-  const bool restored = HasHardwareEncoder(parts_.card.family) ? RestoreEncoderPreview() : RestorePreview();
+  const bool restored = UsesEncoderGraphs() ? RestoreEncoderPreview() : RestorePreview();
   return restored && parts_.graph->Run();
 }
 
@@ -191,7 +191,7 @@ bool TCaptureInfo::SetHighQualityPreview(bool on) {
   Preview.HighQualityPreview = on;
   if (Capturing) return false;
   if (!parts_.graph->Stop()) return true;
-  if (HasHardwareEncoder(parts_.card.family)) {
+  if (UsesEncoderGraphs()) {
     if (RestoreEncoderPreview()) parts_.graph->Run();
     return true;
   }

@@ -101,6 +101,9 @@ class TCaptureInfo : private EngineWarnings {
   // program folder; true once the decoder took the request.
   bool EncoderSnapshot(TBitmap& picture);
   EncoderGraphBuilder& EncoderBuilder() { return encoder_; }
+  // Whether the card is one with a hardware encoder: by its family, or
+  // because its capture device delivers MPEG (a V4L2 card of any name).
+  bool UsesEncoderGraphs() const;
   bool StartPreview();
   bool ResumePreview();
   bool RunGraph();

@@ -105,7 +105,7 @@ bool TCaptureInfo::StartCapture() {
   }
   // The graph is always stopped before it is rebuilt.
   parts_.graph->Stop();
-  bool started = HasHardwareEncoder(parts_.card.family) ? BuildEncoderRecording() : BuildRecording();
+  bool started = UsesEncoderGraphs() ? BuildEncoderRecording() : BuildRecording();
   if (started) started = parts_.graph->Run();
   ElapsedSeconds = 0;
   BytesWritten = 0;
@@ -153,7 +153,7 @@ void TCaptureInfo::FinishRecording(RecordedFile file) {
 // Cards with a hardware encoder have no time shifting: their stream is not
 // the elementary MPEG-1 the time-shift player follows.
 bool TCaptureInfo::StartTimeShift() {
-  if (HasHardwareEncoder(parts_.card.family)) return false;
+  if (UsesEncoderGraphs()) return false;
   BackupRecordingSettings();
   keepTimeShift_ = Recording.SaveTimeShift;
   TimeShifting = true;
@@ -198,7 +198,7 @@ bool TCaptureInfo::BuildRecording() {
   request.timeShifting = TimeShifting;
   // Cards with a hardware encoder come here for sound alone: their picture
   // branch stays as it is, as in FM mode.
-  request.fmMode = FMMode || HasHardwareEncoder(parts_.card.family);
+  request.fmMode = FMMode || UsesEncoderGraphs();
   request.videoStandard = VideoStandard;
   request.inputType = InputType;
   request.mpeg4Codec = Places().mpeg4Codec;

@@ -10,7 +10,7 @@ std::optional<TBitmap> TCaptureInfo::CurrentPicture() const {
   // With the windowless renderer the preview has no grabber: the picture is
   // the renderer's current image, the video window's last frame. Cards with
   // a hardware encoder show their decoded preview in the same window.
-  if (Preview.UseVMR || HasHardwareEncoder(parts_.card.family)) {
+  if (Preview.UseVMR || UsesEncoderGraphs()) {
     const VideoSinkFilter* sink = parts_.videoSink.get();
     if (!sink || !sink->Slot()) return std::nullopt;
     const QImage image = sink->Slot()->Latest();
@@ -23,7 +23,7 @@ std::optional<TBitmap> TCaptureInfo::CurrentPicture() const {
 
 bool TCaptureInfo::TakeSnapshot() {
   if (!Snapshots) return false;
-  if (HasHardwareEncoder(parts_.card.family)) {
+  if (UsesEncoderGraphs()) {
     TBitmap picture;
     return EncoderSnapshot(picture) && !picture.IsEmpty() && Snapshots->Insert(picture);
   }

@@ -107,8 +107,13 @@ void DeviceSelector::ChooseAudioDevice() {
     choice_.AudioDeviceIndex = std::max(index, 0);
   }
   if (choice_.AudioDeviceIndex < names.size()) {
-    // A hardware encoder delivers its sound in the MPEG stream.
-    if (!HasHardwareEncoder(parts_.card.family))
+    // A hardware encoder delivers its sound on its own capture device
+    // (whose MPEG pins tell such a card of any name).
+    const Pin* capture = parts_.vcapture ? parts_.graph->FindPin(parts_.vcapture.get(), PinDirection::Output,
+                                                                 PinCategory::Capture, 0)
+                                         : nullptr;
+    const bool encoder = HasHardwareEncoder(parts_.card.family) || (capture && capture->Major() == MediaMajor::Mpeg);
+    if (!encoder)
       parts_.acapture =
           parts_.graph->BindDevice(DeviceCategory::AudioCapture, choice_.AudioDeviceIndex, QStringLiteral("ACapture"));
   } else {

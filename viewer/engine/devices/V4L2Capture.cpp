@@ -3,6 +3,7 @@
 #include "viewer/engine/devices/BroadcastLandscape.h"
 #include "viewer/engine/devices/PcmCaptureFormats.h"
 #include "viewer/engine/devices/V4L2Mapping.h"
+#include "viewer/engine/devices/V4L2StreamFormats.h"
 
 #include <algorithm>
 
@@ -42,6 +43,14 @@ V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
   gst_element_link(capsFilter_.get(), tee.get());
   NewSource();
+  V4L2Device* video = card_->Video();
+  if (video) {
+    const std::vector<uint32_t> formats = video->PixelFormats();
+    const auto has = [&](auto named) {
+      return std::any_of(formats.begin(), formats.end(), [&](uint32_t f) { return !named(f).isEmpty(); });
+    };
+    compressed_ = has(CompressedSubtypeOf) && !has(SubtypeOfPixelFormat);
+  }
 
   AddAnalogPin(QStringLiteral("Analog Video In"), PinDirection::Input, PinCategory::AnalogVideoIn,
                MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));
@@ -50,10 +59,11 @@ V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<
   for (const char* name : {"Capture", "Preview"}) {
     PadPtr pad(RequestTeePad(tee));
     AddStreamPin(QString::fromLatin1(name), PinDirection::Output,
-                 name[0] == 'C' ? PinCategory::Capture : PinCategory::Preview, MediaMajor::Video, pad.get());
+                 name[0] == 'C' ? PinCategory::Capture : PinCategory::Preview,
+                 compressed_ ? MediaMajor::Mpeg : MediaMajor::Video, pad.get());
   }
+  if (compressed_) AddEncoderSound();
 
-  V4L2Device* video = card_->Video();
   analog_ = video && !video->Standards().empty();
   const std::vector<MediaType> offered = Capabilities();
   format_.hasVideoInfo = true;
@@ -64,7 +74,28 @@ V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<
   const Size size = NativeSize();
   format_.width = size.width;
   format_.height = size.height;
+  if (compressed_ && !offered.empty()) format_ = offered.front();
   ApplyCaps();
+}
+
+// The encoder card's sound, from its own ALSA device, as the third output.
+void V4L2VideoCapture::AddEncoderSound() {
+  const QString device = card_->Info().soundDevice;
+  if (device.isEmpty()) return;
+  ElementPtr source = MakeElement("alsasrc");
+  ElementPtr convert = MakeElement("audioconvert");
+  ElementPtr resample = MakeElement("audioresample");
+  ElementPtr caps = MakeElement("capsfilter");
+  ElementPtr tee = MakeElement("tee");
+  if (!source || !convert || !resample || !caps || !tee) return;
+  for (const auto* e : {&source, &convert, &resample, &caps, &tee}) AddToBin(*e);
+  g_object_set(source.get(), "device", device.toLocal8Bit().constData(), nullptr);
+  CapsPtr pcm = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
+  g_object_set(caps.get(), "caps", pcm.get(), nullptr);
+  g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
+  gst_element_link_many(source.get(), convert.get(), resample.get(), caps.get(), tee.get(), nullptr);
+  PadPtr pad(RequestTeePad(tee));
+  AddStreamPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio, pad.get());
 }
 
 // v4l2src keeps the video standard it found when it first opened the node and
@@ -108,7 +139,7 @@ void V4L2VideoCapture::SetRate(MediaType& type) const {
 
 void V4L2VideoCapture::ApplyCaps() {
   SetRate(format_);
-  CapsPtr gstCaps = format_.ToCaps();
+  CapsPtr gstCaps = compressed_ ? CompressedCaps(format_) : format_.ToCaps();
   // A camera's rate is its own: only format and size are fixed for it.
   if (gstCaps && !analog_) gst_structure_remove_field(gst_caps_get_structure(gstCaps.get(), 0), "framerate");
   if (gstCaps) g_object_set(capsFilter_.get(), "caps", gstCaps.get(), nullptr);
@@ -123,10 +154,28 @@ ControlInterface* V4L2VideoCapture::Interface(InterfaceKind kind, PinCategory) {
   }
 }
 
+// Each MPEG kind the node offers at the sizes its driver makes.
+std::vector<MediaType> V4L2VideoCapture::CompressedCapabilities() const {
+  std::vector<MediaType> types;
+  V4L2Device* video = card_->Video();
+  const Size native = NativeSize();
+  for (uint32_t fourcc : video->PixelFormats()) {
+    const QString subtype = CompressedSubtypeOf(fourcc);
+    if (subtype.isEmpty()) continue;
+    for (MediaType t : CompressedCandidates(subtype, native.width, native.height)) {
+      if (!video->AcceptsFormat(fourcc, t.width, t.height)) continue;
+      SetRate(t);
+      types.push_back(t);
+    }
+  }
+  return types;
+}
+
 std::vector<MediaType> V4L2VideoCapture::Capabilities() const {
   std::vector<MediaType> types;
   V4L2Device* video = card_->Video();
   if (!video) return types;
+  if (compressed_) return CompressedCapabilities();
   const Size size = NativeSize();
   for (uint32_t fourcc : video->PixelFormats()) {
     const QString subtype = SubtypeOfPixelFormat(fourcc);
@@ -145,13 +194,21 @@ std::vector<MediaType> V4L2VideoCapture::Capabilities() const {
 
 std::vector<MediaType> V4L2VideoCapture::MediaTypesOf(const Pin& pin) const {
   if (pin.Direction() != PinDirection::Output) return {};
+  if (pin.Major() == MediaMajor::Audio) {
+    MediaType t;
+    t.major = MediaMajor::Audio;
+    t.subtype = QStringLiteral("PCM");
+    t.sampleRate = 48000;
+    t.channels = 2;
+    return {t};
+  }
   return Capabilities();
 }
 
 bool V4L2VideoCapture::SetFormat(Pin&, const MediaType& type) { return SetFormat(type); }
 
 bool V4L2VideoCapture::SetFormat(const MediaType& type) {
-  const uint32_t fourcc = PixelFormatOfSubtype(type.subtype);
+  const uint32_t fourcc = compressed_ ? CompressedPixelFormatOf(type.subtype) : PixelFormatOfSubtype(type.subtype);
   V4L2Device* video = card_->Video();
   if (!video || fourcc == 0) return false;
   MediaType next = format_;

@@ -13,6 +13,10 @@ namespace orvel {
 // picks its largest size), feeding the "Capture" and "Preview" pins. The
 // standard, the picture controls and the horizontal lock go through the
 // card's own control handle on the same node.
+//
+// A card whose node offers only MPEG elementary streams (a hardware
+// encoder) delivers that stream on both pins, and its sound (its ALSA
+// device) on a third output, "Audio", as the engine's encoder graphs expect.
 class V4L2VideoCapture : public Filter,
                          public StreamFormatControl,
                          public AnalogVideoDecoder,
@@ -49,9 +53,12 @@ class V4L2VideoCapture : public Filter,
   void SetRate(MediaType& type) const;
   void ApplyCaps();
   void NewSource();
+  std::vector<MediaType> CompressedCapabilities() const;
+  void AddEncoderSound();
 
   std::shared_ptr<V4L2Card> card_;
   bool analog_ = false;  // the node has video standards (not a camera)
+  bool compressed_ = false;  // the node delivers MPEG from a hardware encoder
   MediaType format_;
   ElementPtr source_, capsFilter_;
 };
