@@ -13,6 +13,13 @@
 
 namespace orvel {
 
+// The analog standards the virtual card's video decoder takes.
+inline constexpr long kVirtualDecoderStandards = kNTSC_M | kNTSC_M_J | kPAL_B | kPAL_D | kPAL_G | kPAL_H | kPAL_I |
+                                                 kPAL_M | kPAL_N | kSECAM_B | kSECAM_D | kSECAM_G | kSECAM_K | kSECAM_L;
+
+// Lines of a full picture: 480 on the 525-line standards, 576 on the others.
+inline int NativeHeight(long standard) { return Is525LineStandard(standard) ? 480 : 576; }
+
 // How the virtual card presents itself. The friendly names decide which card
 // family the engine sees (the defaults identify as a Philips 7134 card); the
 // switches remove parts so that the engine's fallbacks can be exercised.

@@ -11,10 +11,6 @@ namespace orvel {
 
 namespace {
 
-constexpr long kDecoderStandards = kNTSC_M | kNTSC_M_J | kPAL_B | kPAL_D | kPAL_G | kPAL_H | kPAL_I | kPAL_M |
-                                   kPAL_N | kSECAM_B | kSECAM_D | kSECAM_G | kSECAM_K | kSECAM_L;
-
-int NativeHeight(long standard) { return Is525LineStandard(standard) ? 480 : 576; }
 constexpr int kNativeWidth = 720;
 
 void SetFrameRate(MediaType& type, long standard) {
@@ -313,10 +309,10 @@ bool VirtualVideoCapture::SetFormat(const MediaType& type) {
   return true;
 }
 
-long VirtualVideoCapture::AvailableStandards() const { return kDecoderStandards; }
+long VirtualVideoCapture::AvailableStandards() const { return kVirtualDecoderStandards; }
 
 bool VirtualVideoCapture::SetStandard(long standardBit) {
-  if (!(standardBit & kDecoderStandards)) return false;
+  if (!(standardBit & kVirtualDecoderStandards)) return false;
   card_->SetStandard(standardBit);
   format_.height = std::min(format_.height, NativeHeight(standardBit));
   ApplyCaps();
@@ -456,13 +452,13 @@ std::optional<TunerStatus> VirtualTuner::Status() const {
 std::optional<TunerModeCaps> VirtualTuner::ModeCapabilities(int mode) const {
   const VirtualCardConfig& c = card_->Config();
   if ((mode & c.tunerModes) == 0) return std::nullopt;  // a mode the tuner lacks has no capabilities
-  if (mode == kTunerModeTV) return TunerModeCaps{kTunerModeTV, kDecoderStandards, c.tvMinFrequency, c.tvMaxFrequency};
+  if (mode == kTunerModeTV) return TunerModeCaps{kTunerModeTV, kVirtualDecoderStandards, c.tvMinFrequency, c.tvMaxFrequency};
   if (mode == kTunerModeFM) return TunerModeCaps{kTunerModeFM, 0, c.fmMinFrequency, c.fmMaxFrequency};
   return std::nullopt;
 }
 
 bool VirtualTuner::SetStandard(long standardBit) {
-  if (!(standardBit & kDecoderStandards)) return false;
+  if (!(standardBit & kVirtualDecoderStandards)) return false;
   card_->SetStandard(standardBit);
   return true;
 }

@@ -10,11 +10,6 @@ namespace orvel {
 
 namespace {
 
-constexpr long kDecoderStandards = kNTSC_M | kNTSC_M_J | kPAL_B | kPAL_D | kPAL_G | kPAL_H | kPAL_I | kPAL_M |
-                                   kPAL_N | kSECAM_B | kSECAM_D | kSECAM_G | kSECAM_K | kSECAM_L;
-
-int NativeHeight(long standard) { return Is525LineStandard(standard) ? 480 : 576; }
-
 // The encoder chip keeps about two pictures in hand.
 constexpr GstClockTime kEncoderLatency = 80 * GST_MSECOND;
 
@@ -310,11 +305,11 @@ bool VirtualEncoderCapture::SetFormat(const MediaType& type) {
   return true;
 }
 
-long VirtualEncoderCapture::AvailableStandards() const { return kDecoderStandards; }
+long VirtualEncoderCapture::AvailableStandards() const { return kVirtualDecoderStandards; }
 
 // A 525-line standard has no 576-line pictures: the stream shrinks with it.
 bool VirtualEncoderCapture::SetStandard(long standardBit) {
-  if (!(standardBit & kDecoderStandards)) return false;
+  if (!(standardBit & kVirtualDecoderStandards)) return false;
   card_->SetStandard(standardBit);
   const std::vector<MediaType> offered = Capabilities();
   const bool fits = std::any_of(offered.begin(), offered.end(), [&](const MediaType& t) {

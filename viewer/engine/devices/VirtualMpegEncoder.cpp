@@ -78,7 +78,7 @@ VirtualMpegEncoder::~VirtualMpegEncoder() = default;
 bool VirtualMpegEncoder::IsOpen() const { return codec_->context && codec_->frame && codec_->packet; }
 
 bool VirtualMpegEncoder::Encode(GstBuffer* picture, const GstVideoInfo& info,
-                                const std::function<void(GstBuffer*)>& emit) {
+                                const std::function<void(GstBuffer*)>& deliver) {
   if (!IsOpen()) return false;
   AVCodecContext* c = codec_->context;
   if (GST_VIDEO_INFO_WIDTH(&info) != c->width || GST_VIDEO_INFO_HEIGHT(&info) != c->height ||
@@ -110,7 +110,7 @@ bool VirtualMpegEncoder::Encode(GstBuffer* picture, const GstVideoInfo& info,
     GST_BUFFER_DURATION(out) = codec_->durations[slot];
     if (!(p->flags & AV_PKT_FLAG_KEY)) GST_BUFFER_FLAG_SET(out, GST_BUFFER_FLAG_DELTA_UNIT);
     av_packet_unref(p);
-    emit(out);
+    deliver(out);
   }
   return true;
 }

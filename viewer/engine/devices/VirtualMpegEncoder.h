@@ -36,9 +36,9 @@ class VirtualMpegEncoder {
   VirtualMpegEncoder& operator=(const VirtualMpegEncoder&) = delete;
 
   bool IsOpen() const;
-  // Encodes one picture; `emit` receives each compressed picture (key
+  // Encodes one picture; `deliver` receives each compressed picture (key
   // pictures without the delta flag).
-  bool Encode(GstBuffer* picture, const GstVideoInfo& info, const std::function<void(GstBuffer*)>& emit);
+  bool Encode(GstBuffer* picture, const GstVideoInfo& info, const std::function<void(GstBuffer*)>& deliver);
 
   // The caps of the stream this encoder makes.
   static GstCaps* CapsOf(const CardStreamFormat& format);
