@@ -44,11 +44,14 @@ double CpuPercentFor(int ms) {
   return wall > 0 ? 100 * (orvel::bench::CpuSeconds(RUSAGE_SELF) - before) / wall : 0;
 }
 
-std::shared_ptr<orvel::FilterCatalog> Catalog(const orvel::VirtualCardConfig& config) {
+std::shared_ptr<orvel::FilterCatalog> Catalog(const orvel::VirtualCardConfig& config,
+                                              std::shared_ptr<orvel::VirtualCardProvider>* card = nullptr) {
   orvel::EnsureGstInit();
   auto catalog = std::make_shared<orvel::FilterCatalog>();
-  catalog->AddProvider(std::make_shared<orvel::VirtualCardProvider>(
-      config, orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_LANDSCAPE)).value_or(orvel::BroadcastLandscape{})));
+  auto provider = std::make_shared<orvel::VirtualCardProvider>(
+      config, orvel::BroadcastLandscape::Load(QStringLiteral(ORVEL_LANDSCAPE)).value_or(orvel::BroadcastLandscape{}));
+  if (card) *card = provider;
+  catalog->AddProvider(provider);
   catalog->AddProvider(std::make_shared<orvel::BuiltinFilterProvider>());
   return catalog;
 }
@@ -80,13 +83,22 @@ bool Measure(const orvel::VirtualCardConfig& config, int seconds, Costs& costs) 
   CpuPercentFor(1000);
   costs.recording = CpuPercentFor(seconds * 1000);
   engine.StopCapture();
+  // What was recorded, as ffprobe reads it.
+  std::printf("%s: %s", config.videoName.toLocal8Bit().constData(),
+              orvel::bench::CommandOutput("ffprobe -v error -count_packets -select_streams v:0 -show_entries "
+                                          "stream=codec_name,width,height,nb_read_packets -of csv=p=0 '" +
+                                          engine.OutputFileName.toStdString() + "' 2>&1")
+                  .c_str());
   return true;
 }
 
 // The encoder card's chip alone: its capture stream into a fake sink, at a
-// picture size and format.
+// picture size and format, tuned to the same station (snow costs an
+// encoder far more than a picture).
 double ChipCost(int seconds, const char* subtype, int width, int height) {
-  orvel::MediaGraph graph(Catalog(orvel::VirtualEncoderCardConfig()));
+  std::shared_ptr<orvel::VirtualCardProvider> provider;
+  orvel::MediaGraph graph(Catalog(orvel::VirtualEncoderCardConfig(), &provider));
+  provider->Card()->SetFrequency(kStation);
   auto card = graph.BindDevice(orvel::DeviceCategory::VideoCapture, 0, QStringLiteral("VCapture"));
   auto* chip = dynamic_cast<orvel::VirtualEncoderCapture*>(card.get());
   if (!chip) return -1;

@@ -15,11 +15,11 @@ constexpr CompressedFormat kCompressed[] = {
     {V4L2_PIX_FMT_MPEG4, "MP4S", 4},
 };
 
-struct Size {
+struct CandidateSize {
   int width, height;
 };
 // The sizes of the recording formats such cards record.
-constexpr Size kSizes[] = {{720, 576}, {720, 480}, {640, 480}, {640, 240}, {480, 576}, {480, 480},
+constexpr CandidateSize kSizes[] = {{720, 576}, {720, 480}, {640, 480}, {640, 240}, {480, 576}, {480, 480},
                            {352, 288}, {352, 240}, {320, 240}, {160, 120}};
 
 }  // namespace
@@ -38,7 +38,7 @@ uint32_t CompressedPixelFormatOf(const QString& subtype) {
 
 std::vector<MediaType> CompressedCandidates(const QString& subtype, int nativeWidth, int nativeHeight) {
   std::vector<MediaType> types;
-  for (const Size& s : kSizes) {
+  for (const CandidateSize& s : kSizes) {
     if (s.width > nativeWidth || s.height > nativeHeight) continue;
     MediaType t;
     t.major = MediaMajor::Mpeg;
