@@ -67,7 +67,8 @@ void EngineBinding::BindEvents() {
 
 // A failed live graph stops the recording the way the stop command does,
 // gets its picture back once and tells the user (not during a scheduled
-// recording, which has no one to tell).
+// recording, which has no one to tell). A graph that failed because its
+// card went away is no fault: the viewer closes.
 void EngineBinding::BindStreamFailure() {
   TCaptureInfo& e = *d_.engine;
   streamFailure_ = std::make_unique<StreamFailureReaction>(*d_.clock);
@@ -81,6 +82,7 @@ void EngineBinding::BindStreamFailure() {
     d_.trace->Line(QStringLiteral("stream-error"));
     streamFailure_->StreamFailed(message);
   };
+  e.OnDeviceLost = d_.cardRemoved;
 }
 
 }  // namespace orvel::viewer

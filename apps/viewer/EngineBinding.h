@@ -41,6 +41,8 @@ class EngineBinding {
     QString programFolder;
     // The card the engine chose, by its video device's name.
     std::function<void(const QString& videoDeviceName)> cardChosen;
+    // The card went away while its picture ran.
+    std::function<void()> cardRemoved;
     // The commands' reactions, which exist only after the binding: a
     // progress report and the stop command.
     std::function<void(const RecordingProgress&)> progress;

@@ -100,7 +100,6 @@ bool ViewerProgram::Create() {
     return false;
   }
   window_->Menu().MuteChanged(volume_.Available(), volume_.Muted());
-  WatchDeviceRemoval();
   Later([this] { DeferredStart(); });
   window_->Menu().CountryChanged(country_->CountryCode());
   window_->ActionOf(MenuItem::FMMode)->setVisible(OEMInfo().HasFM);
@@ -283,6 +282,7 @@ void ViewerProgram::BindEngineEvents() {
   b.frames = &frameTrace_;
   b.programFolder = env_.programFolder;
   b.cardChosen = [this](const QString& name) { WatchCard(name); };
+  b.cardRemoved = [this] { CardRemoved(); };
   b.progress = [this](const RecordingProgress& progress) {
     if (commands_) commands_->HandleProgress(progress);
   };

@@ -19,7 +19,7 @@
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/channels/PreviewInfo.h"
 #include "viewer/core/ChannelSettingsFile.h"
-#include "viewer/core/DeviceRemovalMonitor.h"
+#include "viewer/core/UdevRemovalMonitor.h"
 #include "viewer/tuning/EngineTunerAdapter.h"
 #include "viewer/tuning/FMRadioSwitch.h"
 #include "viewer/core/HotkeyControlInfo.h"
@@ -61,10 +61,8 @@ class ViewerProgram {
     bool trace = false;
     // The software mixer even where the machine has a sound card mixer.
     bool softwareMixer = false;
-    // The device node whose removal ends the viewer (empty: none watched).
-    QString deviceNode;
-    // Otherwise the node of the chosen card, watched through udev (empty
-    // for a device without one, as the virtual card).
+    // The node of the chosen card, watched through udev (empty for a
+    // device without one, as the virtual card).
     std::function<QString(const QString& videoDeviceName)> nodeOfVideoDevice;
     // The video device chosen when the settings hold no choice (-1: the
     // engine's own rule).
@@ -103,8 +101,8 @@ class ViewerProgram {
   void BindWindow();
   void CreatePanels();
   void BindTransport();
-  void WatchDeviceRemoval();
   void WatchCard(const QString& videoDeviceName);
+  void CardRemoved();
 
   Environment env_;
   ViewerTrace trace_;
@@ -153,10 +151,11 @@ class ViewerProgram {
   std::unique_ptr<TScheduledRecording> scheduled_;
   std::unique_ptr<ViewerPanels> panels_;
   ScreenSaverInhibitor screenSaver_;
-  std::unique_ptr<DeviceRemovalMonitor> removal_;
+  std::unique_ptr<UdevRemovalMonitor> removal_;
 
   bool shutDown_ = false;
   bool sleepExpired_ = false;
+  bool cardRemoved_ = false;
   bool recordingTraced_ = false;
   LiveFrameTrace frameTrace_{trace_};
   std::unique_ptr<UiScript> uiScript_;  // end-to-end tests only

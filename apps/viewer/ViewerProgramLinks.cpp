@@ -11,32 +11,27 @@
 namespace orvel::viewer {
 
 // A card that goes away closes the viewer the normal way, settings saved.
-void ViewerProgram::WatchDeviceRemoval() {
-  if (env_.deviceNode.isEmpty()) return;
-  auto monitor = std::make_unique<DeviceNodeRemovalMonitor>(env_.deviceNode);
-  monitor->OnDeviceRemoved = [this] {
-    trace_.Line(QStringLiteral("device-removed"));
-    window_->DeviceRemoved();
-  };
-  removal_ = std::move(monitor);
+// udev tells, or the card's stream stops and its device says it is gone,
+// whichever comes first.
+void ViewerProgram::CardRemoved() {
+  if (cardRemoved_) return;
+  cardRemoved_ = true;
+  trace_.Line(QStringLiteral("device-removed"));
+  window_->DeviceRemoved();
 }
 
 // A real card chosen: its node is watched through udev, in place of any
 // earlier card's.
 void ViewerProgram::WatchCard(const QString& videoDeviceName) {
-  if (!env_.deviceNode.isEmpty() || !env_.nodeOfVideoDevice) return;
+  if (!env_.nodeOfVideoDevice) return;
   const QString node = env_.nodeOfVideoDevice(videoDeviceName);
   if (node.isEmpty()) {
     removal_.reset();
     return;
   }
-  auto* current = dynamic_cast<UdevRemovalMonitor*>(removal_.get());
-  if (current && current->NodePath() == node) return;
+  if (removal_ && removal_->NodePath() == node) return;
   auto monitor = std::make_unique<UdevRemovalMonitor>(node);
-  monitor->OnDeviceRemoved = [this] {
-    trace_.Line(QStringLiteral("device-removed"));
-    window_->DeviceRemoved();
-  };
+  monitor->OnDeviceRemoved = [this] { CardRemoved(); };
   trace_.Line(QStringLiteral("watching %1").arg(node));
   removal_ = std::move(monitor);
 }

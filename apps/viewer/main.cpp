@@ -76,16 +76,15 @@ const char* const kUsage =
     "  ORVEL_TERVO_HOME   the program folder of settings and lists\n"
     "  ORVEL_TERVO_VIRTUAL_CARD\n"
     "                     comma-separated: no-tuner, camera, fail-video-after=N (the picture\n"
-    "                     fails once after N frames), tv-range=MIN-MAX (the tuner's TV band\n"
-    "                     in Hz), encoder (a card with a hardware MPEG encoder)\n"
+    "                     fails once after N frames), unplug-after=N (the card goes away\n"
+    "                     after N frames), tv-range=MIN-MAX (the tuner's TV band in Hz),\n"
+    "                     encoder (a card with a hardware MPEG encoder)\n"
     "  ORVEL_TERVO_WIZARD_STEPS\n"
     "                     goes through the TV setup wizard without a user (see README)\n"
     "  ORVEL_TERVO_TRACE=1\n"
     "                     progress lines on standard output\n"
     "  ORVEL_TERVO_MIXER=software\n"
     "                     leave the sound card's mixer alone\n"
-    "  ORVEL_TERVO_DEVICE_NODE=PATH\n"
-    "                     the viewer closes when this device node goes away\n"
     "  ORVEL_TERVO_V4L2=off\n"
     "                     leave the machine's capture cards alone\n"
     "  ORVEL_TERVO_SOUND_LATENCY=MS\n"
@@ -146,6 +145,8 @@ VirtualCardConfig VirtualCardFromEnvironment() {
     if (o == QLatin1String("camera")) config.hasCamera = true;
     const QLatin1String failAfter("fail-video-after=");
     if (o.startsWith(failAfter)) config.failVideoAfterFrames = std::max(o.mid(failAfter.size()).toInt(), 0);
+    const QLatin1String unplugAfter("unplug-after=");
+    if (o.startsWith(unplugAfter)) config.unplugAfterFrames = std::max(o.mid(unplugAfter.size()).toInt(), 0);
     // "tv-range=MIN-MAX" in Hz: a tuner with a narrower TV band, so that a
     // sweep of the whole band is short.
     const QLatin1String tvRange("tv-range=");
@@ -213,7 +214,6 @@ ViewerProgram::Environment EnvironmentFor(const QString& first, std::shared_ptr<
   env.power = &power;
   env.trace = qEnvironmentVariable("ORVEL_TERVO_TRACE") == QLatin1String("1");
   env.softwareMixer = qEnvironmentVariable("ORVEL_TERVO_MIXER") == QLatin1String("software");
-  env.deviceNode = qEnvironmentVariable("ORVEL_TERVO_DEVICE_NODE");
   env.defaultVideoDevice = FirstAnalogCard(cards.get());
   env.nodeOfVideoDevice = [cards](const QString& name) {
     const V4L2CardInfo* card = cards ? cards->CardOfVideoDevice(name) : nullptr;

@@ -222,6 +222,7 @@ int FakeV4L2Io::Ioctl(int fd, unsigned long request, void* arg) {
     call << ' ' << std::hex << static_cast<v4l2_control*>(arg)->id << std::dec << '='
          << static_cast<v4l2_control*>(arg)->value;
   calls.push_back(call.str());
+  if (node.unplugged) return -ENODEV;
   if (node.failing.count(request)) return -EIO;
   return Handle(node, request, arg);
 }

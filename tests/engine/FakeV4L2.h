@@ -55,6 +55,9 @@ struct FakeNode {
   std::vector<uint32_t> formats;
   uint32_t width = 720, height = 576;
   std::set<unsigned long> failing;  // requests answered with EIO
+  // The device went away while the node was open: every call is refused
+  // with ENODEV, as the kernel does for an unregistered device.
+  bool unplugged = false;
   bool openFails = false;
 };
 

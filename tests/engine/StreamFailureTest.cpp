@@ -106,6 +106,32 @@ TEST(StreamFailureTest, TheSourceFailsOnceAndTheEngineReportsItOnce) {
   EXPECT_TRUE(t.warnings.empty());
 }
 
+// A card unplugged while it runs stops its stream with the same read error;
+// the engine reports a lost device instead of a streaming error, and an
+// engine whose owner does not listen for that reports the failure as before.
+TEST(StreamFailureTest, AnUnpluggedCardIsReportedAsLostNotAsAStreamError) {
+  for (const bool listening : {true, false}) {
+    SCOPED_TRACE(listening);
+    VirtualCardConfig config;
+    config.unplugAfterFrames = 10;
+    EngineUnderTest t(config);
+    QStringList errors;
+    int lost = 0;
+    t.engine->OnStreamError = [&](const QString& message) { errors << message; };
+    if (listening) t.engine->OnDeviceLost = [&] { ++lost; };
+    ASSERT_TRUE(t.engine->SelectDevices() && t.engine->StartPreview());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lost > 0 || !errors.isEmpty(); }, test::kEventWaitMs));
+    // Nothing more comes (bar a picture that was on its way), and nothing
+    // is reported twice.
+    const std::uint64_t frozen = t.Slot().Stats().frames;
+    QTest::qWait(300);
+    EXPECT_LE(t.Slot().Stats().frames - frozen, 2u);
+    EXPECT_EQ(lost, listening ? 1 : 0);
+    EXPECT_EQ(errors.size(), listening ? 0 : 1);
+    EXPECT_TRUE(t.warnings.empty());
+  }
+}
+
 // ---------------------------------------------------------------- the reaction alone
 
 TEST(StreamFailureReactionTest, ASourceThatFailsAgainAtOnceIsNotTriedAgain) {

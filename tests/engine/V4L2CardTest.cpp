@@ -440,6 +440,19 @@ TEST(V4L2VideoCapture, PictureRangesAreReadAgainAfterAnInputChange) {
   EXPECT_TRUE(m.warnings.isEmpty()) << m.warnings.join('\n').toStdString();
 }
 
+// A stream error means removal only when the driver says the device is gone;
+// a driver refusing a call is not a card pulled out.
+TEST(V4L2VideoCapture, TheDeviceIsGoneOnlyWhenTheDriverSaysSo) {
+  Machine m;
+  auto capture = m.Make<V4L2VideoCapture>(DeviceCategory::VideoCapture, kSaa + " Video Capture");
+  ASSERT_TRUE(capture);
+  EXPECT_FALSE(capture->DeviceGone());
+  m.io->Node("/dev/video0").failing.insert(VIDIOC_QUERYCAP);
+  EXPECT_FALSE(capture->DeviceGone()) << "an I/O error";
+  m.io->Node("/dev/video0").unplugged = true;
+  EXPECT_TRUE(capture->DeviceGone());
+}
+
 // Every operation against a driver that refuses everything after opening:
 // each one fails and warns, nothing throws or crashes, nothing claims success.
 TEST(V4L2Failures, EveryRefusalWarnsAndFails) {

@@ -4,7 +4,9 @@
 #include "tests/viewer/ViewerEndToEnd.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,23 +71,30 @@ TEST(ViewerEndToEnd, StartsLiveChangesChannelsByCommandSavesAndRestores) {
       << again.Lines().join('\n').toStdString();
 }
 
+// The card goes away while the viewer runs (the virtual card is unplugged
+// two seconds into its picture, its stream stopping as a real card's
+// does): the viewer closes normally with settings saved, telling the user
+// of no fault. Real cards are unplugged in the vivid tests.
 TEST(ViewerEndToEnd, CardRemovalClosesTheViewerWithSettingsSaved) {
   TempProgramFolder folder;
   ASSERT_TRUE(Configure(folder));
-  const QString node = folder.file(QStringLiteral("video0"));
-  folder.write(QStringLiteral("video0"), QByteArray());
-  ViewerProcess viewer(folder, {QStringLiteral("ORVEL_TERVO_DEVICE_NODE=") + node});
-  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Lines().join('\n').toStdString();
-  // Read at start; whatever is there after the removal was written by it.
-  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA.cfg"))));
-  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA2.cfg"))));
-  ASSERT_TRUE(QFile::remove(node));
-  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" device-removed$")).isEmpty());
+  // Settings written during the run are newer than this.
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+  const QStringList settings = {QStringLiteral("QelMIRA.cfg"), QStringLiteral("QelMIRA2.cfg")};
+  for (const QString& name : settings) {
+    QFile file(folder.file(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.setFileTime(old, QFileDevice::FileModificationTime));
+  }
+  // 100 pictures (fields): about two seconds of PAL.
+  ViewerProcess viewer(folder, {QStringLiteral("ORVEL_TERVO_VIRTUAL_CARD=unplug-after=100")});
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" device-removed$"), kStartUpMs).isEmpty())
+      << viewer.Lines().join('\n').toStdString();
   EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" settings-saved$")).isEmpty());
   ASSERT_TRUE(viewer.Finished());
   EXPECT_EQ(viewer.ExitCode(), 0);
-  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
-  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA2.cfg"))));
+  EXPECT_TRUE(viewer.Lines().filter(QStringLiteral(" stream-error")).isEmpty()) << "a removal is no fault";
+  for (const QString& name : settings)
+    EXPECT_GT(QFileInfo(folder.file(name)).lastModified(), old.addSecs(60)) << name.toStdString();
 }
 
 TEST(ViewerEndToEnd, ScheduledRequestsAnsweredWithoutRecording) {

@@ -60,6 +60,12 @@ UdevRemovalMonitor::~UdevRemovalMonitor() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void UdevRemovalMonitor::NoticeRemoval() {
+  if (noticed_) return;
+  noticed_ = true;
+  if (OnDeviceRemoved) OnDeviceRemoved();
+}
+
 void UdevRemovalMonitor::Probe() {
   v4l2_capability cap{};
   if (::ioctl(fd_, VIDIOC_QUERYCAP, &cap) == 0 || errno != ENODEV) return;

@@ -44,9 +44,7 @@ bool TCaptureInfo::CreateGraphObjects() {
   streamErrorTimer_ = std::make_unique<QTimer>();
   streamErrorTimer_->setSingleShot(true);
   streamErrorTimer_->setInterval(0);
-  QObject::connect(streamErrorTimer_.get(), &QTimer::timeout, [this] {
-    if (OnStreamError) OnStreamError(streamError_);
-  });
+  QObject::connect(streamErrorTimer_.get(), &QTimer::timeout, [this] { ReportStreamFailure(); });
   parts_.graph->OnError = [this](const QString& message) { StreamFailed(message); };
   ElapsedSeconds = BytesWritten = FreeAtStart = 0;
   FMStep = 50000;
@@ -105,6 +103,16 @@ void TCaptureInfo::StreamFailed(const QString& message) {
   if (!parts_.graph || !parts_.graph->LastErrorWhileRunning() || !streamErrorTimer_) return;
   streamError_ = message;
   streamErrorTimer_->start();
+}
+
+// A card that went away stops its stream with the same read error as a
+// passing fault; the device itself tells the two apart.
+void TCaptureInfo::ReportStreamFailure() {
+  const bool gone = parts_.vcapture && parts_.vcapture->DeviceGone();
+  if (gone && OnDeviceLost)
+    OnDeviceLost();
+  else if (OnStreamError)
+    OnStreamError(streamError_);
 }
 
 bool TCaptureInfo::RestartDevices() {

@@ -54,6 +54,10 @@ class TCaptureInfo : private EngineWarnings {
   // failed), with the graph's error text. Reported from the event loop,
   // never from inside a graph call, so the slot may rebuild the graph.
   std::function<void(const QString& message)> OnStreamError;
+  // The capture card went away while the graph ran (its stream failed and
+  // the device says it is gone); reported in place of OnStreamError, from
+  // the event loop. Unbound: the failure goes to OnStreamError.
+  std::function<void()> OnDeviceLost;
   // An FM tune finished: frequency and whether a station answered.
   std::function<void(TCaptureInfo& engine, int frequency, bool found)> OnFMTuned;
   // Once a second while recording: whether the recording should stop now
@@ -257,6 +261,7 @@ class TCaptureInfo : private EngineWarnings {
   enum class RecordedFile { Keep, Discard };
   void FinishRecording(RecordedFile file);
   void StreamFailed(const QString& message);
+  void ReportStreamFailure();
   bool AttachVideoSignalAdjust();
   int LockReads() const;
 

@@ -207,6 +207,13 @@ std::vector<MediaType> V4L2VideoCapture::MediaTypesOf(const Pin& pin) const {
 
 bool V4L2VideoCapture::SetFormat(Pin&, const MediaType& type) { return SetFormat(type); }
 
+// v4l2src reports a vanished device as a read error like any other; the
+// control handle on the same node knows better.
+bool V4L2VideoCapture::DeviceGone() const {
+  V4L2Device* video = card_->Video();
+  return video && video->Gone();
+}
+
 bool V4L2VideoCapture::SetFormat(const MediaType& type) {
   const uint32_t fourcc = compressed_ ? CompressedPixelFormatOf(type.subtype) : PixelFormatOfSubtype(type.subtype);
   V4L2Device* video = card_->Video();

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace orvel {
@@ -62,6 +63,11 @@ std::optional<v4l2_capability> V4L2Device::Capabilities() {
   v4l2_capability cap{};
   if (!Call(VIDIOC_QUERYCAP, &cap, "VIDIOC_QUERYCAP")) return std::nullopt;
   return cap;
+}
+
+bool V4L2Device::Gone() {
+  v4l2_capability cap{};
+  return fd_ >= 0 && io_->Ioctl(fd_, VIDIOC_QUERYCAP, &cap) == -ENODEV;
 }
 
 std::vector<v4l2_input> V4L2Device::Inputs() {

@@ -35,6 +35,9 @@ class V4L2Device {
   void Warn(const QString& text) const;
 
   std::optional<v4l2_capability> Capabilities();
+  // Whether the driver says the device went away: an open node whose
+  // device was unplugged or unregistered answers every call with ENODEV.
+  bool Gone();
 
   std::vector<v4l2_input> Inputs();
   std::optional<int> Input();

@@ -72,6 +72,10 @@ struct VirtualCardConfig {
   // reports a read error and delivers nothing more until it is restarted,
   // as a card whose driver lost the device for a moment.
   int failVideoAfterFrames = 0;
+  // The card is unplugged after this many pictures (0: never): its video
+  // source stops with the read error a driver gives for a device that went
+  // away, and the card says it is gone from then on.
+  int unplugAfterFrames = 0;
 };
 
 // What the card's decoder sees at the moment.
@@ -130,6 +134,9 @@ class VirtualCard {
   // The one failure of failVideoAfterFrames: true for the first caller
   // only. Any thread.
   bool TakeVideoFailure() { return config_.failVideoAfterFrames > 0 && !videoFailed_.exchange(true); }
+  // Unplugging (unplugAfterFrames) is for good. Any thread.
+  void Unplug() { unplugged_ = true; }
+  bool Unplugged() const { return unplugged_; }
 
   // Change notices, on the thread that made the change (the main thread).
   int Subscribe(std::function<void()> onChanged);
@@ -150,6 +157,7 @@ class VirtualCard {
   std::map<int, std::function<void()>> listeners_;
   int nextId_ = 1;
   std::atomic<bool> videoFailed_{false};
+  std::atomic<bool> unplugged_{false};
 };
 
 }  // namespace orvel

@@ -157,7 +157,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
   ApplyCaps();
   Follow();
   subscription_ = card_->Subscribe([this] { Follow(); });
-  if (config.failVideoAfterFrames > 0) {
+  if (config.failVideoAfterFrames > 0 || config.unplugAfterFrames > 0) {
     sourcePad_.reset(gst_element_get_static_pad(source_.get(), "src"));
     failureProbe_ = gst_pad_add_probe(sourcePad_.get(),
                                       GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
@@ -179,14 +179,25 @@ GstPadProbeReturn VirtualVideoCapture::CountPicture(GstPad*, GstPadProbeInfo* in
     if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_STREAM_START) capture->failed_ = false;
     return GST_PAD_PROBE_OK;
   }
-  if (capture->failed_) return GST_PAD_PROBE_DROP;
-  if (++capture->pictures_ < capture->card_->Config().failVideoAfterFrames) return GST_PAD_PROBE_OK;
-  if (!capture->card_->TakeVideoFailure()) return GST_PAD_PROBE_OK;
+  VirtualCard& card = *capture->card_;
+  if (capture->failed_ || card.Unplugged()) return GST_PAD_PROBE_DROP;
+  const int pictures = ++capture->pictures_;
+  const int unplugAfter = card.Config().unplugAfterFrames;
+  if (unplugAfter > 0 && pictures >= unplugAfter) {
+    card.Unplug();
+    // What v4l2src reports when the card's device goes away.
+    GST_ELEMENT_ERROR(capture->source_.get(), RESOURCE, READ, (nullptr), ("the virtual card was unplugged"));
+    return GST_PAD_PROBE_DROP;
+  }
+  if (pictures < card.Config().failVideoAfterFrames) return GST_PAD_PROBE_OK;
+  if (!card.TakeVideoFailure()) return GST_PAD_PROBE_OK;
   capture->failed_ = true;
   GST_ELEMENT_ERROR(capture->source_.get(), RESOURCE, READ, ("The virtual card stopped delivering pictures."),
                     (nullptr));
   return GST_PAD_PROBE_DROP;
 }
+
+bool VirtualVideoCapture::DeviceGone() const { return card_->Unplugged(); }
 
 void VirtualVideoCapture::Follow() {
   const VirtualPicture picture = card_->Picture();

@@ -33,6 +33,7 @@ class VirtualVideoCapture : public Filter,
   ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
   std::vector<MediaType> MediaTypesOf(const Pin& pin) const override;
   bool SetFormat(Pin& pin, const MediaType& type) override;
+  bool DeviceGone() const override;
 
   // StreamFormatControl
   std::vector<MediaType> Capabilities() const override;

@@ -43,6 +43,10 @@ class Filter {
   // on the media of what feeds it).
   virtual void InputConnected(Pin& input, const Pin& upstream);
 
+  // Whether the device behind this filter went away (a USB card pulled out,
+  // a driver unloaded): its stream errors then mean removal, not a fault.
+  virtual bool DeviceGone() const { return false; }
+
  protected:
   Pin& AddPin(const QString& name, PinDirection direction, PinCategory category, MediaMajor major);
   // A stream pin backed by a ghost pad on the bin that targets `target`.
