@@ -138,6 +138,7 @@ bool WarningBox::Open(const QStringList& lines) {
   std::unique_ptr<WarningPresenter> presenter = factory_();
   if (!presenter) return false;
   presenter_ = presenter.get();
+  if (OnOpened) OnOpened(lines);
   presenter->Show(ContentFor(lines));  // modal: returns when the box is closed
   presenter_ = nullptr;
   return true;

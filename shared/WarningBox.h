@@ -81,6 +81,9 @@ class WarningBox {
   // The content a box for these lines shows with the current language.
   WarningBoxContent ContentFor(const QStringList& lines) const;
 
+  // Told the lines of each box as it opens (a program's trace).
+  std::function<void(const QStringList& lines)> OnOpened;
+
  private:
   bool Open(const QStringList& lines);
 

@@ -1,5 +1,6 @@
 #include "apps/viewer/ViewerProgram.h"
 
+#include "apps/viewer/StationFrameProbe.h"
 #include "shared/OEMInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
@@ -80,9 +81,14 @@ ViewerProgram::ViewerProgram(Environment env)
   };
   channels_.OnWarning = [](WarningCode code) { ShowWarning(code); };
   lists_ = std::make_unique<TPlaybackInfo>(env_.programFolder);
+  if (trace_.On())
+    ProgramWarnings().OnOpened = [this](const QStringList& lines) {
+      trace_.Line(QStringLiteral("warning ") + lines.join(QStringLiteral(" / ")));
+    };
 }
 
 ViewerProgram::~ViewerProgram() {
+  ProgramWarnings().OnOpened = nullptr;
   ShutdownViewer();
   // The sound stays on for whatever plays after us.
   audio_.OnVolumeChanged = nullptr;
@@ -231,6 +237,12 @@ void ViewerProgram::CreatePlayers() {
   players_ = std::make_unique<PlayerActivities>(p);
   players_->OnSnapshot = [this](bool taken, int count) {
     trace_.Line(QStringLiteral("snapshot %1 %2").arg(taken ? 1 : 0).arg(count));
+    if (!taken || !trace_.On()) return;
+    const QImage picture = snapshots_.Picture(0).ToImage();
+    trace_.Line(QStringLiteral("snapshot-picture %1x%2 %3")
+                    .arg(picture.width())
+                    .arg(picture.height())
+                    .arg(StationFrameProbe::MeanColour(picture).name()));
   };
   players_->OnPlayerProgress = [this](int percent, int position, int duration, qint64 pictureMs) {
     trace_.Line(QStringLiteral("play-progress %1 %2 %3 %4").arg(percent).arg(position).arg(duration).arg(pictureMs));

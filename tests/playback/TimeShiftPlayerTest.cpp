@@ -214,5 +214,25 @@ TEST(TimeShiftPlayer, GrowingRecordingKeepsBehindAndWaitsAtTheLiveEdge) {
   EXPECT_GT(CodeShown(player), pausedAt);
 }
 
+// A recording the player cannot open is refused with the reason, for the
+// user: the Play command does not silently stay where it was.
+TEST(TimeShiftPlayer, ARecordingThatCannotBePlayedIsRefusedWithAWarning) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("ts0.mpv"));
+  QFile file(video);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(4096, 'x'));
+  file.close();
+  ManualClock clock;
+  TTimeShiftPlaybackProject player(clock, true, Headless());
+  player.VideoFile = video;
+  QStringList warnings;
+  player.OnWarningText = [&](const QString& text) { warnings << text; };
+  EXPECT_FALSE(player.Open());
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_EQ(warnings.front(), player.Pipeline().Error());
+  EXPECT_FALSE(warnings.front().isEmpty());
+}
+
 }  // namespace
 }  // namespace orvel::viewer

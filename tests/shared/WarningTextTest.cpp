@@ -161,6 +161,23 @@ TEST(WarningBoxTest, SilentModeOpensNoBox) {
   EXPECT_EQ(log.shown, 1);
 }
 
+// The listener hears of the boxes that open, not of those silent mode keeps.
+TEST(WarningBoxTest, TheListenerHearsOfEachBoxThatOpens) {
+  FakePresenter::Log log;
+  WarningBox box([&] { return std::make_unique<FakePresenter>(log, nullptr); });
+  QList<QStringList> heard;
+  box.OnOpened = [&](const QStringList& lines) { heard << lines; };
+  box.SetSilent(true);
+  box.ShowWarningText(QStringLiteral("kept silent"));
+  box.SetSilent(false);
+  EXPECT_TRUE(box.ShowWarning(WarningCode::CannotWriteFile, WarningCode::CannotSetOutputFile));
+  EXPECT_TRUE(box.ShowWarningText(QStringLiteral("the second")));
+  EXPECT_EQ(heard, (QList<QStringList>{{BuiltInWarningText(WarningCode::CannotWriteFile),
+                                        BuiltInWarningText(WarningCode::CannotSetOutputFile)},
+                                       {QStringLiteral("the second")}}));
+  EXPECT_EQ(log.shown, 2);
+}
+
 TEST(WarningBoxTest, CaptionsComeFromTheLanguage) {
   LanguageFolder files;
   TMultiLangInfo language(files.folder.path());

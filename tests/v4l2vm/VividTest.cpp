@@ -5,9 +5,7 @@
 // machine without the vivid card.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +20,7 @@
 #include "tests/engine/EngineFixture.h"
 #include "tests/engine/RecordingProbe.h"
 #include "tests/support/TestSupport.h"
+#include "tests/v4l2vm/VividCard.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/tuning/EngineTunerAdapter.h"
 #include "viewer/engine/devices/V4L2Capture.h"
@@ -33,17 +32,7 @@ namespace orvel::test {
 using namespace orvel::viewer;
 namespace {
 
-const QString kVivid = QStringLiteral("vivid [vivid]");
-const QString kVideo = kVivid + QStringLiteral(" Video Capture");
-constexpr uint32_t kDisconnect = 0x00f0f041;      // vivid's "Disconnect" button
-constexpr uint32_t kStreamOnError = 0x00f0f045;   // "Inject VIDIOC_STREAMON Error"
-
-// vivid's stations: a carrier every 6 MHz from 49.25 MHz; within 0.25 MHz a
-// clean picture, up to 1 MHz off a weak one, beyond that noise.
-int64_t DistanceToStation(int64_t hz) {
-  const int64_t offset = (hz - 49250000) % 6000000;
-  return std::min(offset, 6000000 - offset);
-}
+const QString& kVideo = kVividVideo;
 
 std::shared_ptr<V4L2Provider> Cards(QStringList* warnings) {
   V4L2Provider::Options options;
@@ -203,7 +192,7 @@ TEST(Vivid, TableScanFindsTheStationsOnTableChannelsAndNoOthers) {
     if (r.DefaultFrequency <= 0) continue;
     const int64_t d = DistanceToStation(r.DefaultFrequency);
     SCOPED_TRACE(r.DefaultFrequency);
-    if (d <= 250000) {
+    if (d <= kCleanPictureHz) {
       EXPECT_EQ(r.Valid, 1);
       ++clean;
     }
@@ -500,79 +489,6 @@ TEST(VividBenchmark, DISABLED_TuneToFirstFrameAndCpuPerLiveFrame) {
               "(ratio %.1f); v4l2src ! deinterlace ! queue ! videoconvert ! BGRx ! fakesink: %.2f ms (ratio %.2f)\n",
               perFrame * 1000, kFrames * 1000.0 / double(wall.elapsed()), bare * 1000, perFrame / bare,
               sameElements * 1000, perFrame / sameElements);
-}
-
-// The real viewer as a process, offscreen, on a program folder of the test,
-// with its trace lines.
-class Viewer {
- public:
-  Viewer(const TempProgramFolder& folder, bool cards) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVEL_TERVO_HOME"), folder.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("ORVEL_TERVO_POWER"), QStringLiteral("fake"));
-    env.insert(QStringLiteral("ORVEL_TERVO_TRACE"), QStringLiteral("1"));
-    env.insert(QStringLiteral("ORVEL_TERVO_MIXER"), QStringLiteral("software"));
-    env.insert(QStringLiteral("ORVEL_TERVO_WIZARD_STEPS"), QStringLiteral("next,next,start,finish"));
-    if (!cards) env.insert(QStringLiteral("ORVEL_TERVO_V4L2"), QStringLiteral("off"));
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(ORVEL_VIEWER_PROGRAM), {});
-  }
-  ~Viewer() {
-    if (process_.state() != QProcess::NotRunning) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  bool WaitFor(const QString& word, int timeoutMs) {
-    (void)QTest::qWaitFor(
-        [&] {
-          while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-          return !lines_.filter(word).isEmpty() || process_.state() == QProcess::NotRunning;
-        },
-        timeoutMs);
-    return !lines_.filter(word).isEmpty();
-  }
-  bool Finished(int timeoutMs) {
-    return QTest::qWaitFor([&] { return process_.state() == QProcess::NotRunning; }, timeoutMs);
-  }
-  void Terminate() { process_.terminate(); }
-  int ExitCode() const { return process_.exitCode(); }
-  std::string Trace() const { return lines_.join('\n').toStdString(); }
-
- private:
-  QProcess process_;
-  QStringList lines_;
-};
-
-// The real viewer on vivid: it starts on the card (its channels set up by a
-// first run on the virtual card, which is quicker than scanning vivid in
-// emulation), shows the picture, and vivid's disconnect control then ends it
-// the normal way, settings saved. Runs last: the card is gone afterwards.
-TEST(VividViewer, DisconnectClosesTheViewerWithSettingsSaved) {
-  TempProgramFolder folder;
-  {
-    Viewer first(folder, false);
-    ASSERT_TRUE(first.WaitFor(QStringLiteral(" ready"), 180000)) << first.Trace();
-    first.Terminate();  // closes like the user: settings saved
-    ASSERT_TRUE(first.Finished(60000));
-  }
-  ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
-  Viewer viewer(folder, true);
-  ASSERT_TRUE(viewer.WaitFor(QStringLiteral("watching /dev/video0"), 60000)) << viewer.Trace();
-  ASSERT_TRUE(viewer.WaitFor(QStringLiteral(" ready"), 120000)) << viewer.Trace();
-  EXPECT_TRUE(viewer.WaitFor(QStringLiteral("first-frame"), 60000)) << viewer.Trace();
-  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA.cfg"))));
-  ASSERT_TRUE(QFile::remove(folder.file(QStringLiteral("QelMIRA2.cfg"))));
-  {
-    V4L2Device control(std::make_shared<SystemV4L2Io>(), QStringLiteral("/dev/video0"), {});
-    ASSERT_TRUE(control.SetControl(kDisconnect, 1));
-  }
-  EXPECT_TRUE(viewer.WaitFor(QStringLiteral("device-removed"), 30000)) << viewer.Trace();
-  EXPECT_TRUE(viewer.WaitFor(QStringLiteral("settings-saved"), 30000)) << viewer.Trace();
-  ASSERT_TRUE(viewer.Finished(30000));
-  EXPECT_EQ(viewer.ExitCode(), 0);
-  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA.cfg"))));
-  EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("QelMIRA2.cfg"))));
 }
 
 }  // namespace

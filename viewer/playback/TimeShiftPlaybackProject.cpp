@@ -42,7 +42,11 @@ bool TTimeShiftPlaybackProject::Open() {
   }
   if (AudioFile.isEmpty()) AudioFile = CompanionAudioFile(VideoFile);
   HasAudioFile = QFileInfo::exists(AudioFile);
-  if (!pipeline_.OpenElementary(VideoFile, HasAudioFile ? AudioFile : QString(), LiveSource)) return false;
+  if (!pipeline_.OpenElementary(VideoFile, HasAudioFile ? AudioFile : QString(), LiveSource)) {
+    // The Play command would otherwise do nothing the user could see.
+    if (OnWarningText) OnWarningText(pipeline_.Error());
+    return false;
+  }
   // A growing recording's length is the recording's time; a saved one's is
   // counted once here.
   if (!LiveSource) {
