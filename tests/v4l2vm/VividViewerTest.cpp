@@ -80,7 +80,7 @@ bool WriteVividChannels(const TempProgramFolder& folder, std::vector<int32_t>* v
 
 // The main settings: the small preview picture. The full one takes more
 // than the guest's two emulated processors, and time shifting then starves.
-bool WriteMainSettings(const TempProgramFolder& folder) {
+bool WriteSmallPreviewSettings(const TempProgramFolder& folder) {
   MainSettingsRecord settings;
   settings.Capture.HighQualityPreview = false;
   QFile file(folder.file(QString::fromLatin1(kMainSettingsFileName)));
@@ -111,7 +111,7 @@ class VividViewer : public ::testing::Test {
   static void SetUpTestSuite() {
     folder_ = new TempProgramFolder;
     link_ = new MessageTransport(QStringLiteral("VIVID_PEER"));
-    if (!WriteVividChannels(*folder_, &channels_) || !WriteMainSettings(*folder_)) return;
+    if (!WriteVividChannels(*folder_, &channels_) || !WriteSmallPreviewSettings(*folder_)) return;
     // The card as the settings left it: on its tuner (the tests before may
     // have routed S-Video). vivid refuses to switch between its TV and
     // S-Video inputs while it streams.
