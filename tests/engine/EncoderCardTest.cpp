@@ -332,7 +332,7 @@ TEST(EncoderCardRecordingSound, AudioOnlyWritesAWaveFile) {
   QTest::qWait(1000);
   ASSERT_TRUE(t.engine->StopCapture());
   EXPECT_TRUE(t.engine->ResumePreview());
-  EXPECT_TRUE(t.warnings.empty());
+  EXPECT_TRUE(t.warnings.empty()) << "first warning " << (t.warnings.empty() ? 0 : t.warnings.front());
   EXPECT_TRUE(t.engine->OutputFileName.endsWith(QStringLiteral(".wav")));
   const std::optional<Discovered> played = Discover(t.engine->OutputFileName);
   ASSERT_TRUE(played);
