@@ -6,8 +6,11 @@ set -euo pipefail
 packages=(
   # build tools
   build-essential cmake ninja-build pkg-config
-  # Qt 6 (Widgets, Network, DBus, Test)
+  # Qt 6 (Widgets, Network, DBus, Test, OpenGL)
   qt6-base-dev qt6-base-dev-tools libqt6dbus6 libqt6network6 libqt6test6
+  # the video window on the GPU (Qt's OpenGL widget), and Mesa's OpenGL
+  # drivers, whose software renderer serves where no graphics card is
+  libqt6opengl6-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   # GStreamer 1.22 and the plugins the viewer uses
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

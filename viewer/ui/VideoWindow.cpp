@@ -1,9 +1,12 @@
 #include "viewer/ui/VideoWindow.h"
 
+#include "viewer/ui/GLVideoSurface.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -13,12 +16,44 @@ VideoWindow::VideoWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("VideoWindow"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  if (!OpenGLVideoAvailable()) return;
+  surface_ = new GLVideoSurface(this);
+  surface_->PaintOver = [this](QPainter& painter) { PaintText(painter); };
+  surface_->OnFailed = [this] { QTimer::singleShot(0, this, [this] { DropSurface(); }); };
+}
+
+void VideoWindow::DropSurface() {
+  if (!surface_) return;
+  delete surface_;
+  surface_ = nullptr;
+  update();
+}
+
+QImage VideoWindow::CurrentImage() const { return current_ ? current_->Image() : QImage(); }
+
+void VideoWindow::Show(DisplayFramePtr frame) {
+  current_ = std::move(frame);
+  if (surface_)
+    surface_->ShowFrame(current_);
+  else
+    update();
+}
+
+void VideoWindow::Repaint() {
+  if (surface_)
+    surface_->update();
+  else
+    update();
+}
+
+void VideoWindow::resizeEvent(QResizeEvent*) {
+  if (surface_) surface_->setGeometry(rect());
 }
 
 void VideoWindow::SetSlot(std::shared_ptr<FrameSlot> slot) {
   disconnect(connection_);
   slot_ = std::move(slot);
-  current_ = QImage();
+  DisplayFramePtr first;
   if (slot_) {
     connection_ = connect(slot_.get(), &FrameSlot::FrameArrived, this, &VideoWindow::FrameArrived,
                           Qt::QueuedConnection);
@@ -26,15 +61,13 @@ void VideoWindow::SetSlot(std::shared_ptr<FrameSlot> slot) {
     // first picture comes while it opens) shows at once; taking it also
     // clears the slot's pending notice, without which no further notice
     // would come.
-    current_ = slot_->TakeLatest();
+    first = slot_->TakeLatestFrame();
   }
-  update();
+  Show(std::move(first));
 }
 
 void VideoWindow::FrameArrived() {
-  if (!slot_) return;
-  current_ = slot_->TakeLatest();
-  update();
+  if (slot_) Show(slot_->TakeLatestFrame());
 }
 
 int VideoWindow::OSDFontSize() const { return std::min(height() / 20, 36); }
@@ -43,30 +76,36 @@ void VideoWindow::ShowOSDText(const QString& text) {
   if (osdShown_) HideOSDText();
   osdText_ = text;
   osdShown_ = true;
-  update();
+  Repaint();
 }
 
 void VideoWindow::HideOSDText() {
   osdText_.clear();
   osdShown_ = false;
-  update();
+  Repaint();
 }
 
+// With the GPU surface the child covers the window and paints the text.
 void VideoWindow::paintEvent(QPaintEvent*) {
+  if (surface_) return;
   QPainter painter(this);
-  if (current_.isNull())
+  const QImage image = CurrentImage();
+  if (image.isNull())
     painter.fillRect(rect(), Qt::black);
   else
-    painter.drawImage(rect(), current_);
-  if (osdShown_ && !osdText_.isEmpty() && OSDFontSize() > 0) {
-    QFont font = painter.font();
-    font.setPixelSize(OSDFontSize());
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(osdColor_);
-    const QFontMetrics metrics(font);
-    painter.drawText(QPoint(40, 40 + metrics.ascent()), osdText_);
-  }
+    painter.drawImage(rect(), image);
+  PaintText(painter);
+}
+
+void VideoWindow::PaintText(QPainter& painter) const {
+  if (!osdShown_ || osdText_.isEmpty() || OSDFontSize() <= 0) return;
+  QFont font = painter.font();
+  font.setPixelSize(OSDFontSize());
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(osdColor_);
+  const QFontMetrics metrics(font);
+  painter.drawText(QPoint(40, 40 + metrics.ascent()), osdText_);
 }
 
 void VideoWindow::mousePressEvent(QMouseEvent* event) {

@@ -10,9 +10,13 @@ void FrameSlot::SetInput(const QString& subtype, int width, int height) {
 }
 
 void FrameSlot::Store(QImage image, std::int64_t ptsNs, std::int64_t frameNumber) {
+  Store(DisplayFrame::FromImage(std::move(image)), ptsNs, frameNumber);
+}
+
+void FrameSlot::Store(DisplayFramePtr frame, std::int64_t ptsNs, std::int64_t frameNumber) {
   {
     std::lock_guard lock(mutex_);
-    latest_ = std::move(image);
+    latest_ = std::move(frame);
     ++stats_.frames;
     if (frameNumber >= 0 && lastFrameNumber_ >= 0 && frameNumber > lastFrameNumber_ + 1)
       stats_.dropped += static_cast<std::uint64_t>(frameNumber - lastFrameNumber_ - 1);
@@ -27,15 +31,27 @@ void FrameSlot::Store(QImage image, std::int64_t ptsNs, std::int64_t frameNumber
   if (!pending_.exchange(true)) emit FrameArrived();
 }
 
-QImage FrameSlot::TakeLatest() {
+DisplayFramePtr FrameSlot::TakeLatestFrame() {
   pending_ = false;
   std::lock_guard lock(mutex_);
   return latest_;
 }
 
-QImage FrameSlot::Latest() const {
+DisplayFramePtr FrameSlot::LatestFrame() const {
   std::lock_guard lock(mutex_);
   return latest_;
+}
+
+// The conversion runs outside the lock: the streaming thread stores the
+// next picture meanwhile.
+QImage FrameSlot::TakeLatest() {
+  const DisplayFramePtr frame = TakeLatestFrame();
+  return frame ? frame->Image() : QImage();
+}
+
+QImage FrameSlot::Latest() const {
+  const DisplayFramePtr frame = LatestFrame();
+  return frame ? frame->Image() : QImage();
 }
 
 FrameStats FrameSlot::Stats() const {

@@ -14,8 +14,11 @@ VideoSinkFilter::VideoSinkFilter(const QString& friendlyName)
   if (!queue || !convert || !appsink_) return;
   g_object_set(queue.get(), "max-size-buffers", 2, "max-size-bytes", 0, "max-size-time", guint64(0), "leaky", 2,
                nullptr);
-  // QImage::Format_RGB32 is BGRx in memory on little-endian machines.
-  CapsPtr caps = MakeCaps("video/x-raw,format=BGRx");
+  // The pictures stay in the source's own format when it is one the window
+  // paints directly (YUV planes go to the GPU as they are); the converter
+  // works only for other formats. BGRx is QImage::Format_RGB32 in memory on
+  // little-endian machines.
+  CapsPtr caps = MakeCaps((QByteArray("video/x-raw,format=") + DisplayFrame::CapsFormats()).constData());
   g_object_set(appsink_.get(), "caps", caps.get(), "emit-signals", TRUE, "max-buffers", 2, "drop", TRUE,
                "sync", TRUE, nullptr);
   AddToBin(queue);
@@ -54,20 +57,14 @@ GstPadProbeReturn VideoSinkFilter::OnInputEvent(GstPad*, GstPadProbeInfo* info, 
 
 GstFlowReturn VideoSinkFilter::OnNewSample(GstElement* sink, gpointer self) {
   SamplePtr sample(gst_app_sink_pull_sample(GST_APP_SINK(sink)));
-  if (!sample) return GST_FLOW_OK;
-  GstBuffer* buffer = gst_sample_get_buffer(sample.get());
-  GstVideoInfo info;
-  if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()))) return GST_FLOW_OK;
-  GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) return GST_FLOW_OK;
-  QImage image(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0)), GST_VIDEO_INFO_WIDTH(&info),
-               GST_VIDEO_INFO_HEIGHT(&info), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), QImage::Format_RGB32);
-  QImage copy = image.copy();  // the buffer goes back to the pipeline below
-  gst_video_frame_unmap(&frame);
+  GstBuffer* buffer = sample ? gst_sample_get_buffer(sample.get()) : nullptr;
+  if (!buffer) return GST_FLOW_OK;
   const std::int64_t pts = GST_BUFFER_PTS_IS_VALID(buffer) ? std::int64_t(GST_BUFFER_PTS(buffer)) : -1;
   const std::int64_t number =
       GST_BUFFER_OFFSET_IS_VALID(buffer) ? std::int64_t(GST_BUFFER_OFFSET(buffer)) : -1;
-  static_cast<VideoSinkFilter*>(self)->slot_->Store(std::move(copy), pts, number);
+  // The frame keeps the buffer: no copy and no conversion here.
+  DisplayFramePtr frame = DisplayFrame::FromSample(std::move(sample));
+  if (frame) static_cast<VideoSinkFilter*>(self)->slot_->Store(std::move(frame), pts, number);
   return GST_FLOW_OK;
 }
 
