@@ -1,11 +1,16 @@
 #include "viewer/ui/GLVideoSurface.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
 
 namespace orvel::viewer {
+
+namespace {
+Q_LOGGING_CATEGORY(videoLog, "orvel.video", QtInfoMsg)
+}  // namespace
 
 bool ChooseOpenGLVideo(const QString& platformName, const QByteArray& outputSetting, bool contextCanBeMade) {
   if (outputSetting == "software") return false;
@@ -47,6 +52,12 @@ void GLVideoSurface::ShowFrame(DisplayFramePtr frame) {
 
 void GLVideoSurface::initializeGL() {
   usable_ = renderer_.Initialize();
+  const auto* renderer = reinterpret_cast<const char*>(context()->functions()->glGetString(GL_RENDERER));
+  if (usable_)
+    qCInfo(videoLog).noquote() << "The video window paints through OpenGL:" << (renderer ? renderer : "unknown");
+  else
+    qCWarning(videoLog).noquote() << "The OpenGL shaders do not build on" << (renderer ? renderer : "unknown")
+                                  << "- the video window paints in software";
   // A context that goes away (the window is reparented or moves to another
   // screen) takes the textures with it; the next one initialises afresh.
   connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { ReleaseGL(); });
