@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "viewer/engine/devices/MovingBall.h"
 #include "viewer/engine/devices/VirtualCard.h"
 #include "viewer/engine/graph/Filter.h"
 
@@ -61,6 +62,7 @@ class VirtualVideoCapture : public Filter,
   int subscription_ = 0;
   MediaType format_;
   ElementPtr source_, text_, clock_, balance_, capsFilter_, audioSource_;
+  std::unique_ptr<MovingBall> ball_;  // the "ball" pattern, over the source's plain colour
   // capsFilter_ (pictures or fields) -> [interlace_] -> convert_ -> outputCaps_ -> tee
   ElementPtr interlace_, convert_, outputCaps_;
   bool fields_ = false;
