@@ -171,15 +171,26 @@ TEST(VideoOutputChoice, TakesOpenGLOnlyWhereItCanBeUsed) {
     const char* platform;
     const char* setting;
     bool context;
+    const char* renderer;
     bool expected;
   };
   const Case cases[] = {
-      {"xcb", "", true, true},          {"wayland", "", true, true},     {"xcb", "", false, false},
-      {"xcb", "software", true, false}, {"offscreen", "", true, false},  {"minimal", "", true, false},
+      {"xcb", "", true, "AMD Radeon RX 6600 (radeonsi)", true},
+      {"wayland", "", true, "Mesa Intel(R) UHD Graphics 620", true},
+      {"xcb", "", false, "", false},
+      {"xcb", "software", true, "AMD Radeon RX 6600 (radeonsi)", false},
+      {"offscreen", "", true, "AMD Radeon RX 6600 (radeonsi)", false},
+      {"minimal", "", true, "AMD Radeon RX 6600 (radeonsi)", false},
+      // Rasterising on the processor costs more than the software path.
+      {"xcb", "", true, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+      {"xcb", "", true, "softpipe", false},
+      {"xcb", "", true, "Software Rasterizer (swrast)", false},
+      {"xcb", "opengl", true, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"xcb", "opengl", false, "", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ChooseOpenGLVideo(QString::fromLatin1(c.platform), c.setting, c.context), c.expected)
-        << c.platform << " " << c.setting << " " << c.context;
+    EXPECT_EQ(ChooseOpenGLVideo(QString::fromLatin1(c.platform), c.setting, c.context, c.renderer), c.expected)
+        << c.platform << " " << c.setting << " " << c.context << " " << c.renderer;
   }
 }
 
@@ -219,7 +230,12 @@ int main(int argc, char** argv) {
       qputenv("QT_QPA_PLATFORM", "xcb");
     }
   }
-  qunsetenv("ORVEL_TERVO_VIDEO_OUTPUT");
+  // Mesa's software renderer is all these machines have: the window is
+  // told to take it.
+  if (orvel::viewer::g_software)
+    qunsetenv("ORVEL_TERVO_VIDEO_OUTPUT");
+  else
+    qputenv("ORVEL_TERVO_VIDEO_OUTPUT", "opengl");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

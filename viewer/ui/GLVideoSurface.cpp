@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
@@ -12,20 +13,49 @@ namespace {
 Q_LOGGING_CATEGORY(videoLog, "orvel.video", QtInfoMsg)
 }  // namespace
 
-bool ChooseOpenGLVideo(const QString& platformName, const QByteArray& outputSetting, bool contextCanBeMade) {
+namespace {
+
+bool RasterisesOnTheProcessor(const QByteArray& renderer) {
+  const QByteArray name = renderer.toLower();
+  return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("swrast");
+}
+
+// The renderer of a context made on a small offscreen surface; empty when
+// none can be made current.
+QByteArray ProbeRenderer() {
+  QOpenGLContext context;
+  if (!context.create()) return {};
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!context.makeCurrent(&surface)) return {};
+  const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+  QByteArray renderer = name ? QByteArray(name) : QByteArrayLiteral("unknown");
+  context.doneCurrent();
+  return renderer;
+}
+
+}  // namespace
+
+bool ChooseOpenGLVideo(const QString& platformName, const QByteArray& outputSetting, bool contextCanBeMade,
+                       const QByteArray& rendererName) {
   if (outputSetting == "software") return false;
   // The headless platforms have no compositor for a GL child widget.
   if (platformName == QLatin1String("offscreen") || platformName == QLatin1String("minimal")) return false;
-  return contextCanBeMade;
+  if (!contextCanBeMade) return false;
+  return outputSetting == "opengl" || !RasterisesOnTheProcessor(rendererName);
 }
 
 bool OpenGLVideoAvailable() {
   static const bool available = [] {
     const QString platform = QGuiApplication::platformName();
     const QByteArray setting = qgetenv("ORVEL_TERVO_VIDEO_OUTPUT");
-    if (!ChooseOpenGLVideo(platform, setting, true)) return false;
-    QOpenGLContext probe;
-    return ChooseOpenGLVideo(platform, setting, probe.create());
+    if (!ChooseOpenGLVideo(platform, setting, true, QByteArray())) return false;
+    const QByteArray renderer = ProbeRenderer();
+    const bool chosen = ChooseOpenGLVideo(platform, setting, !renderer.isEmpty(), renderer);
+    if (!renderer.isEmpty() && !chosen)
+      qCInfo(videoLog) << "The video window paints in software: OpenGL renders on the processor here" << renderer;
+    return chosen;
   }();
   return available;
 }

@@ -15,8 +15,12 @@ namespace orvel::viewer {
 
 // Whether the video window paints through OpenGL: not when the user asks
 // for the software path (ORVEL_TERVO_VIDEO_OUTPUT=software), not on a
-// platform without a screen, and not where no OpenGL context can be made.
-bool ChooseOpenGLVideo(const QString& platformName, const QByteArray& outputSetting, bool contextCanBeMade);
+// platform without a screen, not where no OpenGL context can be made, and
+// not on a renderer that rasterises on the processor (Mesa's llvmpipe,
+// softpipe, swrast), where the shader costs several times the software
+// path; ORVEL_TERVO_VIDEO_OUTPUT=opengl takes such a renderer all the same.
+bool ChooseOpenGLVideo(const QString& platformName, const QByteArray& outputSetting, bool contextCanBeMade,
+                       const QByteArray& rendererName);
 // The choice for this process, made once.
 bool OpenGLVideoAvailable();
 
