@@ -102,6 +102,12 @@ TEST_F(ConfigModelTest, SpeedLineMeasuresThePagesSettingAndWarnsWhenTooSlow) {
   EXPECT_EQ(model->Values().quality, 0) << "measuring stores nothing";
   EXPECT_EQ(line->text(), QStringLiteral("Too slow on this computer (0.8x real time): recordings drop pictures"));
   EXPECT_FALSE(line->styleSheet().isEmpty());
+
+  // A new profile is measured with its own size, not the one before it.
+  form.SelectProfile(5);
+  settle();
+  EXPECT_EQ(asked.last().profile, 5);
+  EXPECT_EQ(asked.last().sizeText, QStringLiteral("352x288"));
 }
 
 // The snapshot strip, open beside the setup dialog, follows a language

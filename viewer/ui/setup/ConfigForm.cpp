@@ -189,6 +189,8 @@ void TFormConfig::RefreshProfileControls() {
   Select(frameRate_, v.frameRatePosition);
   loading_ = was;
   RefreshEnabling();
+  // The size and presets changed after the profile's own signal.
+  MeasureEncodingSpeed();
 }
 
 void TFormConfig::RefreshEnabling() {
@@ -333,7 +335,8 @@ void TFormConfig::ConnectEncodingSpeed() {
 }
 
 void TFormConfig::MeasureEncodingSpeed() {
-  if (loading_ || pages_->currentIndex() != int(ConfigPage::Capture)) return;
+  if (!model_.Hooks().encodingSpeed || loading_ || !pages_ || pages_->currentIndex() != int(ConfigPage::Capture))
+    return;
   ConfigValues v = model_.Values();
   v.profile = profile_->currentIndex();
   v.audioFileFormat = audioFileFormat_->currentIndex();
