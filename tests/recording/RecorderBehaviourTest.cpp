@@ -2,6 +2,8 @@
 // read while they grow, gaps, a full disk, a stalled writer.
 
 #include "RecordingTestSupport.h"
+#include "viewer/engine/recording/RecordingSession.h"
+#include "viewer/engine/recording/RecordingSummary.h"
 
 #include <QTemporaryDir>
 
@@ -188,6 +190,78 @@ TEST(RecorderBehaviour, GapsKeepElementaryStreamsInStep) {
   EXPECT_EQ(result.stats.videoFramesRepeated, 13);  // the frames of 1.00 … 1.48 s
   EXPECT_EQ(test::DecodeAvailable(video, true), 75);
   EXPECT_NEAR(test::DecodeAvailable(ElementaryAudioFileName(video), false), 3 * 44100, 1152 + 1024);
+}
+
+// A live recording's stop while the worker is behind: written up to the stop
+// are pictures 0-9 and their sound; still to come are a picture after a gap
+// (one after a second's dropped pictures), one more, and two seconds of sound
+// queued ahead of the pictures. The recording ends at the pictures written
+// (an elementary stream would otherwise encode the whole gap first), and the
+// sound ends with the picture.
+struct StopBehindCase {
+  const char* name;
+  EncoderSettings settings;
+  const char* file;
+  std::int64_t pictures;  // in the file
+  std::int64_t leftOut;   // pictures not written after the stop
+};
+
+TEST(RecorderBehaviour, StopOfALiveRecordingThatFellBehindEndsItsTracksTogether) {
+  constexpr std::int64_t kMs = 1000000;
+  const StopBehindCase cases[] = {
+      // Elementary: the gap would need repeats, so both later pictures stay out.
+      {"time shift", TimeShiftSettings(), "behind.mpv", 10, 2},
+      // Program stream: the gap stays a gap; the later pictures go in.
+      {"MPEG 1", Mpeg1Settings(), "behind.mpg", 12, 0},
+  };
+  for (const StopBehindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const std::string path = PathIn(dir, c.file);
+    const AudioSourceFormat source{44100, 2};
+    const RecordingPlan plan = PlanRecording(c.settings, source);
+    std::string error;
+    auto session = RecordingSession::Open(plan, source, 40 * kMs, path, &error);
+    ASSERT_TRUE(session) << error;
+    SyntheticPictures pictures(RawVideoFormat::I420, c.settings.frameSize.width, c.settings.frameSize.height);
+    SineTone tone(source.sampleRate, source.channels);
+    std::int64_t soundBlocks = 0;
+    const auto feedSoundTo = [&](std::int64_t ms) {
+      for (std::int64_t t = 0; (t = soundBlocks * 1024 * 1000 * kMs / 44100) < ms * kMs; ++soundBlocks)
+        ASSERT_TRUE(session->WriteAudio(AudioBlock::CopyOf(tone.Block(1024, t), source.channels)));
+    };
+    const auto feedPicture = [&](int index, std::int64_t ms) {
+      ASSERT_TRUE(session->WriteVideo(VideoFrame::CopyOf(pictures.Frame(index, ms * kMs))));
+    };
+    for (int frame = 0; frame < 10; ++frame) {
+      feedSoundTo(frame * 40 + 40);
+      feedPicture(frame, frame * 40);
+    }
+    session->EndAtWrittenPictures();
+    feedSoundTo(1400);
+    feedPicture(10, 1400);
+    feedPicture(11, 1440);
+    feedSoundTo(3000);
+    const RecordingResult result = session->Finish();
+    ASSERT_TRUE(result.ok) << result.error;
+
+    const std::int64_t trackSlots = c.leftOut > 0 ? 10 : 37;  // 1.44 s is slot 36
+    EXPECT_EQ(result.stats.videoFramesEncoded, c.pictures);
+    EXPECT_EQ(result.stats.videoFramesRepeated, 0);
+    EXPECT_EQ(result.stats.videoFramesDropped, c.leftOut);
+    EXPECT_EQ(result.stats.videoSlotsWritten, trackSlots);
+    EXPECT_NEAR(result.durationSeconds, trackSlots * 0.04, 0.024);
+    // Sound written before the stop may reach one block (23 ms) past the picture.
+    EXPECT_NEAR(*SoundMinusPictureMs(result.stats, plan), 0, 24);
+
+    const std::string soundFile = plan.elementary ? ElementaryAudioFileName(path) : path;
+    EXPECT_EQ(test::DecodeAvailable(path, true), c.pictures);
+    // Up to one MPEG sound frame of padding at the end; the 1.6 s queued
+    // beyond the picture are not in the file.
+    const std::int64_t soundSamples = test::DecodeAvailable(soundFile, false);
+    EXPECT_GE(soundSamples, trackSlots * 44100 / 25 - 1);
+    EXPECT_LE(soundSamples, trackSlots * 44100 / 25 + 1024 + 1152);
+  }
 }
 
 TEST(RecorderBehaviour, DisabledAudioWritesPictureOnly) {

@@ -74,10 +74,13 @@ bool MediaRecorder::PushAudio(const AudioBlockView& sound) {
 RecordingResult MediaRecorder::Stop() {
   if (stopped_ || !session_) return result_;
   running_ = false;
+  // Offline work drains everything it was given; a live recording ends at the
+  // pictures written so far.
+  if (options_.policy == QueuePolicy::DropWhenFull) session_->EndAtWrittenPictures();
   queue_->Close();
   if (worker_.joinable()) worker_.join();
   result_ = session_->Finish();
-  result_.stats.videoFramesDropped = queue_->DroppedVideoFrames();
+  result_.stats.videoFramesDropped += queue_->DroppedVideoFrames();
   result_.stats.audioBlocksDropped = queue_->DroppedAudioBlocks();
   // A failure seen only while finishing (the trailer did not fit) is a failure too.
   if (!result_.ok) failed_ = true;
@@ -89,7 +92,7 @@ RecordingResult MediaRecorder::Stop() {
 RecordingStats MediaRecorder::Stats() const {
   if (stopped_ || !session_) return result_.stats;
   RecordingStats stats = session_->Counters();
-  stats.videoFramesDropped = queue_->DroppedVideoFrames();
+  stats.videoFramesDropped += queue_->DroppedVideoFrames();
   stats.audioBlocksDropped = queue_->DroppedAudioBlocks();
   stats.videoFramesQueued = queue_->QueuedVideoFrames();
   stats.audioBlocksQueued = queue_->QueuedAudioBlocks();

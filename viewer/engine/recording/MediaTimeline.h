@@ -9,6 +9,7 @@
 
 #include "viewer/engine/recording/RecordingFormats.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +52,8 @@ class AudioTimeline {
 
   AudioTimeline(int sampleRate, std::int64_t toleranceNs);
   Placement Place(std::optional<std::int64_t> timeNs, int frames);
+  // The sound written ends at `sample`: what was placed beyond it is not written.
+  void CutAt(std::int64_t sample) { next_ = std::min(next_, sample); }
   std::int64_t NextSample() const { return next_; }
 
  private:

@@ -13,10 +13,12 @@ struct RecordingStats {
   std::int64_t videoFramesRepeated = 0;  // gap slots filled with the previous picture
   std::int64_t videoFramesSkipped = 0;   // pictures for a slot already filled (source faster than the rate)
   std::int64_t videoFramesDropped = 0;   // pictures dropped because the encoder fell behind
+  std::int64_t videoSlotsWritten = 0;    // the picture track's length in pictures, gaps included
   std::int64_t audioBlocksDropped = 0;
   int videoFramesQueued = 0;             // waiting for the encoder now
   int audioBlocksQueued = 0;
   std::int64_t audioSamplesWritten = 0;  // per channel, at the source's rate, silence included
+  int audioSampleRate = 0;               // the source's rate, which audioSamplesWritten counts in
 };
 
 struct RecordingResult {

@@ -1,6 +1,9 @@
 #include "viewer/engine/recording/RecordingSession.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <limits>
 
 namespace orvel {
 
@@ -79,9 +82,16 @@ bool RecordingSession::WriteAudioPacket(AVPacket* packet) {
   return true;
 }
 
+bool RecordingSession::LeaveOutPicture() {
+  picturesEnded_ = true;
+  leftOut_.fetch_add(1, std::memory_order_relaxed);
+  return true;
+}
+
 bool RecordingSession::WriteVideo(const VideoFrame& picture) {
   if (failed_) return false;
   if (!parts_.video) return true;
+  if (picturesEnded_) return LeaveOutPicture();
   const auto placement = videoTimeline_->Place(Relative(picture.timestampNs));
   if (placement.drop) {
     skipped_.fetch_add(1, std::memory_order_relaxed);
@@ -94,24 +104,41 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
   if (!encoder.HasPicture() && placement.repeats > 0) {
     if (!encoder.Encode(picture.View(), slot++, videoSink_, &error)) return Fail(error);
     repeated_.fetch_add(1, std::memory_order_relaxed);
+    pictureSlots_.store(slot, std::memory_order_relaxed);
   }
   for (; slot < placement.slot; ++slot) {
+    // Checked at every repeat: a gap may be minutes long when the encoder fell behind.
+    if (Ending()) return LeaveOutPicture();
     if (!encoder.Repeat(slot, videoSink_, &error)) return Fail(error);
     repeated_.fetch_add(1, std::memory_order_relaxed);
+    pictureSlots_.store(slot + 1, std::memory_order_relaxed);
   }
   if (!encoder.Encode(picture.View(), placement.slot, videoSink_, &error)) return Fail(error);
   encoded_.fetch_add(1, std::memory_order_relaxed);
+  pictureSlots_.store(placement.slot + 1, std::memory_order_relaxed);
   return true;
 }
 
 bool RecordingSession::WriteAudio(const AudioBlock& sound) {
   if (failed_) return false;
   if (!parts_.audio || sound.frames <= 0) return true;
+  if (Ending() && parts_.video) {
+    // Where the picture will end is known only once the last picture is in.
+    heldSound_.push_back(sound);
+    return true;
+  }
+  return WriteSound(sound, std::numeric_limits<std::int64_t>::max());
+}
+
+bool RecordingSession::WriteSound(const AudioBlock& sound, std::int64_t endSample) {
+  const std::int64_t start = audioTimeline_->NextSample();
   const auto placement = audioTimeline_->Place(Relative(sound.timestampNs), sound.frames);
+  const std::int64_t room = std::max<std::int64_t>(0, endSample - start);
+  const std::int64_t silence = std::min(placement.silenceBefore, room);
+  const std::int64_t frames = std::clamp<std::int64_t>(sound.frames - placement.skip, 0, room - silence);
+  audioTimeline_->CutAt(start + silence + frames);
   std::string error;
-  if (placement.silenceBefore > 0 && !parts_.audio->Push(nullptr, placement.silenceBefore, audioSink_, &error))
-    return Fail(error);
-  const std::int64_t frames = sound.frames - placement.skip;
+  if (silence > 0 && !parts_.audio->Push(nullptr, silence, audioSink_, &error)) return Fail(error);
   if (frames > 0) {
     const std::int16_t* first = sound.samples.data() + placement.skip * parts_.audioSource.channels;
     if (!parts_.audio->Push(first, frames, audioSink_, &error)) return Fail(error);
@@ -120,8 +147,26 @@ bool RecordingSession::WriteAudio(const AudioBlock& sound) {
   return true;
 }
 
+std::int64_t RecordingSession::PictureEndSample() const {
+  const std::int64_t written = pictureSlots_.load(std::memory_order_relaxed);
+  // A recording whose picture never came keeps all its sound.
+  if (written == 0) return std::numeric_limits<std::int64_t>::max();
+  const FrameRate rate = parts_.plan.video->rate;
+  return static_cast<std::int64_t>(std::llround(static_cast<long double>(written) * rate.denominator *
+                                                parts_.audioSource.sampleRate / rate.numerator));
+}
+
+bool RecordingSession::WriteHeldSound() {
+  const std::int64_t end = PictureEndSample();
+  for (const AudioBlock& sound : heldSound_)
+    if (!WriteSound(sound, end)) return false;
+  heldSound_.clear();
+  return true;
+}
+
 RecordingResult RecordingSession::Finish() {
   std::string error;
+  if (!failed_) WriteHeldSound();
   if (!failed_) {
     if (parts_.video && !parts_.video->Flush(videoSink_, &error)) Fail(error);
   }
@@ -139,7 +184,7 @@ RecordingResult RecordingSession::Finish() {
   result.systemError = FailedErrno();
   result.diskFull = result.systemError == ENOSPC;
   double duration = 0;
-  if (videoTimeline_) duration = static_cast<double>(videoTimeline_->NextSlot()) / parts_.plan.video->rate.PerSecond();
+  if (videoTimeline_) duration = static_cast<double>(pictureSlots_.load()) / parts_.plan.video->rate.PerSecond();
   if (audioTimeline_)
     duration = std::max(duration, static_cast<double>(audioTimeline_->NextSample()) / parts_.audioSource.sampleRate);
   result.durationSeconds = duration;
@@ -162,7 +207,10 @@ RecordingStats RecordingSession::Counters() const {
   stats.videoFramesEncoded = encoded_.load(std::memory_order_relaxed);
   stats.videoFramesRepeated = repeated_.load(std::memory_order_relaxed);
   stats.videoFramesSkipped = skipped_.load(std::memory_order_relaxed);
+  stats.videoFramesDropped = leftOut_.load(std::memory_order_relaxed);
+  stats.videoSlotsWritten = pictureSlots_.load(std::memory_order_relaxed);
   stats.audioSamplesWritten = samples_.load(std::memory_order_relaxed);
+  stats.audioSampleRate = parts_.audioSource.sampleRate;
   return stats;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvel {
 
@@ -29,6 +30,12 @@ class RecordingSession {
   // False when encoding or writing failed; Error() then says why.
   bool WriteVideo(const VideoFrame& picture);
   bool WriteAudio(const AudioBlock& sound);
+  // From any thread, when a live recording stops: it ends at the pictures
+  // written so far. An encoder that fell behind would otherwise keep the stop
+  // waiting while it fills every gap since; and the sound, queued further
+  // ahead than the pictures, is cut where the picture ends, so that both
+  // tracks of the file end together.
+  void EndAtWrittenPictures() { ending_.store(true, std::memory_order_relaxed); }
   // Drains the encoders and writes the trailers; after a failure only closes
   // what can be closed. The result without the queue's counters.
   RecordingResult Finish();
@@ -54,6 +61,12 @@ class RecordingSession {
  private:
   // Relative to the recording's start, which is the first time stamp seen.
   std::optional<std::int64_t> Relative(std::optional<std::int64_t> timestampNs);
+  bool Ending() const { return ending_.load(std::memory_order_relaxed); }
+  // Once the recording ends at its pictures, this one and every later one are left out.
+  bool LeaveOutPicture();
+  bool WriteSound(const AudioBlock& sound, std::int64_t endSample);
+  bool WriteHeldSound();
+  std::int64_t PictureEndSample() const;
   bool WriteVideoPacket(AVPacket* packet);
   bool WriteAudioPacket(AVPacket* packet);
   bool Fail(std::string error);
@@ -66,10 +79,15 @@ class RecordingSession {
   std::optional<std::int64_t> startNs_;
   bool failed_ = false;
   std::string error_;
+  std::atomic<bool> ending_{false};
+  bool picturesEnded_ = false;
+  std::vector<AudioBlock> heldSound_;  // sound that came after the stop, written at Finish
   std::atomic<std::int64_t> encoded_{0};
   std::atomic<std::int64_t> repeated_{0};
   std::atomic<std::int64_t> skipped_{0};
   std::atomic<std::int64_t> samples_{0};
+  std::atomic<std::int64_t> pictureSlots_{0};  // slot after the last picture written, gaps included
+  std::atomic<std::int64_t> leftOut_{0};
 };
 
 }  // namespace orvel

@@ -5,10 +5,12 @@
 namespace orvel {
 
 std::optional<double> SoundMinusPictureMs(const RecordingStats& stats, const RecordingPlan& plan) {
-  if (!plan.video || !plan.audio || plan.video->rate.PerSecond() <= 0 || plan.audio->sampleRate <= 0) return {};
-  const double pictureSeconds =
-      static_cast<double>(stats.videoFramesEncoded + stats.videoFramesRepeated) / plan.video->rate.PerSecond();
-  const double soundSeconds = static_cast<double>(stats.audioSamplesWritten) / plan.audio->sampleRate;
+  if (!plan.video || !plan.audio || plan.video->rate.PerSecond() <= 0 || stats.audioSampleRate <= 0) return {};
+  // The picture track ends at its last picture's slot: a container file keeps
+  // the gaps of dropped pictures as gaps.
+  const double pictureSeconds = static_cast<double>(stats.videoSlotsWritten) / plan.video->rate.PerSecond();
+  // Counted at the source's rate, which the file's may differ from (MPEG sound at 44.1 kHz from a 48 kHz card).
+  const double soundSeconds = static_cast<double>(stats.audioSamplesWritten) / stats.audioSampleRate;
   return 1000 * (soundSeconds - pictureSeconds);
 }
 

@@ -9,8 +9,9 @@
 namespace orvel {
 
 // How far the sound written ends from the picture written, in milliseconds
-// (positive: the sound is longer). Pictures repeated to fill gaps count as
-// picture time, silence put in for missing sound as sound time. Nothing for a
+// (positive: the sound is longer). The picture ends at its last picture's
+// slot (gaps of dropped pictures count as picture time, as in a player),
+// silence put in for missing sound counts as sound time. Nothing for a
 // recording without both.
 std::optional<double> SoundMinusPictureMs(const RecordingStats& stats, const RecordingPlan& plan);
 
