@@ -122,7 +122,7 @@ TEST_F(ChannelScanTest, AnAbortInTheAntennaPassSkipsTheCablePass) {
 // inside the scan's event-loop pass: the scan ends there.
 TEST_F(ChannelScanTest, UnbindingTheScannerDuringAScanEndsIt) {
   LockAt({});
-  store.OnTableScanStep = [this](TChannelInfo& s, int channel, bool, bool) {
+  store.OnTableScanStep = [](TChannelInfo& s, int channel, bool, bool) {
     if (channel == 5) s.BindScanner(nullptr);
   };
   ASSERT_TRUE(store.TableScan(2));
@@ -132,7 +132,7 @@ TEST_F(ChannelScanTest, UnbindingTheScannerDuringAScanEndsIt) {
   EXPECT_EQ(store.Scanning, 0);
 
   store.BindScanner(&tuner);
-  store.OnFreeScanStep = [this](TChannelInfo& s, int, int32_t frequency, bool) {
+  store.OnFreeScanStep = [](TChannelInfo& s, int, int32_t frequency, bool) {
     if (frequency >= 3000000) s.BindScanner(nullptr);
   };
   LockAt({3000000});
