@@ -14,13 +14,12 @@
 // how far that offset moves over the recording; one picture time is the limit.
 
 #include "benchmarks/recording/ProcessFigures.h"
+#include "tests/recording/MarkedRecording.h"
 #include "viewer/engine/devices/VirtualCardMarks.h"
 #include "viewer/engine/recording/MediaRecorder.h"
 #include "viewer/engine/recording/RecordingPlan.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -32,7 +31,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -124,83 +123,6 @@ RecordingResult Record(const RecordingPlan& plan, double minutes, double jitterM
   return recorder.Stop();
 }
 
-struct Decoder {
-  AVFormatContext* input = nullptr;
-  ~Decoder() { avformat_close_input(&input); }
-};
-
-// Picture offsets (file time - marked time) and sound offsets (file time of
-// a pause - its whole second), each with its file time.
-struct Offsets {
-  std::vector<std::pair<double, double>> picture;
-  std::vector<std::pair<double, double>> sound;
-  std::int64_t unreadMarks = 0;
-};
-
-bool Analyse(const std::string& path, double frameRate, Offsets* offsets) {
-  Decoder file;
-  if (avformat_open_input(&file.input, path.c_str(), nullptr, nullptr) < 0 ||
-      avformat_find_stream_info(file.input, nullptr) < 0)
-    return false;
-  std::map<int, AVCodecContext*> decoders;
-  for (unsigned i = 0; i < file.input->nb_streams; ++i) {
-    const AVCodecParameters* parameters = file.input->streams[i]->codecpar;
-    if (parameters->codec_type != AVMEDIA_TYPE_VIDEO && parameters->codec_type != AVMEDIA_TYPE_AUDIO) continue;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-    AVCodecContext* context = codec ? avcodec_alloc_context3(codec) : nullptr;
-    if (!context || avcodec_parameters_to_context(context, parameters) < 0 || avcodec_open2(context, codec, nullptr) < 0)
-      return false;
-    decoders[static_cast<int>(i)] = context;
-  }
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
-  std::int64_t quietRun = 0;
-  double quietSince = 0;
-  auto take = [&](int stream) {
-    const AVRational base = file.input->streams[stream]->time_base;
-    const double at = static_cast<double>(frame->best_effort_timestamp) * av_q2d(base);
-    if (file.input->streams[stream]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
-      const auto mark = marks::ReadFrameMark(frame->data[0], frame->linesize[0], frame->width, frame->height);
-      if (mark)
-        offsets->picture.emplace_back(at, at - static_cast<double>(*mark) / frameRate);
-      else
-        ++offsets->unreadMarks;
-      return;
-    }
-    // Sound: the first sample of each run of near silence 10 ms or longer.
-    const int rate = frame->sample_rate;
-    for (int i = 0; i < frame->nb_samples; ++i) {
-      double level = 0;
-      if (frame->format == AV_SAMPLE_FMT_S16)
-        level = std::abs(reinterpret_cast<const std::int16_t*>(frame->data[0])[i * frame->ch_layout.nb_channels]) / 32768.0;
-      else if (frame->format == AV_SAMPLE_FMT_FLTP || frame->format == AV_SAMPLE_FMT_S16P)
-        level = frame->format == AV_SAMPLE_FMT_FLTP ? std::abs(reinterpret_cast<const float*>(frame->data[0])[i])
-                                                    : std::abs(reinterpret_cast<const std::int16_t*>(frame->data[0])[i]) / 32768.0;
-      const bool quiet = level < 0.1 * kToneAmplitude / 32768.0;
-      if (quiet && quietRun++ == 0) quietSince = at + static_cast<double>(i) / rate;
-      if (!quiet) {
-        if (quietRun > rate / 100) offsets->sound.emplace_back(quietSince, quietSince);
-        quietRun = 0;
-      }
-    }
-  };
-  while (av_read_frame(file.input, packet) >= 0) {
-    const auto found = decoders.find(packet->stream_index);
-    AVCodecContext* decoder = found == decoders.end() ? nullptr : found->second;
-    if (decoder && avcodec_send_packet(decoder, packet) >= 0)
-      while (avcodec_receive_frame(decoder, frame) >= 0) take(packet->stream_index);
-    av_packet_unref(packet);
-  }
-  for (auto& [stream, decoder] : decoders) {
-    avcodec_send_packet(decoder, nullptr);
-    while (avcodec_receive_frame(decoder, frame) >= 0) take(stream);
-    avcodec_free_context(&decoder);
-  }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  return true;
-}
-
 }  // namespace
 }  // namespace orvel
 
@@ -238,29 +160,24 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const RecordingResult result = Record(plan, minutes, jitterMs, path);
     const double encodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Offsets offsets;
-    if (!result.ok || !Analyse(path, plan.video->rate.PerSecond(), &offsets) || offsets.picture.empty() ||
-        offsets.sound.empty()) {
-      std::printf("| %s | failed: %s (%zu marks, %zu pauses) |\n", row.name,
-                  result.ok ? "cannot analyse the file" : result.error.c_str(), offsets.picture.size(),
-                  offsets.sound.size());
+    test::MarkReading reading;
+    reading.markRate = plan.video->rate.PerSecond();
+    reading.quietLevel = 0.1 * kToneAmplitude / 32768;
+    std::string error = result.ok ? "" : result.error;
+    std::optional<test::MarkedRecording> file;
+    if (result.ok) file = test::ReadMarkedRecording(path, reading, &error);
+    if (!file || !file->Measured()) {
+      std::printf("| %s | failed: %s (%lld marks, %lld pauses) |\n", row.name,
+                  error.empty() ? "cannot analyse the file" : error.c_str(),
+                  file ? static_cast<long long>(file->picturesDecoded - file->unreadMarks) : 0LL,
+                  file ? static_cast<long long>(file->pausesFound) : 0LL);
       continue;
     }
-    // The sound's offset against the picture's at each pause: the pause of
-    // second k shows at file time k + picture offset when the two agree.
-    std::vector<double> errors;
-    std::size_t p = 0;
-    for (const auto& [at, ignored] : offsets.sound) {
-      while (p + 1 < offsets.picture.size() && offsets.picture[p + 1].first <= at) ++p;
-      const double pictureOffset = offsets.picture[p].second;
-      const double second = std::round(at - pictureOffset);
-      errors.push_back((at - second) - pictureOffset);
-    }
-    const auto [low, high] = std::minmax_element(errors.begin(), errors.end());
-    std::printf("| %s | %.0f min | %.0f | %zu (%lld unread) | %zu | %+.1f | %+.1f | %+.1f | %.1f |\n", row.name,
-                minutes, encodeSeconds, offsets.picture.size(), static_cast<long long>(offsets.unreadMarks),
-                offsets.sound.size(), errors.front() * 1000, errors.back() * 1000,
-                (errors.back() - errors.front()) * 1000, (*high - *low) * 1000);
+    std::printf("| %s | %.0f min | %.0f | %lld (%lld unread) | %lld | %+.1f | %+.1f | %+.1f | %.1f |\n", row.name,
+                minutes, encodeSeconds, static_cast<long long>(file->picturesDecoded - file->unreadMarks),
+                static_cast<long long>(file->unreadMarks), static_cast<long long>(file->pausesFound),
+                file->OffsetAtStart() * 1000, file->OffsetAtEnd() * 1000, file->Drift() * 1000,
+                file->LargestChange() * 1000);
     std::fflush(stdout);
     std::error_code ignored;
     fs::remove(path, ignored);

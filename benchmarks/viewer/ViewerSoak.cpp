@@ -1,13 +1,16 @@
 // A long run of the viewer on the virtual card, offscreen: time shifting all
 // along, and every period a manual recording in its place. Every 10 s the
-// viewer's resident memory, open file descriptors and threads are sampled;
-// every recording's log line gives its dropped pictures and how far its
-// sound ends from its picture. Prints a table and fails (exit 1) when
-// memory, descriptors or threads grow beyond their bounds between the second
-// period (every path, a recording too, has run once by then) and the last,
-// or a recording drops pictures or drifts too far. Resident memory is shown
-// split into what the viewer allocated (anonymous) and the libraries' pages
-// it mapped: the first recording loads the encoders' code once.
+// viewer's resident memory, open file descriptors and threads are sampled.
+// Every recording's log line gives its dropped pictures; the file itself is
+// then decoded and the virtual card's frame marks and sound pauses in it
+// tell how the sound stands against the picture at its start and its end.
+// Prints a table and fails (exit 1) when memory, descriptors or threads
+// grow beyond their bounds between the second period (every path, a
+// recording too, has run once by then) and the last, or a recording drops
+// pictures, cannot be measured or its sound drifts too far from its
+// picture. Resident memory is shown split into what the viewer allocated
+// (anonymous) and the libraries' pages it mapped: the first recording loads
+// the encoders' code once.
 //
 //   viewer_soak [--minutes 60] [--period 10] [--record 60] [--viewer PATH]
 //
@@ -15,6 +18,7 @@
 
 #include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
+#include "tests/recording/MarkedRecording.h"
 #include "tests/support/ViewerEnvironment.h"
 #include "viewer/core/CommandCode.h"
 
@@ -26,9 +30,15 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace orvel;
@@ -41,7 +51,7 @@ namespace {
 constexpr double kMemoryGrowthMiB = 24;
 constexpr int kDescriptorGrowth = 4;
 constexpr int kThreadGrowth = 4;
-constexpr double kDriftMs = 80;             // two pictures
+constexpr double kDriftMs = 80;             // two pictures, over one recording
 constexpr double kDroppedShare = 0.01;      // of the pictures encoded
 constexpr int kSampleMs = 10000;
 
@@ -56,10 +66,15 @@ struct Sample {
 
 struct Recorded {
   double minutes = 0;
+  // From the viewer's log line.
   long long encoded = 0;
+  long long repeated = 0;
   long long dropped = 0;
-  double driftMs = 0;
-  QString line;
+  double loggedSoundMinusPictureMs = 0;  // estimated from the recorder's counts
+  QString file;
+  // Decoded from the file.
+  std::optional<test::MarkedRecording> measured;
+  std::string error;
 };
 
 class Viewer {
@@ -140,10 +155,34 @@ class Viewer {
 
 std::optional<Recorded> ParseRecording(const QString& line, double minutes) {
   static const QRegularExpression re(
-      QStringLiteral("pictures (\\d+) encoded, \\d+ repeated, (\\d+) dropped.*sound ends ([-+]\\d+) ms"));
-  const auto m = re.match(line);
+      QStringLiteral("pictures (\\d+) encoded, (\\d+) repeated, (\\d+) dropped"
+                     ".*sound ends ([-+]\\d+) ms from the picture.*? - (/.+)$"));
+  const auto m = re.match(line.trimmed());
   if (!m.hasMatch()) return std::nullopt;
-  return Recorded{minutes, m.captured(1).toLongLong(), m.captured(2).toLongLong(), m.captured(3).toDouble(), line};
+  Recorded r;
+  r.minutes = minutes;
+  r.encoded = m.captured(1).toLongLong();
+  r.repeated = m.captured(2).toLongLong();
+  r.dropped = m.captured(3).toLongLong();
+  r.loggedSoundMinusPictureMs = m.captured(4).toDouble();
+  r.file = m.captured(5);
+  return r;
+}
+
+// Decodes the recording beside the running viewer, whose output is read on
+// meanwhile so that it never waits on a full pipe.
+void MeasureRecording(Viewer& viewer, Recorded& r) {
+  const std::string file = r.file.toStdString();
+  auto reading = std::async(std::launch::async, [file] {
+    std::string error;
+    auto measured = test::ReadMarkedRecording(file, test::MarkReading{}, &error);
+    return std::make_pair(std::move(measured), std::move(error));
+  });
+  while (reading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) viewer.Read(200);
+  std::tie(r.measured, r.error) = reading.get();
+  if (r.measured && !r.measured->Measured())
+    r.error = "no marks read (" + std::to_string(r.measured->picturesDecoded - r.measured->unreadMarks) +
+              " pictures, " + std::to_string(r.measured->pausesFound) + " sound pauses)";
 }
 
 Sample Mean(const std::vector<Sample>& samples, double from, double to) {
@@ -194,8 +233,12 @@ void RecordOnce(Viewer& viewer, MessageTransport& link, const Options& o, double
   Send(link, CommandCode::Stop);
   const bool ended = started && viewer.Read(60000, QStringLiteral(" state 0"));
   viewer.Read(2000);
-  for (const QString& line : viewer.TakeRecordings())
-    if (const auto r = ParseRecording(line, minute)) soak.recordings.push_back(*r);
+  for (const QString& line : viewer.TakeRecordings()) {
+    auto r = ParseRecording(line, minute);
+    if (!r) continue;
+    MeasureRecording(viewer, *r);
+    soak.recordings.push_back(std::move(*r));
+  }
   if (!ended) {
     std::printf("a recording did not start or end at %.1f min\n", minute);
     ++soak.problems;
@@ -227,6 +270,38 @@ bool Run(Viewer& viewer, const Options& o, Soak& soak) {
   return true;
 }
 
+// One row per recording: its pictures, repeated and dropped pictures, how
+// the sound stands against the picture at its start and end (measured from
+// the marks), how far that moved and its whole range, the sound track's
+// length beside the picture track's, and the recorder's own estimate from
+// its counts.
+void ReportRecordings(Soak& soak) {
+  if (!soak.recordings.empty() && soak.recordings.front().measured)
+    std::printf("\nrecorded as %s\n", soak.recordings.front().measured->format.c_str());
+  std::printf("\n%8s %9s %9s %8s %9s %9s %9s %9s %10s %8s\n", "minute", "pictures", "repeated", "dropped", "start ms",
+              "end ms", "drift ms", "range ms", "length ms", "log ms");
+  for (const Recorded& r : soak.recordings) {
+    const bool tooManyDropped = r.dropped > kDroppedShare * double(r.encoded);
+    if (!r.measured || !r.measured->Measured()) {
+      std::printf("%8.1f %9lld %9lld %8lld not measured: %s\n", r.minutes,
+                  r.measured ? static_cast<long long>(r.measured->picturesDecoded) : 0LL, r.repeated, r.dropped,
+                  r.error.c_str());
+      ++soak.problems;
+      continue;
+    }
+    const test::MarkedRecording& m = *r.measured;
+    std::printf("%8.1f %9lld %9lld %8lld %+9.0f %+9.0f %+9.0f %9.0f %+10.0f %+8.0f\n", r.minutes,
+                static_cast<long long>(m.picturesDecoded), r.repeated, r.dropped, 1000 * m.OffsetAtStart(),
+                1000 * m.OffsetAtEnd(), 1000 * m.Drift(), 1000 * m.LargestChange(), 1000 * m.SoundMinusPictureLength(),
+                r.loggedSoundMinusPictureMs);
+    if (tooManyDropped || std::abs(1000 * m.Drift()) > kDriftMs) ++soak.problems;
+  }
+  std::printf("pictures: decoded from the file; repeated, dropped: the viewer's log; start/end: sound later (+) or\n"
+              "earlier (-) than the picture at the first and last sound pause, from the marks; drift: end - start;\n"
+              "range: highest - lowest offset over the recording; length: sound track minus picture track as decoded;\n"
+              "log: the recorder's estimate of the same from its counts.\n");
+}
+
 // Prints the tables and the verdict; the number of problems found.
 int Report(const Options& o, Soak& soak) {
   std::printf("viewer soak: %.0f min on the virtual card, time shifting with a %d s recording every %.0f min\n\n",
@@ -239,14 +314,11 @@ int Report(const Options& o, Soak& soak) {
     std::printf("%8.1f %10.1f %10.1f %10.1f %6d %8d\n", s.minutes, s.rssMiB, s.anonMiB, s.fileMiB, s.descriptors,
                 s.threads);
   }
-  std::printf("\n%8s %10s %8s %12s\n", "minute", "pictures", "dropped", "sound-pic ms");
-  for (const Recorded& r : soak.recordings) {
-    std::printf("%8.1f %10lld %8lld %+12.0f\n", r.minutes, r.encoded, r.dropped, r.driftMs);
-    if (r.dropped > kDroppedShare * double(r.encoded) || std::abs(r.driftMs) > kDriftMs) ++soak.problems;
-  }
+  ReportRecordings(soak);
   // Growth from the second period, after the first recording warmed every
-  // path up, to the last period.
-  const Sample first = Mean(soak.samples, o.period + 2, 2 * o.period);
+  // path up (and a little after it: two minutes, less in short periods), to
+  // the last period.
+  const Sample first = Mean(soak.samples, o.period + std::min(2.0, o.period / 5), 2 * o.period);
   const Sample last = Mean(soak.samples, o.minutes - o.period, o.minutes);
   const Sample start = Mean(soak.samples, 1, 1 + o.period);
   std::printf("\nfirst period (before any recording) -> second: RSS %+.1f MiB (anon %+.1f, file %+.1f)\n",
@@ -260,7 +332,7 @@ int Report(const Options& o, Soak& soak) {
   if (last.descriptors - first.descriptors > kDescriptorGrowth) ++soak.problems;
   if (last.threads - first.threads > kThreadGrowth) ++soak.problems;
   if (soak.recordings.empty() || first.threads == 0 || last.threads == 0) ++soak.problems;  // nothing to compare
-  std::printf("recordings: %zu; bounds per recording: dropped <= %.0f %% of its pictures, |sound - picture| <= %.0f ms\n",
+  std::printf("recordings: %zu; bounds per recording: dropped <= %.0f %% of its pictures, |drift| <= %.0f ms\n",
               soak.recordings.size(), 100 * kDroppedShare, kDriftMs);
   std::printf("%s\n", soak.problems == 0 ? "result: healthy" : "result: FAILED");
   return soak.problems;
@@ -278,8 +350,9 @@ int main(int argc, char** argv) {
     else if (args[i] == QLatin1String("--record")) o.recordSeconds = args[i + 1].toInt();
     else if (args[i] == QLatin1String("--viewer")) o.program = args[i + 1];
   }
-  if (o.minutes < 3 * o.period || o.period * 60 <= o.recordSeconds + 120) {
-    std::fprintf(stderr, "usage: viewer_soak [--minutes M >= 3 periods] [--period P minutes] [--record S < P - 2 min]\n");
+  // A recording, its stop and the time shift's restart fit in a period.
+  if (o.minutes < 3 * o.period || o.period * 60 <= o.recordSeconds + 30) {
+    std::fprintf(stderr, "usage: viewer_soak [--minutes M >= 3 periods] [--period P minutes] [--record S < P - 30 s]\n");
     return 2;
   }
   QTemporaryDir home;
