@@ -278,8 +278,8 @@ bool Run(Viewer& viewer, const Options& o, Soak& soak) {
 void ReportRecordings(Soak& soak) {
   if (!soak.recordings.empty() && soak.recordings.front().measured)
     std::printf("\nrecorded as %s\n", soak.recordings.front().measured->format.c_str());
-  std::printf("\n%8s %9s %9s %8s %9s %9s %9s %9s %10s %8s\n", "minute", "pictures", "repeated", "dropped", "start ms",
-              "end ms", "drift ms", "range ms", "length ms", "log ms");
+  std::printf("\n%8s %9s %9s %8s %11s %9s %9s %9s %9s %10s %8s\n", "minute", "pictures", "repeated", "dropped",
+              "marks r/s", "start ms", "end ms", "drift ms", "range ms", "length ms", "log ms");
   for (const Recorded& r : soak.recordings) {
     const bool tooManyDropped = r.dropped > kDroppedShare * double(r.encoded);
     if (!r.measured || !r.measured->Measured()) {
@@ -290,13 +290,16 @@ void ReportRecordings(Soak& soak) {
       continue;
     }
     const test::MarkedRecording& m = *r.measured;
-    std::printf("%8.1f %9lld %9lld %8lld %+9.0f %+9.0f %+9.0f %9.0f %+10.0f %+8.0f\n", r.minutes,
-                static_cast<long long>(m.picturesDecoded), r.repeated, r.dropped, 1000 * m.OffsetAtStart(),
+    const QString steps = QStringLiteral("%1/%2").arg(m.marksRepeated).arg(m.marksSkipped);
+    std::printf("%8.1f %9lld %9lld %8lld %11s %+9.0f %+9.0f %+9.0f %9.0f %+10.0f %+8.0f\n", r.minutes,
+                static_cast<long long>(m.picturesDecoded), r.repeated, r.dropped, qPrintable(steps),
+                1000 * m.OffsetAtStart(),
                 1000 * m.OffsetAtEnd(), 1000 * m.Drift(), 1000 * m.LargestChange(), 1000 * m.SoundMinusPictureLength(),
                 r.loggedSoundMinusPictureMs);
     if (tooManyDropped || std::abs(1000 * m.Drift()) > kDriftMs) ++soak.problems;
   }
-  std::printf("pictures: decoded from the file; repeated, dropped: the viewer's log; start/end: sound later (+) or\n"
+  std::printf("pictures: decoded from the file; repeated, dropped: the viewer's log; marks r/s: pictures whose\n"
+              "frame mark repeats the one before / marks never seen in the file; start/end: sound later (+) or\n"
               "earlier (-) than the picture at the first and last sound pause, from the marks; drift: end - start;\n"
               "range: highest - lowest offset over the recording; length: sound track minus picture track as decoded;\n"
               "log: the recorder's estimate of the same from its counts.\n");

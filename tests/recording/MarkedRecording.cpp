@@ -79,6 +79,7 @@ class MarkedFileReader {
   double quietSince_ = 0;
   std::optional<double> pictureStart_, pictureEnd_, soundStart_, soundEnd_;
   std::map<int, double> nextAt_;  // per stream: where its last frame ended
+  std::optional<std::int64_t> lastMark_;
 };
 
 bool MarkedFileReader::Open(const std::string& path, std::string* error) {
@@ -159,10 +160,14 @@ void MarkedFileReader::TakePicture(const AVFrame& frame, double at, double lengt
   pictureStart_ = std::min(pictureStart_.value_or(at), at);
   pictureEnd_ = std::max(pictureEnd_.value_or(at), at + length);
   const auto mark = marks::ReadFrameMark(frame.data[0], frame.linesize[0], frame.width, frame.height);
-  if (mark && reading_.markRate > 0)
-    pictureOffsets_.emplace_back(at, at - static_cast<double>(*mark) / reading_.markRate);
-  else
+  if (!mark || reading_.markRate <= 0) {
     ++out_->unreadMarks;
+    return;
+  }
+  pictureOffsets_.emplace_back(at, at - static_cast<double>(*mark) / reading_.markRate);
+  if (lastMark_ && *mark <= *lastMark_) ++out_->marksRepeated;
+  if (lastMark_ && *mark > *lastMark_ + 1) out_->marksSkipped += *mark - *lastMark_ - 1;
+  lastMark_ = mark;
 }
 
 // A pause is the first sample of each run of quiet 10 ms or longer. A run

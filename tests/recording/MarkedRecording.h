@@ -25,6 +25,10 @@ struct MarkedRecording {
   std::string format;             // container and streams, e.g. "mpeg: mpeg2video 640x480 25/s, mp2 44100 Hz"
   std::int64_t picturesDecoded = 0;
   std::int64_t unreadMarks = 0;   // pictures whose frame mark could not be read or placed
+  // Steps of the frame marks from one picture to the next other than one
+  // forward: a picture shown again, and pictures never shown at all.
+  std::int64_t marksRepeated = 0;
+  std::int64_t marksSkipped = 0;
   std::int64_t pausesFound = 0;
   double pictureSeconds = 0;      // first picture's start to last picture's end, as decoded
   double soundSeconds = 0;        // first sound sample to the last, as decoded

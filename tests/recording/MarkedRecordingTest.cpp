@@ -125,6 +125,8 @@ TEST_P(MarkedRecordingRead, FindsTheOffsetPutIn) {
   ASSERT_TRUE(read) << error;
   const int missing = c.missingFrom < 0 ? 0 : 10;
   EXPECT_EQ(read->unreadMarks, 0);
+  EXPECT_EQ(read->marksRepeated, 0);
+  EXPECT_EQ(read->marksSkipped, missing);
   EXPECT_EQ(read->picturesDecoded, kMarkedSeconds * kMarkedRate - missing);
   // Every pause found, each where it was put.
   const std::vector<double> putIn = OffsetsPutIn(c);
