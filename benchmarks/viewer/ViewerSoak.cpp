@@ -293,9 +293,8 @@ void ReportRecordings(Soak& soak) {
     const QString steps = QStringLiteral("%1/%2").arg(m.marksRepeated).arg(m.marksSkipped);
     std::printf("%8.1f %9lld %9lld %8lld %11s %+9.0f %+9.0f %+9.0f %9.0f %+10.0f %+8.0f\n", r.minutes,
                 static_cast<long long>(m.picturesDecoded), r.repeated, r.dropped, qPrintable(steps),
-                1000 * m.OffsetAtStart(),
-                1000 * m.OffsetAtEnd(), 1000 * m.Drift(), 1000 * m.LargestChange(), 1000 * m.SoundMinusPictureLength(),
-                r.loggedSoundMinusPictureMs);
+                1000 * m.OffsetAtStart(), 1000 * m.OffsetAtEnd(), 1000 * m.Drift(), 1000 * m.LargestChange(),
+                1000 * m.SoundMinusPictureLength(), r.loggedSoundMinusPictureMs);
     if (tooManyDropped || std::abs(1000 * m.Drift()) > kDriftMs) ++soak.problems;
   }
   std::printf("pictures: decoded from the file; repeated, dropped: the viewer's log; marks r/s: pictures whose\n"
@@ -303,6 +302,22 @@ void ReportRecordings(Soak& soak) {
               "earlier (-) than the picture at the first and last sound pause, from the marks; drift: end - start;\n"
               "range: highest - lowest offset over the recording; length: sound track minus picture track as decoded;\n"
               "log: the recorder's estimate of the same from its counts.\n");
+}
+
+// The offset at every sound pause of each recording whose offset moved by
+// more than a picture somewhere, so that a step or a passing swing shows
+// where it happened.
+void ReportOffsetCourses(const Soak& soak) {
+  for (const Recorded& r : soak.recordings) {
+    if (!r.measured || !r.measured->Measured() || 1000 * r.measured->LargestChange() <= kDriftMs / 2) continue;
+    std::printf("\nsound - picture ms at each pause of the recording at %.1f min (seconds into the file: ms):\n",
+                r.minutes);
+    const auto& offsets = r.measured->offsets;
+    for (std::size_t i = 0; i < offsets.size(); ++i)
+      std::printf("%5.0f:%+4.0f%s", offsets[i].fileSeconds - offsets.front().fileSeconds,
+                  1000 * offsets[i].soundMinusPictureSeconds,
+                  (i + 1) % 10 == 0 || i + 1 == offsets.size() ? "\n" : " ");
+  }
 }
 
 // Prints the tables and the verdict; the number of problems found.
@@ -318,6 +333,7 @@ int Report(const Options& o, Soak& soak) {
                 s.threads);
   }
   ReportRecordings(soak);
+  ReportOffsetCourses(soak);
   // Growth from the second period, after the first recording warmed every
   // path up (and a little after it: two minutes, less in short periods), to
   // the last period.
