@@ -175,7 +175,13 @@ void MeasureRecording(Viewer& viewer, Recorded& r) {
   const std::string file = r.file.toStdString();
   auto reading = std::async(std::launch::async, [file] {
     std::string error;
-    auto measured = test::ReadMarkedRecording(file, test::MarkReading{}, &error);
+    // The marks count the card's pictures: the soak's stations are NTSC, so
+    // 30000/1001 a second, where the recording runs at 30 and repeats a
+    // picture every 33 s. Read at the file's 30, the offset would wander by
+    // a picture between those repeats.
+    test::MarkReading marks;
+    marks.markRate = 30000.0 / 1001;
+    auto measured = test::ReadMarkedRecording(file, marks, &error);
     return std::make_pair(std::move(measured), std::move(error));
   });
   while (reading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) viewer.Read(200);
