@@ -329,8 +329,9 @@ void TFormConfig::ConnectEncodingSpeed() {
   if (!model_.Hooks().encodingSpeed) return;
   const auto measure = [this] { MeasureEncodingSpeed(); };
   connect(pages_, &QTabWidget::currentChanged, this, measure);
-  for (QComboBox* box : {profile_, size_, quality_, frameRate_, audioOption_, audioFileFormat_, codec_})
+  for (QComboBox* box : {profile_, quality_, frameRate_, audioOption_, audioFileFormat_, codec_})
     connect(box, &QComboBox::currentIndexChanged, this, measure);
+  // The size can be typed as well as chosen: its text covers both.
   connect(size_, &QComboBox::currentTextChanged, this, measure);
 }
 
