@@ -70,6 +70,20 @@ ViewerProgram::ViewerProgram(Environment env)
     trace_.Line(QStringLiteral("channel %1 %2").arg(n).arg(caption));
     if (engine_ && engine_->WindowFilter()) frameTrace_.ChannelChanged(engine_->WindowFilter()->Slot().get());
   };
+  // A new input or standard: a line each, and "channel-frame" once the
+  // picture is back.
+  auto inputChanged = channels_.OnInputChanged;
+  channels_.OnInputChanged = [this, inputChanged](TChannelInfo& c) {
+    if (inputChanged) inputChanged(c);
+    trace_.Line(QStringLiteral("input %1").arg(c.InputSource));
+    if (engine_ && engine_->WindowFilter()) frameTrace_.ChannelChanged(engine_->WindowFilter()->Slot().get());
+  };
+  auto standardChanged = channels_.OnStandardChanged;
+  channels_.OnStandardChanged = [this, standardChanged](TChannelInfo& c, const QString& name) {
+    if (standardChanged) standardChanged(c, name);
+    trace_.Line(QStringLiteral("standard ") + name);
+    if (engine_ && engine_->WindowFilter()) frameTrace_.ChannelChanged(engine_->WindowFilter()->Slot().get());
+  };
   auto stateChanged = main_.OnStateChanged;
   main_.OnStateChanged = [this, stateChanged](TMainInfo& m, uint8_t s) {
     if (stateChanged) stateChanged(m, s);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -33,6 +34,17 @@ v4l2_audio Audio(uint32_t index, const std::string& name) {
   Copy(audio.name, name);
   audio.capability = V4L2_AUDCAP_STEREO;
   return audio;
+}
+
+// videobuf2 drivers refuse a new input or standard while buffers are queued;
+// the one they have already is no change.
+bool ChangesWhatStreams(const FakeNode& node, unsigned long request, void* arg) {
+  if (request == VIDIOC_S_INPUT) return uint32_t(*static_cast<int*>(arg)) != node.input;
+  if (request != VIDIOC_S_STD) return false;
+  const v4l2_std_id id = *static_cast<v4l2_std_id*>(arg);
+  for (const auto& s : node.standards)
+    if (s.second & id) return s.second != node.standard;
+  return false;
 }
 
 const char* Name(unsigned long request) {
@@ -224,7 +236,26 @@ int FakeV4L2Io::Ioctl(int fd, unsigned long request, void* arg) {
   calls.push_back(call.str());
   if (node.unplugged) return -ENODEV;
   if (node.failing.count(request)) return -EIO;
+  if (Streaming(handle->second) && ChangesWhatStreams(node, request, arg)) return -EBUSY;
   return Handle(node, request, arg);
+}
+
+ElementPtr FakeV4L2Io::MakeCaptureSource(const QString& path) {
+  ElementPtr source = MakeElement("videotestsrc");
+  const auto node = nodes.find(path);
+  if (!source || node == nodes.end()) return nullptr;
+  const uint32_t input = std::min<uint32_t>(node->second.input, std::size(kInputColours) - 1);
+  g_object_set(source.get(), "is-live", TRUE, nullptr);
+  gst_util_set_object_arg(G_OBJECT(source.get()), "pattern", std::to_string(kInputColours[input]).c_str());
+  sources[path].push_back(Ref(source.get()));
+  return source;
+}
+
+bool FakeV4L2Io::Streaming(const QString& path) const {
+  const auto made = sources.find(path);
+  if (made == sources.end()) return false;
+  return std::any_of(made->second.begin(), made->second.end(),
+                     [](const ElementPtr& e) { return GST_STATE(e.get()) >= GST_STATE_PAUSED; });
 }
 
 int FakeV4L2Io::TunerCall(FakeNode& node, unsigned long request, void* arg) {
@@ -308,6 +339,12 @@ int FakeV4L2Io::Handle(FakeNode& node, unsigned long request, void* arg) {
     case VIDIOC_S_INPUT: {
       const int index = *static_cast<int*>(arg);
       if (index < 0 || index >= int(node.inputs.size())) return -EINVAL;
+      if (node.standardPerInput) {
+        node.inputStandards[node.input] = node.standard;
+        const auto kept = node.inputStandards.find(uint32_t(index));
+        node.standard = kept != node.inputStandards.end() ? kept->second : V4L2_STD_PAL_BG;
+        node.height = (node.standard & V4L2_STD_525_60) ? 480 : 576;
+      }
       node.input = uint32_t(index);
       return 0;
     }

@@ -54,6 +54,10 @@ struct FakeNode {
   int32_t brightnessShiftPerInput = 0;
   std::vector<uint32_t> formats;
   uint32_t width = 720, height = 576;
+  // A driver that keeps a standard per input (vivid does): an input it has
+  // not been on yet starts on PAL.
+  bool standardPerInput = false;
+  std::map<uint32_t, v4l2_std_id> inputStandards;
   std::set<unsigned long> failing;  // requests answered with EIO
   // The device went away while the node was open: every call is refused
   // with ENODEV, as the kernel does for an unregistered device.
@@ -62,15 +66,22 @@ struct FakeNode {
 };
 
 // The fake kernel: nodes by path, the calls made (by name), open handles.
+// A node streams while a capture source made for it runs (is paused or
+// playing): like a videobuf2 driver it then refuses to change its input or
+// standard with EBUSY. The source shows the input it started on as a plain
+// colour (kInputColours), so a test tells the inputs apart by the picture.
 class FakeV4L2Io : public V4L2Io {
  public:
   std::map<QString, FakeNode> nodes;
   std::vector<std::string> calls;
   std::map<int, QString> open;
+  std::map<QString, std::vector<ElementPtr>> sources;
 
   int Open(const QString& path) override;
   int Ioctl(int fd, unsigned long request, void* arg) override;
   void Close(int fd) override;
+  ElementPtr MakeCaptureSource(const QString& path) override;
+  bool Streaming(const QString& path) const;
 
   FakeNode& Node(const QString& path) { return nodes.at(path); }
   // The calls made since the last Clear, as "NAME" or "NAME value".
@@ -82,6 +93,9 @@ class FakeV4L2Io : public V4L2Io {
   int TunerCall(FakeNode& node, unsigned long request, void* arg);
   int nextFd_ = 3;
 };
+
+// videotestsrc patterns: the picture of inputs 0, 1, 2 (red, green, blue).
+inline constexpr int kInputColours[] = {4, 5, 6};
 
 // The cards of the tests.
 FakeNode Saa7134Video();

@@ -269,6 +269,42 @@ TEST(Vivid, FMTunesThroughTheRadioNodeAndFindsStations) {
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// The time stamps of the pictures passing a pad while it is watched: the
+// span from the first to the end of the last (each lasting one picture at
+// the given rate).
+class PictureSpan {
+ public:
+  PictureSpan(GstPad* pad, double rate) : pad_(Ref(pad)), frameNs_(std::int64_t(double(GST_SECOND) / rate)) {
+    probe_ = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &PictureSpan::Passed, this, nullptr);
+  }
+  ~PictureSpan() { Stop(); }
+  void Stop() {
+    if (probe_) gst_pad_remove_probe(pad_.get(), probe_);
+    probe_ = 0;
+  }
+  double Seconds() const {
+    const std::int64_t first = first_, last = last_;
+    return first < 0 ? 0 : double(last - first + frameNs_) / double(GST_SECOND);
+  }
+  int Pictures() const { return pictures_; }
+
+ private:
+  static GstPadProbeReturn Passed(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    auto* span = static_cast<PictureSpan*>(self);
+    const GstClockTime pts = GST_BUFFER_PTS(gst_pad_probe_info_get_buffer(info));
+    if (!GST_CLOCK_TIME_IS_VALID(pts)) return GST_PAD_PROBE_OK;
+    if (span->first_ < 0) span->first_ = std::int64_t(pts);
+    span->last_ = std::int64_t(pts);
+    ++span->pictures_;
+    return GST_PAD_PROBE_OK;
+  }
+  PadPtr pad_;
+  std::int64_t frameNs_;
+  gulong probe_ = 0;
+  std::atomic<std::int64_t> first_{-1}, last_{-1};
+  std::atomic<int> pictures_{0};
+};
+
 TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
   QTemporaryDir dir;
   VividEngine v;
@@ -287,7 +323,14 @@ TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
   e.Recording.AudioOption = 2;     // vivid has no sound of its own
   e.Recording.DateTimeFileName = false;
   e.Recording.BaseFileName = QStringLiteral("vivid");
+  QElapsedTimer wall;
+  wall.start();
   ASSERT_TRUE(e.StartCapture());
+  auto* capture = dynamic_cast<StreamFormatControl*>(e.VideoCapture());
+  ASSERT_TRUE(capture && e.Found().CapturePin);
+  const MediaType format = capture->Format();
+  // What the card delivered to the recording, by its own time stamps.
+  PictureSpan delivered(e.Found().CapturePin->Pad(), double(format.fpsNum) / double(format.fpsDen));
   ASSERT_TRUE(QTest::qWaitFor([&] { return e.RecorderStats().videoFramesEncoded > 0; }, 30000));
   QElapsedTimer timer;
   timer.start();
@@ -297,23 +340,25 @@ TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
     v.clock.advance(1000);
     e.CaptureTick();
   }
+  delivered.Stop();
   e.StopCapture();
+  const double ran = double(wall.elapsed()) / 1000.0;
   const auto found = Discover(e.OutputFileName);
   ASSERT_TRUE(found) << e.OutputFileName.toStdString();
   ASSERT_TRUE(found->video);
-  // vivid stamps its pictures by frame count. Under a slow emulation it makes
-  // fewer than 25 a second and its clock runs slow: the file is then as long
-  // as the pictures it made say. When the emulation keeps up, vivid catches
-  // up on its count and the file is as long as the recording ran. Either way
-  // the file is never longer than the recording.
-  const double made = double(e.RecorderStats().videoFramesEncoded) / 25.0;
-  const double ran = double(timer.elapsed()) / 1000.0;
+  // The file lasts as long as the card's pictures say, whatever the
+  // emulation's speed (vivid stamps its pictures by their count, and a slow
+  // emulation makes fewer than its rate); a few pictures at either end pass
+  // before the probe is set and while the recording stops. It never lasts
+  // longer than the recording ran.
+  constexpr double kEndsSeconds = 0.75;
   EXPECT_GT(found->durationSeconds, 4.0);
-  EXPECT_LT(found->durationSeconds, 11.0);
-  EXPECT_TRUE(std::abs(found->durationSeconds - made) <= 1.5 || std::abs(found->durationSeconds - ran) <= 1.0)
-      << "file " << found->durationSeconds << " s, pictures " << made << " s, ran " << ran << " s";
-  std::printf("recording: %.2f s, %d video frames encoded\n", found->durationSeconds,
-              int(e.RecorderStats().videoFramesEncoded));
+  EXPECT_NEAR(found->durationSeconds, delivered.Seconds(), kEndsSeconds)
+      << delivered.Pictures() << " pictures delivered, " << e.RecorderStats().videoFramesEncoded << " encoded";
+  EXPECT_LT(found->durationSeconds, ran + 0.1) << "the recording ran " << ran << " s";
+  std::printf("recording: %.2f s, card's pictures %.2f s (%d), %d video frames encoded, ran %.2f s\n",
+              found->durationSeconds, delivered.Seconds(), delivered.Pictures(),
+              int(e.RecorderStats().videoFramesEncoded), ran);
 }
 
 TEST(Vivid, ToneIntoTheLoopbackReachesTheCardsSoundInput) {

@@ -27,6 +27,7 @@
 #include "tests/v4l2vm/VividCard.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/channels/PreviewInfo.h"
+#include "viewer/channels/VideoStandards.h"
 #include "viewer/core/ChannelSettingsFile.h"
 #include "viewer/core/CommandCode.h"
 #include "viewer/core/MainSettingsFile.h"
@@ -44,6 +45,7 @@ constexpr int kViewerStartMs = 120000;
 constexpr int32_t kUnitedStates = 1;
 constexpr uint8_t kUnitedStatesTable = 0;
 constexpr int32_t kFirstChannel = 7;  // 175.25 MHz
+constexpr uint32_t kSVideoStandardBit = 0x10;  // PAL B
 // Lower-right quarter of vivid's 75 % colour bars (magenta, red, blue,
 // black): far from grey. Noise and the colourless band off a station are
 // grey.
@@ -71,6 +73,8 @@ bool WriteVividChannels(const TempProgramFolder& folder, std::vector<int32_t>* v
   }
   store.TVChannel = kFirstChannel;
   store.InputSource = kInputTuner;
+  // S-Video on the other line count: a change of input and of standard.
+  store.SVideoStandard = StandardIndexOfBit(kSVideoStandardBit);
   TPreviewInfo preview;
   preview.SetDimension(2);
   preview.Interval = 1;
@@ -94,8 +98,9 @@ bool PressVividButton(uint32_t control) {
   return device.SetControl(control, 1);
 }
 
-// vivid's input 0 is its TV tuner.
+// vivid's input 0 is its TV tuner, input 1 its first S-Video input.
 constexpr int kVividTunerInput = 0;
+constexpr int kVividSVideoInput = 1;
 
 std::optional<int> CardInput() {
   V4L2Device device(std::make_shared<SystemV4L2Io>(), kVividNode, {});
@@ -186,6 +191,34 @@ TEST_F(VividViewer, TheMosaicShowsTheCardsStations) {
   // vivid shows colour bars on its S-Video inputs too: the pictures were the
   // tuner's.
   EXPECT_EQ(CardInput(), kVividTunerInput);
+}
+
+// The user's S-Video choice and back while the live picture runs: vivid
+// refuses a new input or standard while it streams, so the capture stops
+// around each change; the picture comes back each time, without a warning.
+TEST_F(VividViewer, SVideoAndBackSwitchInputAndStandardWithThePictureBack) {
+  struct Step {
+    CommandCode command;
+    const char* input;     // the trace's input source
+    const char* standard;  // the standard the input is kept on
+    int cardInput;
+  };
+  const Step steps[] = {{CommandCode::SVideo, "2", "PAL B", kVividSVideoInput},
+                        {CommandCode::Antenna, "0", "NTSC M", kVividTunerInput}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.input);
+    Command(step.command);
+    ASSERT_FALSE(Viewer().WaitFor(QStringLiteral(" input %1$").arg(QLatin1String(step.input))).isEmpty()) << Trace();
+    ASSERT_FALSE(Viewer().WaitFor(QStringLiteral(" standard %1$").arg(QLatin1String(step.standard))).isEmpty())
+        << Trace();
+    ASSERT_FALSE(Viewer().WaitFor(QStringLiteral(" channel-frame$")).isEmpty()) << "the picture is back\n" << Trace();
+    EXPECT_EQ(CardInput(), step.cardInput);
+    Command(CommandCode::Snapshot);
+    const QString line = Viewer().WaitFor(QStringLiteral(" snapshot-picture "));
+    ASSERT_FALSE(line.isEmpty()) << Trace();
+    EXPECT_GT(Colourfulness(QColor(line.section(QLatin1Char(' '), 3, 3))), kColourful) << line.toStdString();
+  }
+  EXPECT_TRUE(Viewer().Lines().filter(QStringLiteral(" warning ")).isEmpty()) << Trace();
 }
 
 // Time shifting on the card: once enough is recorded it plays behind live

@@ -43,6 +43,7 @@ V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
   gst_element_link(capsFilter_.get(), tee.get());
   NewSource();
+  card_->SetCaptureStream(this);
   V4L2Device* video = card_->Video();
   if (video) {
     const std::vector<uint32_t> formats = video->PixelFormats();
@@ -100,20 +101,30 @@ void V4L2VideoCapture::AddEncoderSound() {
 
 // v4l2src keeps the video standard it found when it first opened the node and
 // sets it again at each start: after a change of standard a new one starts.
+// It takes the state of the graph around it; in a running graph its time
+// stamps go on from the graph's clock, so a recording sees a short gap.
 void V4L2VideoCapture::NewSource() {
   if (source_) {
     gst_element_set_state(source_.get(), GST_STATE_NULL);
     gst_bin_remove(GST_BIN(Bin()), source_.get());
   }
-  source_ = MakeElement("v4l2src");
+  source_ = card_->MakeCaptureSource();
   if (!source_) return;
-  g_object_set(source_.get(), "device", card_->Info().videoNode.toLocal8Bit().constData(), nullptr);
   AddToBin(source_);
   gst_element_link(source_.get(), capsFilter_.get());
   gst_element_sync_state_with_parent(source_.get());
 }
 
+bool V4L2VideoCapture::Streaming() const { return source_ && GST_STATE(source_.get()) != GST_STATE_NULL; }
+
+// The element gives the driver's buffers back when it stops (or orphans those
+// still held downstream), which lets the driver take the change.
+void V4L2VideoCapture::StopStreaming() {
+  if (source_) gst_element_set_state(source_.get(), GST_STATE_NULL);
+}
+
 V4L2VideoCapture::~V4L2VideoCapture() {
+  card_->ForgetCaptureStream(this);
   if (Bin()) gst_element_set_state(Bin(), GST_STATE_NULL);
 }
 
@@ -252,15 +263,20 @@ long V4L2VideoCapture::Standard() const {
 bool V4L2VideoCapture::SetStandard(long standardBit) {
   V4L2Device* video = card_->Video();
   const uint64_t id = V4L2StandardsOf(standardBit);
-  if (!video || id == 0 || !video->SetStandard(id)) return false;
-  const Size native = NativeSize();
-  format_.width = std::min(format_.width, native.width);
-  // A full-height picture follows the new standard; a smaller one stays.
-  const bool fullHeight = format_.height == k625LineHeight || format_.height == k525LineHeight;
-  format_.height = fullHeight ? native.height : std::min(format_.height, native.height);
-  NewSource();
-  ApplyCaps();
-  return true;
+  if (!video || id == 0) return false;
+  const bool streaming = Streaming();
+  if (streaming) StopStreaming();
+  const bool taken = video->SetStandard(id);
+  if (taken) {
+    const Size native = NativeSize();
+    format_.width = std::min(format_.width, native.width);
+    // A full-height picture follows the new standard; a smaller one stays.
+    const bool fullHeight = format_.height == k625LineHeight || format_.height == k525LineHeight;
+    format_.height = fullHeight ? native.height : std::min(format_.height, native.height);
+    ApplyCaps();
+  }
+  if (taken || streaming) NewSource();
+  return taken;
 }
 
 bool V4L2VideoCapture::HorizontalLocked() const {

@@ -20,7 +20,8 @@ namespace orvel {
 class V4L2VideoCapture : public Filter,
                          public StreamFormatControl,
                          public AnalogVideoDecoder,
-                         public PictureControls {
+                         public PictureControls,
+                         private V4L2CaptureStream {
  public:
   V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<V4L2Card> card);
   ~V4L2VideoCapture() override;
@@ -50,6 +51,11 @@ class V4L2VideoCapture : public Filter,
     int width = 0;
     int height = 0;
   };
+  // V4L2CaptureStream: the v4l2src element stops and a new one starts.
+  bool Streaming() const override;
+  void StopStreaming() override;
+  void RestartStreaming() override { NewSource(); }
+
   Size NativeSize() const;
   void SetRate(MediaType& type) const;
   void ApplyCaps();

@@ -19,6 +19,8 @@ V4L2Device* V4L2Card::Radio() {
   return radio_.get();
 }
 
+ElementPtr V4L2Card::MakeCaptureSource() const { return io_->MakeCaptureSource(info_.videoNode); }
+
 uint32_t V4L2Card::TVTunerIndex() {
   V4L2Device* video = Video();
   if (!video) return 0;

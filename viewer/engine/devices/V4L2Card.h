@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "viewer/engine/devices/V4L2CaptureStream.h"
 #include "viewer/engine/devices/V4L2Device.h"
 #include "viewer/engine/devices/V4L2Discovery.h"
 
@@ -34,6 +35,27 @@ class V4L2Card {
     return result;
   }
 
+  // The capture that reads the video node (one at a time); it leaves with
+  // Forget.
+  void SetCaptureStream(V4L2CaptureStream* stream) { stream_ = stream; }
+  void ForgetCaptureStream(const V4L2CaptureStream* stream) {
+    if (stream_ == stream) stream_ = nullptr;
+  }
+  // The element that streams the video node's pictures into a graph.
+  ElementPtr MakeCaptureSource() const;
+  // Runs `change` (an input, standard or format change) with the card's
+  // capture stopped if it streams, and starts the capture again afterwards,
+  // whether the change succeeded or not: a refused change must not leave
+  // the picture stopped.
+  template <typename Change>
+  auto WithCaptureStopped(Change change) {
+    V4L2CaptureStream* stopped = stream_ && stream_->Streaming() ? stream_ : nullptr;
+    if (stopped) stopped->StopStreaming();
+    auto result = change();
+    if (stopped) stopped->RestartStreaming();
+    return result;
+  }
+
   void Warn(const QString& text) const;
 
  private:
@@ -45,6 +67,7 @@ class V4L2Card {
   V4L2WarningSink warn_;
   std::unique_ptr<V4L2Device> video_;
   std::unique_ptr<V4L2Device> radio_;
+  V4L2CaptureStream* stream_ = nullptr;
 };
 
 }  // namespace orvel

@@ -98,7 +98,7 @@ bool V4L2Tuner::SetStandard(long standardBit) {
   V4L2Device* video = card_->Video();
   const uint64_t id = V4L2StandardsOf(standardBit);
   if (!video || id == 0) return false;
-  return video->SetStandard(id);
+  return card_->WithCaptureStopped([&] { return video->SetStandard(id); });
 }
 
 long V4L2Tuner::Standard() const {
@@ -271,10 +271,27 @@ bool V4L2Crossbar::Route(int output, int input) {
   V4L2Device* video = card_->Video();
   if (!video) return false;
   const Connector& in = inputs_[std::size_t(input)];
-  if (IsVideo(in.type)) return video->SetInput(in.index);
+  if (IsVideo(in.type)) return SwitchVideoInput(*video, in.index);
   if (in.index >= 0 && !video->SetAudioInput(in.index)) return false;
   audioRoute_ = input;
   return true;
+}
+
+// The change runs with the capture stopped where the card streams. Some
+// drivers keep a standard per input (vivid does): the card stays on the
+// standard it had, since the engine and the capture's picture size follow
+// one standard; the viewer sets an input's own standard after routing it.
+bool V4L2Crossbar::SwitchVideoInput(V4L2Device& video, int index) {
+  const auto current = video.Input();
+  if (current && *current == index) return true;
+  return card_->WithCaptureStopped([&] {
+    const bool analog = !video.Standards().empty();
+    const v4l2_std_id before = analog ? video.Standard().value_or(0) : 0;
+    if (!video.SetInput(index)) return false;
+    if (before == 0) return true;
+    const auto after = video.Standard();
+    return !after || *after == before || video.SetStandard(before);
+  });
 }
 
 int V4L2Crossbar::RoutedTo(int output) const {

@@ -83,6 +83,7 @@ class V4L2Crossbar : public Filter, public CrossbarControl {
   static bool IsVideo(int type) { return type < kAudioTuner; }
   void AddConnector(PinDirection direction, Connector connector, const QString& name, const QString& medium);
   void ListInputs();
+  bool SwitchVideoInput(V4L2Device& video, int index);
 
   std::shared_ptr<V4L2Card> card_;
   std::vector<Connector> inputs_;

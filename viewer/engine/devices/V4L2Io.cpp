@@ -24,4 +24,10 @@ void SystemV4L2Io::Close(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
+ElementPtr SystemV4L2Io::MakeCaptureSource(const QString& path) {
+  ElementPtr source = MakeElement("v4l2src");
+  if (source) g_object_set(source.get(), "device", path.toLocal8Bit().constData(), nullptr);
+  return source;
+}
+
 }  // namespace orvel
