@@ -7,6 +7,9 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -46,6 +49,15 @@ class CardPipeline {
     gst_object_unref(pipeline_);
   }
   bool Linked() const { return linked_; }
+  GstElement* Sink() const { return sink_; }
+  // Whether the pipeline reported an error.
+  bool Error() const {
+    GstBus* bus = gst_element_get_bus(pipeline_);
+    GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    gst_object_unref(bus);
+    if (error) gst_message_unref(error);
+    return error != nullptr;
+  }
   GstSample* Pull() { return gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 10 * GST_SECOND); }
 
  private:
@@ -200,6 +212,55 @@ TEST(VirtualCardPicture, TheSoundPausesAtTheStartOfEverySecond) {
     EXPECT_LT(start % marks::kNsPerSecond, 1000000) << start;
     EXPECT_NEAR(length, kRate / 50, 3);
   }
+}
+
+// GStreamer's warnings of the video library (a frame that cannot be mapped
+// or copied) while one lives.
+class VideoCriticals {
+ public:
+  VideoCriticals() {
+    handler_ = g_log_set_handler("GStreamer-Video", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                 &VideoCriticals::Count, &count_);
+  }
+  ~VideoCriticals() { g_log_remove_handler("GStreamer-Video", handler_); }
+  int Count() const { return count_; }
+
+ private:
+  static void Count(const gchar*, GLogLevelFlags, const gchar* message, gpointer count) {
+    std::printf("[ critical ] %s\n", message);
+    ++*static_cast<std::atomic<int>*>(count);
+  }
+  guint handler_ = 0;
+  std::atomic<int> count_{0};
+};
+
+// Tuning while the picture runs (a scan tunes many times a second): the
+// source's pattern and colour change between its pictures. The test source
+// copies a drawn plain pattern into each picture; a change made from another
+// thread while it copies took that copy away under it (criticals, then a
+// stream error).
+TEST(VirtualCardPicture, TuningWhileThePictureRunsKeepsItRunning) {
+  auto card = std::make_shared<VirtualCard>(VirtualCardConfig{}, test::TestLandscape());
+  card->SetFrequency(kStation);
+  VirtualVideoCapture capture(QStringLiteral("Video"), card);
+  VideoCriticals criticals;
+  CardPipeline pipeline(capture, QStringLiteral("Capture"));
+  ASSERT_TRUE(pipeline.Linked());
+  // A ball over a plain colour, colour bars, another plain colour, snow.
+  const int stations[] = {kStation, 175250000, 62250000, 100000000};
+  int pictures = 0;
+  QElapsedTimer timer;
+  timer.start();
+  for (int tune = 0; timer.elapsed() < 1000; ++tune) {
+    card->SetFrequency(stations[tune % 4]);
+    if (GstSample* raw = gst_app_sink_try_pull_sample(GST_APP_SINK(pipeline.Sink()), 0)) {
+      ++pictures;
+      gst_sample_unref(raw);
+    }
+  }
+  EXPECT_GT(pictures, 10);
+  EXPECT_EQ(criticals.Count(), 0);
+  EXPECT_FALSE(pipeline.Error()) << "the stream failed";
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
     AddToBin(*e);
   g_object_set(source_.get(), "is-live", TRUE, nullptr);
   ball_ = std::make_unique<MovingBall>(source_);
+  pattern_ = std::make_unique<LiveSourcePattern>(source_);
   // The caption stands at the top right: the viewer's own on-screen texts
   // are painted at the top left.
   g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 2 /*right*/,
@@ -205,9 +206,7 @@ void VirtualVideoCapture::Follow() {
   // The ball goes over a plain colour, which the source draws only once.
   const bool ball = picture.pattern == QLatin1String("ball");
   const guint background = 0xff000000u | picture.background;
-  gst_util_set_object_arg(G_OBJECT(source_.get()), "pattern", ball ? "solid-color" : picture.pattern.toUtf8().constData());
-  g_object_set(source_.get(), "background-color", background, "foreground-color", ball ? background : 0xffffffffu,
-               nullptr);
+  pattern_->Set(ball ? QStringLiteral("solid-color") : picture.pattern, background, ball ? background : LiveSourcePattern::kWhite);
   ball_->SetShown(ball);
   g_object_set(text_.get(), "text", picture.text.toUtf8().constData(), "silent", picture.text.isEmpty(), nullptr);
   g_object_set(clock_.get(), "silent", !picture.clock, nullptr);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "viewer/engine/devices/LiveSourcePattern.h"
 #include "viewer/engine/devices/MovingBall.h"
 #include "viewer/engine/devices/VirtualCard.h"
 #include "viewer/engine/graph/Filter.h"
@@ -63,6 +64,7 @@ class VirtualVideoCapture : public Filter,
   MediaType format_;
   ElementPtr source_, text_, clock_, balance_, capsFilter_, audioSource_;
   std::unique_ptr<MovingBall> ball_;  // the "ball" pattern, over the source's plain colour
+  std::unique_ptr<LiveSourcePattern> pattern_;
   // capsFilter_ (pictures or fields) -> [interlace_] -> convert_ -> outputCaps_ -> tee
   ElementPtr interlace_, convert_, outputCaps_;
   bool fields_ = false;

@@ -99,6 +99,7 @@ VirtualEncoderCapture::VirtualEncoderCapture(const QString& friendlyName, std::s
   for (const auto* e : {&source_, &text_, &clock_, &balance_, &convert, &scale, &rawCaps_, &rawSink_, &stream_, &tee})
     AddToBin(*e);
   g_object_set(source_.get(), "is-live", TRUE, nullptr);
+  pattern_ = std::make_unique<LiveSourcePattern>(source_);
   g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 2 /*right*/,
                "shaded-background", TRUE, nullptr);
   g_object_set(clock_.get(), "font-desc", "Sans Bold 16", "valignment", 1 /*bottom*/, "halignment", 2 /*right*/,
@@ -184,8 +185,7 @@ GstPadProbeReturn VirtualEncoderCapture::OnCapsQuery(GstPad*, GstPadProbeInfo* i
 
 void VirtualEncoderCapture::Follow() {
   const VirtualPicture picture = card_->Picture();
-  gst_util_set_object_arg(G_OBJECT(source_.get()), "pattern", picture.pattern.toUtf8().constData());
-  g_object_set(source_.get(), "background-color", guint(0xff000000u | picture.background), nullptr);
+  pattern_->Set(picture.pattern, 0xff000000u | picture.background, LiveSourcePattern::kWhite);
   g_object_set(text_.get(), "text", picture.text.toUtf8().constData(), "silent", picture.text.isEmpty(), nullptr);
   g_object_set(clock_.get(), "silent", !picture.clock, nullptr);
   // The station's tone, or near silence between stations (the frequency is

@@ -7,6 +7,7 @@
 
 #include <gst/app/gstappsink.h>
 
+#include "viewer/engine/devices/LiveSourcePattern.h"
 #include "viewer/engine/devices/VirtualCard.h"
 #include "viewer/engine/devices/VirtualMpegEncoder.h"
 #include "viewer/engine/graph/Filter.h"
@@ -65,6 +66,7 @@ class VirtualEncoderCapture : public Filter,
   MediaType format_;
   ElementPtr source_, text_, clock_, balance_, rawCaps_, rawSink_, stream_;
   ElementPtr audioSource_, audioVolume_;
+  std::unique_ptr<LiveSourcePattern> pattern_;
   PadPtr rawPad_, streamPad_;
   gulong startProbe_ = 0, capsProbe_ = 0;
   mutable std::mutex mutex_;
