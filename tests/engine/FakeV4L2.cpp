@@ -241,9 +241,18 @@ int FakeV4L2Io::Ioctl(int fd, unsigned long request, void* arg) {
 }
 
 ElementPtr FakeV4L2Io::MakeCaptureSource(const QString& path) {
-  ElementPtr source = MakeElement("videotestsrc");
   const auto node = nodes.find(path);
-  if (!source || node == nodes.end()) return nullptr;
+  if (node == nodes.end()) return nullptr;
+  // A hardware encoder's node: a source of any stream, for graphs that are
+  // built but not played.
+  const std::vector<uint32_t>& formats = node->second.formats;
+  const uint32_t mpeg[] = {V4L2_PIX_FMT_MPEG, V4L2_PIX_FMT_MPEG1, V4L2_PIX_FMT_MPEG2, V4L2_PIX_FMT_MPEG4};
+  if (!formats.empty() && std::all_of(formats.begin(), formats.end(), [&](uint32_t f) {
+        return std::find(std::begin(mpeg), std::end(mpeg), f) != std::end(mpeg);
+      }))
+    return MakeElement("fakesrc");
+  ElementPtr source = MakeElement("videotestsrc");
+  if (!source) return nullptr;
   const uint32_t input = std::min<uint32_t>(node->second.input, std::size(kInputColours) - 1);
   g_object_set(source.get(), "is-live", TRUE, nullptr);
   gst_util_set_object_arg(G_OBJECT(source.get()), "pattern", std::to_string(kInputColours[input]).c_str());
