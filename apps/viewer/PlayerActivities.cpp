@@ -10,6 +10,7 @@
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/engine/graph/AudioRendererFilter.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/playback/DecoderWarmUp.h"
 #include "viewer/playback/PlaybackFileKind.h"
 #include "viewer/playback/PlaybackInfo.h"
 #include "viewer/playback/PlaybackProject.h"
@@ -57,6 +58,7 @@ PlayerActivities::~PlayerActivities() {
 
 bool PlayerActivities::StartTimeShift() {
   if (!d_.engine->StartTimeShift()) return false;
+  if (!decoders_) decoders_ = std::make_unique<DecoderWarmUp>(TimeShiftStreamCaps());
   keptTimeShiftStart_.reset();
   if (d_.engine->KeepsTimeShift()) keptTimeShiftStart_ = ToTimeStamp(d_.clock->now());
   return true;

@@ -17,6 +17,7 @@ class TSnapshotInfo;
 
 namespace orvel::viewer {
 
+class DecoderWarmUp;
 class PlaybackWindows;
 class TFormMainWindow;
 class TMainInfo;
@@ -102,6 +103,8 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   bool windowShownBefore_ = true;
   // The start of a kept time shift, until it stops.
   std::optional<double> keptTimeShiftStart_;
+  // The time-shift player's decoders, loaded while the first minutes record.
+  std::unique_ptr<DecoderWarmUp> decoders_;
 };
 
 }  // namespace orvel::viewer
