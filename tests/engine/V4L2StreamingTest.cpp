@@ -83,20 +83,20 @@ class RunningCapture {
     gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     gst_bin_remove(GST_BIN(pipeline_.get()), capture_.Bin());
   }
-  // The height of the first of the next pictures that shows the input's
-  // colour; 0 when none of them does.
-  int HeightOnceShowing(int input) {
+  // Whether one of the next pictures shows the input's colour at this
+  // height (pictures from before a change may still be queued).
+  bool Shows(int input, int height) {
     constexpr int kPicturesToWait = 50;
     for (int i = 0; linked_ && i < kPicturesToWait; ++i) {
       SamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink_.get()), 2 * GST_SECOND));
-      if (!sample) return 0;
-      int height = 0;
-      gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0), "height", &height);
+      if (!sample) return false;
+      int shownHeight = 0;
+      gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0), "height", &shownHeight);
       GstMapInfo map;
       const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample.get()));
       if (GST_CLOCK_TIME_IS_VALID(lastPts_) && GST_CLOCK_TIME_IS_VALID(pts) && pts <= lastPts_) ++stampsBack_;
       lastPts_ = pts;
-      if (!gst_buffer_map(gst_sample_get_buffer(sample.get()), &map, GST_MAP_READ)) return 0;
+      if (!gst_buffer_map(gst_sample_get_buffer(sample.get()), &map, GST_MAP_READ)) return false;
       double u = 0, v = 0;
       for (gsize at = 0; at + 3 < map.size; at += 4) {
         u += map.data[at + 1];
@@ -104,9 +104,9 @@ class RunningCapture {
       }
       const double pairs = double(std::max<gsize>(map.size / 4, 1));
       gst_buffer_unmap(gst_sample_get_buffer(sample.get()), &map);
-      if (InputOfChroma(u / pairs, v / pairs) == input) return height;
+      if (InputOfChroma(u / pairs, v / pairs) == input && shownHeight == height) return true;
     }
-    return 0;
+    return false;
   }
   // How often a picture's time stamp was not after the one before.
   int StampsBack() const { return stampsBack_; }
@@ -127,7 +127,7 @@ TEST(V4L2Streaming, InputAndStandardChangesWhileStreamingRestartTheCapture) {
   auto tuner = m.Make<V4L2Tuner>(DeviceCategory::TVTuner);
   ASSERT_TRUE(capture && crossbar && tuner);
   RunningCapture running(*capture);
-  ASSERT_EQ(running.HeightOnceShowing(kSaaTunerInput), 576);
+  ASSERT_TRUE(running.Shows(kSaaTunerInput, 576));
   ASSERT_TRUE(m.io->Streaming(kStreamingNode));
   {
     // The fault worked around: asked directly, the driver refuses.
@@ -138,23 +138,23 @@ TEST(V4L2Streaming, InputAndStandardChangesWhileStreamingRestartTheCapture) {
     EXPECT_TRUE(refusals.front().contains("Device or resource busy")) << refusals.front().toStdString();
   }
 
-  ASSERT_TRUE(crossbar->Route(0, kSaaSVideoInput));
+  ASSERT_TRUE(crossbar->Route(0, kSaaSVideoInput)) << m.warnings.join('\n').toStdString();
   EXPECT_EQ(m.Node().input, uint32_t(kSaaSVideoInput));
-  EXPECT_EQ(running.HeightOnceShowing(kSaaSVideoInput), 576) << "the new input's picture";
+  EXPECT_TRUE(running.Shows(kSaaSVideoInput, 576)) << "the new input's picture";
   // The input it is on already: nothing stops.
   const std::size_t made = m.SourcesMade();
   ASSERT_TRUE(crossbar->Route(0, kSaaSVideoInput));
   EXPECT_EQ(m.SourcesMade(), made);
 
-  // A standard of the other line count, from the decoder and from the
-  // tuner: the picture follows it.
-  ASSERT_TRUE(capture->SetStandard(kNTSC_M));
+  // A standard of the other line count, from the decoder (the picture
+  // follows it) and from the tuner (the capture keeps its size).
+  ASSERT_TRUE(capture->SetStandard(kNTSC_M)) << m.warnings.join('\n').toStdString();
   EXPECT_EQ(m.Node().standard, V4L2_STD_NTSC_M);
-  EXPECT_EQ(running.HeightOnceShowing(kSaaSVideoInput), 480);
+  EXPECT_TRUE(running.Shows(kSaaSVideoInput, 480));
   ASSERT_TRUE(tuner->SetStandard(kPAL_I));
   EXPECT_EQ(m.Node().standard, V4L2_STD_PAL_I);
   ASSERT_TRUE(crossbar->Route(0, kSaaTunerInput));
-  EXPECT_NE(running.HeightOnceShowing(kSaaTunerInput), 0) << "streaming after each change";
+  EXPECT_TRUE(running.Shows(kSaaTunerInput, 480)) << "streaming after each change";
   EXPECT_TRUE(m.io->Streaming(kStreamingNode));
   EXPECT_EQ(running.StampsBack(), 0) << "the time stamps go on across the restarts";
   EXPECT_TRUE(m.warnings.isEmpty()) << m.warnings.join('\n').toStdString();
@@ -166,12 +166,12 @@ TEST(V4L2Streaming, ARefusedInputChangeWarnsAndThePictureGoesOn) {
   auto capture = m.Make<V4L2VideoCapture>(DeviceCategory::VideoCapture);
   auto crossbar = m.Make<V4L2Crossbar>(DeviceCategory::Crossbar);
   RunningCapture running(*capture);
-  ASSERT_EQ(running.HeightOnceShowing(kSaaTunerInput), 576);
+  ASSERT_TRUE(running.Shows(kSaaTunerInput, 576));
   m.Node().failing.insert(VIDIOC_S_INPUT);
   EXPECT_FALSE(crossbar->Route(0, kSaaSVideoInput));
   ASSERT_EQ(m.warnings.size(), 1);
   EXPECT_TRUE(m.warnings.front().contains("VIDIOC_S_INPUT")) << m.warnings.front().toStdString();
-  EXPECT_EQ(running.HeightOnceShowing(kSaaTunerInput), 576);
+  EXPECT_TRUE(running.Shows(kSaaTunerInput, 576));
   EXPECT_TRUE(m.io->Streaming(kStreamingNode));
 }
 
@@ -184,10 +184,10 @@ TEST(V4L2Streaming, ADriversStandardPerInputDoesNotChangeThePicture) {
   auto crossbar = m.Make<V4L2Crossbar>(DeviceCategory::Crossbar);
   ASSERT_TRUE(capture->SetStandard(kNTSC_M));
   RunningCapture running(*capture);
-  ASSERT_EQ(running.HeightOnceShowing(kSaaTunerInput), 480);
+  ASSERT_TRUE(running.Shows(kSaaTunerInput, 480));
   ASSERT_TRUE(crossbar->Route(0, kSaaSVideoInput));
   EXPECT_EQ(m.Node().standard, V4L2_STD_NTSC_M);
-  EXPECT_EQ(running.HeightOnceShowing(kSaaSVideoInput), 480);
+  EXPECT_TRUE(running.Shows(kSaaSVideoInput, 480));
   EXPECT_TRUE(m.warnings.isEmpty()) << m.warnings.join('\n').toStdString();
 }
 

@@ -1,7 +1,7 @@
 // The real viewer as a process on vivid, in the test guest: one run that
-// starts on the card, takes a snapshot, shows the mosaic, (by hand) shifts
-// time, survives an injected streaming fault and is closed by vivid's
-// disconnect.
+// starts on the card, takes a snapshot, shows the mosaic, switches to
+// S-Video and back, shifts time, survives an injected streaming fault and
+// is closed by vivid's disconnect.
 // The cases share the run (a viewer start costs several seconds under
 // emulation) and follow each other in the order written; a case whose
 // viewer is gone fails at once.
@@ -222,13 +222,9 @@ TEST_F(VividViewer, SVideoAndBackSwitchInputAndStandardWithThePictureBack) {
 }
 
 // Time shifting on the card: once enough is recorded it plays behind live
-// with a moving picture; a pause holds the picture, play goes on from it.
-// Run by hand (--gtest_also_run_disabled_tests): under software emulation
-// the player's first picture of the growing file often takes longer than
-// the 5 s it waits for it, and the time-shift encoder falls behind the
-// card's 30 pictures a second, so that the stop waits a minute or more for
-// it to finish the file.
-TEST_F(VividViewer, DISABLED_TimeShiftingPausesAndResumesWithPictures) {
+// with a moving picture; a pause holds the picture, play goes on from it;
+// Stop gives the live picture back and deletes the files.
+TEST_F(VividViewer, TimeShiftingPausesAndResumesWithPictures) {
   Command(CommandCode::TimeShift);
   const QString shifting = Viewer().WaitFor(QStringLiteral(" timeshift "));
   ASSERT_FALSE(shifting.isEmpty()) << Trace();
@@ -252,10 +248,10 @@ TEST_F(VividViewer, DISABLED_TimeShiftingPausesAndResumesWithPictures) {
   EXPECT_GT(resumed, stillPaused) << Trace();
   EXPECT_LT(resumed, stillPaused + 3000) << "on from where it paused";
 
-  // The recorder finishes the file first: under emulation it encodes
-  // slower than the card delivers and has pictures left to encode.
+  // Live TV again only once the card's picture runs again.
   Command(CommandCode::Stop);
-  ASSERT_FALSE(Viewer().WaitFor(QStringLiteral(" state 0$"), 4 * kGenerousMs).isEmpty()) << Trace();
+  ASSERT_FALSE(Viewer().WaitFor(QStringLiteral(" state 0$")).isEmpty()) << Trace();
+  EXPECT_TRUE(Viewer().Lines().filter(QStringLiteral(" warning ")).isEmpty()) << Trace();
   EXPECT_FALSE(QFileInfo::exists(video)) << "the time-shift file is deleted";
 }
 

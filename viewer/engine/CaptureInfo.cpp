@@ -181,7 +181,8 @@ bool TCaptureInfo::StartPreview() {
 
 bool TCaptureInfo::ResumePreview() {
   const bool restored = UsesEncoderGraphs() ? RestoreEncoderPreview() : RestorePreview();
-  return restored && parts_.graph->Run();
+  // A graph that does not run again says why, as at the first start.
+  return restored && RunGraph();
 }
 
 bool TCaptureInfo::RunGraph() {

@@ -118,9 +118,13 @@ void V4L2VideoCapture::NewSource() {
 bool V4L2VideoCapture::Streaming() const { return source_ && GST_STATE(source_.get()) != GST_STATE_NULL; }
 
 // The element gives the driver's buffers back when it stops (or orphans those
-// still held downstream), which lets the driver take the change.
+// still held downstream), which lets the driver take the change. Its state
+// is locked meanwhile: a graph still on its way to playing (a bin finishes
+// that from a thread of its own) would start it again under the change.
 void V4L2VideoCapture::StopStreaming() {
-  if (source_) gst_element_set_state(source_.get(), GST_STATE_NULL);
+  if (!source_) return;
+  gst_element_set_locked_state(source_.get(), TRUE);
+  gst_element_set_state(source_.get(), GST_STATE_NULL);
 }
 
 V4L2VideoCapture::~V4L2VideoCapture() {
@@ -151,8 +155,12 @@ void V4L2VideoCapture::SetRate(MediaType& type) const {
 void V4L2VideoCapture::ApplyCaps() {
   SetRate(format_);
   CapsPtr gstCaps = compressed_ ? CompressedCaps(format_) : format_.ToCaps();
-  // A camera's rate is its own: only format and size are fixed for it.
-  if (gstCaps && !analog_) gst_structure_remove_field(gst_caps_get_structure(gstCaps.get(), 0), "framerate");
+  // The rate of raw pictures is the driver's own (a camera's, or the
+  // standard's): v4l2src reads it from the driver. Fixed here, it refused
+  // the stream whenever the driver stood on a standard of the other rate
+  // than the one read when the caps were made (seen on vivid after time
+  // shifting); only format and size are fixed.
+  if (gstCaps && !compressed_) gst_structure_remove_field(gst_caps_get_structure(gstCaps.get(), 0), "framerate");
   if (gstCaps) g_object_set(capsFilter_.get(), "caps", gstCaps.get(), nullptr);
 }
 
