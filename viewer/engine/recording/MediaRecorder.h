@@ -49,8 +49,10 @@ class MediaRecorder {
   // recording is not running).
   bool PushVideo(const VideoFrameView& picture);
   bool PushAudio(const AudioBlockView& sound);
-  // Drains what is queued, finishes the file(s) and joins the worker. Calling
-  // it again gives the same result.
+  // Finishes the file(s) and joins the worker. Offline (WaitWhenFull) all that
+  // is queued is written first; a live recording ends at the pictures written
+  // so far, its sound cut where its picture ends (RecordingSession::
+  // EndAtWrittenPictures). Calling it again gives the same result.
   RecordingResult Stop();
 
   // Counters so far (owner thread).
