@@ -40,16 +40,18 @@ void EncodingSpeedLabel::Request(Measure measure) {
 
 void EncodingSpeedLabel::Start() {
   if (!next_) return;
-  if (watcher_.isRunning()) {
+  if (running_) {
     waiting_ = true;
     return;
   }
   waiting_ = false;
+  running_ = true;
   // The worker owns its copy of the measurement; the label may close first.
   watcher_.setFuture(QtConcurrent::run(next_));
 }
 
 void EncodingSpeedLabel::Finished() {
+  running_ = false;
   // A result for a setting changed meanwhile is not shown.
   if (pause_.isActive()) return;
   if (waiting_) {

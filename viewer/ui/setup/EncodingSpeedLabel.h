@@ -30,7 +30,7 @@ class EncodingSpeedLabel : public QLabel {
   void SetPause(int milliseconds) { pause_.setInterval(milliseconds); }
   // The last result shown (for tests and the trace).
   std::optional<double> Factor() const { return factor_; }
-  bool Measuring() const { return watcher_.isRunning() || pause_.isActive(); }
+  bool Measuring() const { return running_ || pause_.isActive(); }
 
  private:
   void Start();
@@ -40,6 +40,9 @@ class EncodingSpeedLabel : public QLabel {
   QTimer pause_;
   QFutureWatcher<std::optional<double>> watcher_;
   Measure next_;
+  // Until the watcher's finished signal has been handled: the future itself
+  // stops running on the worker before that signal reaches this thread.
+  bool running_ = false;
   bool waiting_ = false;  // a newer setting waits for the running measurement
   std::optional<double> factor_;
   QString speed_ = QStringLiteral("Speed on this computer: %1x real time");
