@@ -9,7 +9,9 @@
 # whose inputs every build replays as a unit test.
 # Prints one line per target: inputs run, inputs per second (wall clock),
 # coverage (cov: edges, ft: features) and corpus size. Fails when any target
-# found a fault. FUZZ_MAX_SECONDS bounds each target's run (a long run by hand).
+# found a fault. FUZZ_MAX_SECONDS bounds each target's run (a long run by hand);
+# FUZZ_MAX_LEN bounds the inputs' size (libFuzzer lets them grow to the
+# corpus's largest, and the readers that write files per input slow down).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
@@ -46,6 +48,7 @@ for t in "${targets[@]}"; do
   fi
   started=$(date +%s%N)
   if ! "$build/fuzz/ot_fuzz_$t" -runs="$runs" -seed="${FUZZ_SEED:-1}" -print_final_stats=1 -max_total_time="${FUZZ_MAX_SECONDS:-0}" \
+       ${FUZZ_MAX_LEN:+-max_len="$FUZZ_MAX_LEN"} \
        -artifact_prefix="$build/fuzz/failures/$t-" "$corpus" "$seeds/$t" >"$log" 2>&1; then
     result="FAULT FOUND (see $log)"
     failed=1

@@ -193,26 +193,31 @@ TEST(RecorderBehaviour, GapsKeepElementaryStreamsInStep) {
 }
 
 // A live recording's stop while the worker is behind: written up to the stop
-// are pictures 0-9 and their sound; still to come are a picture after a gap
-// (one after a second's dropped pictures), one more, and two seconds of sound
-// queued ahead of the pictures. The recording ends at the pictures written
-// (an elementary stream would otherwise encode the whole gap first), and the
-// sound ends with the picture.
+// are pictures 0-9 and their sound; still to come are pictures after a gap
+// (a second's pictures dropped) or in step, and two seconds of sound queued
+// ahead of the pictures. The recording ends at the pictures written (an
+// elementary stream would otherwise encode the whole gap first) or after a
+// few more of a long queue, and the sound ends with the picture.
 struct StopBehindCase {
   const char* name;
   EncoderSettings settings;
   const char* file;
-  std::int64_t pictures;  // in the file
-  std::int64_t leftOut;   // pictures not written after the stop
+  std::int64_t firstAfterStopMs;  // time of the first picture still queued
+  int queuedAfterStop;            // pictures 40 ms apart from there
+  std::int64_t pictures;          // in the file
+  std::int64_t leftOut;           // pictures not written after the stop
+  std::int64_t trackSlots;        // 40 ms slots of the picture track
 };
 
 TEST(RecorderBehaviour, StopOfALiveRecordingThatFellBehindEndsItsTracksTogether) {
   constexpr std::int64_t kMs = 1000000;
   const StopBehindCase cases[] = {
       // Elementary: the gap would need repeats, so both later pictures stay out.
-      {"time shift", TimeShiftSettings(), "behind.mpv", 10, 2},
-      // Program stream: the gap stays a gap; the later pictures go in.
-      {"MPEG 1", Mpeg1Settings(), "behind.mpg", 12, 0},
+      {"time shift", TimeShiftSettings(), "behind.mpv", 1400, 2, 10, 2, 10},
+      // Program stream: the gap stays a gap; the later pictures go in (1.44 s is slot 36).
+      {"MPEG 1", Mpeg1Settings(), "behind.mpg", 1400, 2, 12, 0, 37},
+      // A long queue in step: only the first eight are still encoded.
+      {"MPEG 1, long queue", Mpeg1Settings(), "long.mpg", 400, 20, 18, 12, 18},
   };
   for (const StopBehindCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,14 +243,15 @@ TEST(RecorderBehaviour, StopOfALiveRecordingThatFellBehindEndsItsTracksTogether)
       feedPicture(frame, frame * 40);
     }
     session->EndAtWrittenPictures();
-    feedSoundTo(1400);
-    feedPicture(10, 1400);
-    feedPicture(11, 1440);
+    for (int i = 0; i < c.queuedAfterStop; ++i) {
+      feedSoundTo(c.firstAfterStopMs + i * 40);
+      feedPicture(10 + i, c.firstAfterStopMs + i * 40);
+    }
     feedSoundTo(3000);
     const RecordingResult result = session->Finish();
     ASSERT_TRUE(result.ok) << result.error;
 
-    const std::int64_t trackSlots = c.leftOut > 0 ? 10 : 37;  // 1.44 s is slot 36
+    const std::int64_t trackSlots = c.trackSlots;
     EXPECT_EQ(result.stats.videoFramesEncoded, c.pictures);
     EXPECT_EQ(result.stats.videoFramesRepeated, 0);
     EXPECT_EQ(result.stats.videoFramesDropped, c.leftOut);
@@ -256,8 +262,8 @@ TEST(RecorderBehaviour, StopOfALiveRecordingThatFellBehindEndsItsTracksTogether)
 
     const std::string soundFile = plan.elementary ? ElementaryAudioFileName(path) : path;
     EXPECT_EQ(test::DecodeAvailable(path, true), c.pictures);
-    // Up to one MPEG sound frame of padding at the end; the 1.6 s queued
-    // beyond the picture are not in the file.
+    // Up to one MPEG sound frame of padding at the end; the sound queued
+    // beyond the picture is not in the file.
     const std::int64_t soundSamples = test::DecodeAvailable(soundFile, false);
     EXPECT_GE(soundSamples, trackSlots * 44100 / 25 - 1);
     EXPECT_LE(soundSamples, trackSlots * 44100 / 25 + 1024 + 1152);

@@ -24,7 +24,10 @@ enum class QueuePolicy : std::uint8_t {
 };
 
 struct QueueLimits {
-  int videoFrames = 8;    // about a third of a second of pictures
+  // About a second of pictures (27 MB at 720x576 4:2:2, held only while the
+  // worker is behind): enough to ride out a stall of the processor or of the
+  // disk the recording goes to without a gap in the picture.
+  int videoFrames = 32;
   int audioBlocks = 256;  // a few seconds of sound in the usual 10-20 ms blocks
 };
 

@@ -92,6 +92,7 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
   if (failed_) return false;
   if (!parts_.video) return true;
   if (picturesEnded_) return LeaveOutPicture();
+  if (Ending() && ++picturesAfterStop_ > kPicturesAfterStop) return LeaveOutPicture();
   const auto placement = videoTimeline_->Place(Relative(picture.timestampNs));
   if (placement.drop) {
     skipped_.fetch_add(1, std::memory_order_relaxed);

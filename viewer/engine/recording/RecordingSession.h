@@ -34,7 +34,9 @@ class RecordingSession {
   // written so far. An encoder that fell behind would otherwise keep the stop
   // waiting while it fills every gap since; and the sound, queued further
   // ahead than the pictures, is cut where the picture ends, so that both
-  // tracks of the file end together.
+  // tracks of the file end together. At most kPicturesAfterStop of the
+  // pictures still queued are written, so the stop waits as long as encoding
+  // them takes, however long the queue.
   void EndAtWrittenPictures() { ending_.store(true, std::memory_order_relaxed); }
   // Drains the encoders and writes the trailers; after a failure only closes
   // what can be closed. The result without the queue's counters.
@@ -71,6 +73,8 @@ class RecordingSession {
   bool WriteAudioPacket(AVPacket* packet);
   bool Fail(std::string error);
 
+  static constexpr int kPicturesAfterStop = 8;
+
   Parts parts_;
   std::optional<VideoTimeline> videoTimeline_;
   std::optional<AudioTimeline> audioTimeline_;
@@ -81,6 +85,7 @@ class RecordingSession {
   std::string error_;
   std::atomic<bool> ending_{false};
   bool picturesEnded_ = false;
+  int picturesAfterStop_ = 0;
   std::vector<AudioBlock> heldSound_;  // sound that came after the stop, written at Finish
   std::atomic<std::int64_t> encoded_{0};
   std::atomic<std::int64_t> repeated_{0};
