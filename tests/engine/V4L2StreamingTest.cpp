@@ -146,15 +146,16 @@ TEST(V4L2Streaming, InputAndStandardChangesWhileStreamingRestartTheCapture) {
   ASSERT_TRUE(crossbar->Route(0, kSaaSVideoInput));
   EXPECT_EQ(m.SourcesMade(), made);
 
-  // A standard of the other line count, from the decoder (the picture
-  // follows it) and from the tuner (the capture keeps its size).
+  // A standard of the other line count, from the decoder and from the
+  // tuner: the picture follows either.
   ASSERT_TRUE(capture->SetStandard(kNTSC_M)) << m.warnings.join('\n').toStdString();
   EXPECT_EQ(m.Node().standard, V4L2_STD_NTSC_M);
   EXPECT_TRUE(running.Shows(kSaaSVideoInput, 480));
   ASSERT_TRUE(tuner->SetStandard(kPAL_I));
   EXPECT_EQ(m.Node().standard, V4L2_STD_PAL_I);
+  EXPECT_TRUE(running.Shows(kSaaSVideoInput, 576));
   ASSERT_TRUE(crossbar->Route(0, kSaaTunerInput));
-  EXPECT_TRUE(running.Shows(kSaaTunerInput, 480)) << "streaming after each change";
+  EXPECT_TRUE(running.Shows(kSaaTunerInput, 576)) << "streaming after each change";
   EXPECT_TRUE(m.io->Streaming(kStreamingNode));
   EXPECT_EQ(running.StampsBack(), 0) << "the time stamps go on across the restarts";
   EXPECT_TRUE(m.warnings.isEmpty()) << m.warnings.join('\n').toStdString();

@@ -275,16 +275,19 @@ bool V4L2VideoCapture::SetStandard(long standardBit) {
   const bool streaming = Streaming();
   if (streaming) StopStreaming();
   const bool taken = video->SetStandard(id);
-  if (taken) {
-    const Size native = NativeSize();
-    format_.width = std::min(format_.width, native.width);
-    // A full-height picture follows the new standard; a smaller one stays.
-    const bool fullHeight = format_.height == k625LineHeight || format_.height == k525LineHeight;
-    format_.height = fullHeight ? native.height : std::min(format_.height, native.height);
-    ApplyCaps();
-  }
+  if (taken) FollowStandard();
   if (taken || streaming) NewSource();
   return taken;
+}
+
+void V4L2VideoCapture::FollowStandard() {
+  if (!analog_) return;
+  const Size native = NativeSize();
+  format_.width = std::min(format_.width, native.width);
+  // A full-height picture follows the new standard; a smaller one stays.
+  const bool fullHeight = format_.height == k625LineHeight || format_.height == k525LineHeight;
+  format_.height = fullHeight ? native.height : std::min(format_.height, native.height);
+  ApplyCaps();
 }
 
 bool V4L2VideoCapture::HorizontalLocked() const {

@@ -55,6 +55,7 @@ class V4L2VideoCapture : public Filter,
   bool Streaming() const override;
   void StopStreaming() override;
   void RestartStreaming() override { NewSource(); }
+  void FollowStandard() override;
 
   Size NativeSize() const;
   void SetRate(MediaType& type) const;

@@ -15,6 +15,9 @@ class V4L2CaptureStream {
   virtual bool Streaming() const = 0;
   virtual void StopStreaming() = 0;
   virtual void RestartStreaming() = 0;
+  // The driver's standard changed under the capture (set through the
+  // tuner): a full-height picture takes the new standard's line count.
+  virtual void FollowStandard() = 0;
 };
 
 }  // namespace orvel

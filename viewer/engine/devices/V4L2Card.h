@@ -41,6 +41,10 @@ class V4L2Card {
   void ForgetCaptureStream(const V4L2CaptureStream* stream) {
     if (stream_ == stream) stream_ = nullptr;
   }
+  // A standard set on the video node by another filter than the capture.
+  void StandardChanged() {
+    if (stream_) stream_->FollowStandard();
+  }
   // The element that streams the video node's pictures into a graph.
   ElementPtr MakeCaptureSource() const;
   // Runs `change` (an input, standard or format change) with the card's

@@ -98,7 +98,11 @@ bool V4L2Tuner::SetStandard(long standardBit) {
   V4L2Device* video = card_->Video();
   const uint64_t id = V4L2StandardsOf(standardBit);
   if (!video || id == 0) return false;
-  return card_->WithCaptureStopped([&] { return video->SetStandard(id); });
+  return card_->WithCaptureStopped([&] {
+    if (!video->SetStandard(id)) return false;
+    card_->StandardChanged();
+    return true;
+  });
 }
 
 long V4L2Tuner::Standard() const {
