@@ -58,7 +58,7 @@ PlayerActivities::~PlayerActivities() {
 
 bool PlayerActivities::StartTimeShift() {
   if (!d_.engine->StartTimeShift()) return false;
-  if (!decoders_) decoders_ = std::make_unique<DecoderWarmUp>(TimeShiftStreamCaps());
+  WarmUpDecoders();
   keptTimeShiftStart_.reset();
   if (d_.engine->KeepsTimeShift()) keptTimeShiftStart_ = ToTimeStamp(d_.clock->now());
   return true;
@@ -190,7 +190,18 @@ bool PlayerActivities::StopFilePlayback() {
   return true;
 }
 
-bool PlayerActivities::ShowPlaybackDialog() { return d_.windows->ShowPlaybackDialog(); }
+bool PlayerActivities::ShowPlaybackDialog() {
+  // The dialog's files are mostly this program's recordings: their decoders
+  // load while the user chooses, not after the first file is opened.
+  WarmUpDecoders();
+  return d_.windows->ShowPlaybackDialog();
+}
+
+// Loading one of the FFmpeg plugin's decoders registers all of its codecs,
+// so the time-shift streams' decoders ready the recordings' as well.
+void PlayerActivities::WarmUpDecoders() {
+  if (!decoders_) decoders_ = std::make_unique<DecoderWarmUp>(TimeShiftStreamCaps());
+}
 
 // The first entry of a queue chosen in the dialog: with more to come, the
 // queue window opens.

@@ -93,6 +93,7 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   bool OpenFilePlayer(const QString& file);
   void BindTimeShiftPlayer();
   void ShowPlayer(bool thirdSize);
+  void WarmUpDecoders();
   void AddItem(TPlaybackItem item);
   int ChannelForItem() const;
 
@@ -103,7 +104,8 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   bool windowShownBefore_ = true;
   // The start of a kept time shift, until it stops.
   std::optional<double> keptTimeShiftStart_;
-  // The time-shift player's decoders, loaded while the first minutes record.
+  // The players' decoders, loaded while the first minutes of a time shift
+  // record or while the playback dialog is open.
   std::unique_ptr<DecoderWarmUp> decoders_;
 };
 
