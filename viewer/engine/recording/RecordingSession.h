@@ -35,8 +35,8 @@ class RecordingSession {
   // waiting while it fills every gap since; and the sound, queued further
   // ahead than the pictures, is cut where the picture ends, so that both
   // tracks of the file end together. At most kPicturesAfterStop of the
-  // pictures still queued are written, so the stop waits as long as encoding
-  // them takes, however long the queue.
+  // pictures still queued are written: the stop waits no longer than their
+  // encoding takes, however long the queue.
   void EndAtWrittenPictures() { ending_.store(true, std::memory_order_relaxed); }
   // Drains the encoders and writes the trailers; after a failure only closes
   // what can be closed. The result without the queue's counters.
