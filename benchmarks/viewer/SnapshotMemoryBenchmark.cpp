@@ -10,10 +10,8 @@
 //   snapshot_memory_benchmark [--count N] [--viewer PATH]
 
 #include "benchmarks/FigureLine.h"
-#include "shared/ProtocolMessages.h"
+#include "benchmarks/viewer/ViewerChild.h"
 #include "shared/platform/MessageTransport.h"
-#include "tests/support/ViewerEnvironment.h"
-#include "viewer/core/CommandCode.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -35,13 +33,12 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 576;
 constexpr double kMiB = 1024.0 * 1024.0;
 
-// A field of /proc/<pid>/status in bytes ("VmRSS", "VmHWM").
-std::optional<double> StatusBytes(qint64 pid, const char* field) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(QByteArray(field) + ':')) return line.mid(line.indexOf(':') + 1).trimmed().split(' ')[0].toDouble() * 1024.0;
-  return std::nullopt;
+// A memory field of the viewer's /proc/<pid>/status ("VmRSS", "VmHWM") in
+// bytes.
+std::optional<double> MemoryBytes(const ViewerChild& viewer, const char* field) {
+  const auto kib = viewer.StatusField(field);
+  if (!kib) return std::nullopt;
+  return *kib * 1024.0;
 }
 
 bool WriteClip(const QString& file) {
@@ -74,61 +71,12 @@ bool ListClip(const QString& folder, const QString& clip) {
   return out.status() == QDataStream::Ok;
 }
 
-class Viewer {
- public:
-  Viewer(const QString& program, const QString& home, const QStringList& extraEnv) {
-    process_.setProcessEnvironment(test::ViewerEnvironment(home, home + QStringLiteral("/run"), extraEnv));
-    qputenv("ORVEL_TERVO_RUNTIME_DIR", (home + QStringLiteral("/run")).toUtf8());
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, {});
-  }
-  ~Viewer() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(15000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  qint64 Pid() const { return process_.processId(); }
-  // The next trace line containing `text`; empty on timeout or exit.
-  QString WaitFor(const QString& text, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs && process_.state() != QProcess::NotRunning) {
-      while (process_.canReadLine()) {
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (line.contains(text)) return line;
-      }
-      process_.waitForReadyRead(100);
-    }
-    return {};
-  }
-  void Drain(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-      process_.waitForReadyRead(100);
-      process_.readAll();
-    }
-  }
-
- private:
-  QProcess process_;
-};
-
-void Command(MessageTransport& link, CommandCode code, bool wait) {
-  const Message m{SRM_COMMAND, CommandNumber(code), 0};
-  if (wait)
-    link.send(QString::fromLatin1(kViewerWindowClass), m);
-  else
-    link.post(QString::fromLatin1(kViewerWindowClass), m);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int count = 200;
-  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  QString program = ViewerChild::BuiltProgram();
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == QLatin1String("--count")) count = std::max(args[i + 1].toInt(), 1);
@@ -143,40 +91,42 @@ int main(int argc, char** argv) {
     return 1;
   }
   const qint64 clipMs = ffmpegTime.elapsed();
-  Viewer viewer(program, home.path(),
-                {QStringLiteral("ORVEL_TERVO_UI_SCRIPT=StringGridDoneList ctrl-click 0; BitBtnAdd click; BitBtnOK click")});
-  if (viewer.WaitFor(QStringLiteral(" ready"), 300000).isEmpty()) {
+  // The viewer's scripted user picks the clip in the Playback dialog.
+  const QString pickClip =
+      QStringLiteral("ORVEL_TERVO_UI_SCRIPT=StringGridDoneList ctrl-click 0; BitBtnAdd click; BitBtnOK click");
+  ViewerChild viewer(program, home.path(), {.extraEnv = {pickClip}});
+  if (viewer.WaitForLine(QStringLiteral(" ready"), 300000).isEmpty()) {
     std::fprintf(stderr, "the viewer did not start\n");
     return 1;
   }
-  viewer.Drain(3000);
-  const auto atStart = StatusBytes(viewer.Pid(), "VmRSS");
+  viewer.ReadFor(3000);
+  const auto atStart = MemoryBytes(viewer, "VmRSS");
   MessageTransport link(QStringLiteral("SNAPSHOT_MEMORY_BENCHMARK"));
-  Command(link, CommandCode::Play, false);  // the Playback dialog is modal
-  if (viewer.WaitFor(QStringLiteral(" state 4"), 60000).isEmpty()) {
+  PostCommand(link, CommandCode::Play);  // the Playback dialog is modal
+  if (viewer.WaitForLine(QStringLiteral(" state 4"), 60000).isEmpty()) {
     std::fprintf(stderr, "the clip did not play\n");
     return 1;
   }
-  viewer.Drain(3000);
-  const auto playing = StatusBytes(viewer.Pid(), "VmRSS");
+  viewer.ReadFor(3000);
+  const auto playing = MemoryBytes(viewer, "VmRSS");
 
   QElapsedTimer snapshots;
   snapshots.start();
   QString last;
   for (int i = 0; i < count; ++i) {
-    Command(link, CommandCode::Snapshot, true);
-    last = viewer.WaitFor(QStringLiteral(" snapshot-list "), 30000);
+    SendCommand(link, CommandCode::Snapshot);
+    last = viewer.WaitForLine(QStringLiteral(" snapshot-list "), 30000);
     if (last.isEmpty()) {
       std::fprintf(stderr, "snapshot %d was not taken\n", i + 1);
       return 1;
     }
   }
   const double perSnapshotMs = double(snapshots.elapsed()) / count;
-  viewer.Drain(3000);
-  const auto after = StatusBytes(viewer.Pid(), "VmRSS");
-  const auto peak = StatusBytes(viewer.Pid(), "VmHWM");
-  Command(link, CommandCode::Stop, true);
-  Command(link, CommandCode::Exit, false);
+  viewer.ReadFor(3000);
+  const auto after = MemoryBytes(viewer, "VmRSS");
+  const auto peak = MemoryBytes(viewer, "VmHWM");
+  SendCommand(link, CommandCode::Stop);
+  PostCommand(link, CommandCode::Exit);
   if (!atStart || !playing || !after || !peak) return 1;
 
   // "... snapshot-list 1/40 5 720x576 123456"

@@ -9,17 +9,13 @@
 //   timeshift_benchmark [--seconds N] [--viewer PATH]
 
 #include "benchmarks/FigureLine.h"
-#include "shared/ProtocolMessages.h"
+#include "benchmarks/viewer/ViewerChild.h"
 #include "shared/platform/MessageTransport.h"
-#include "tests/support/ViewerEnvironment.h"
-#include "viewer/core/CommandCode.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -43,60 +39,15 @@ std::optional<double> CpuSeconds(qint64 pid) {
   return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-class Viewer {
- public:
-  Viewer(const QString& program, const QString& home) {
-    const QProcessEnvironment env = test::ViewerEnvironment(home, home + QStringLiteral("/run"));
-    qputenv("ORVEL_TERVO_RUNTIME_DIR", (home + QStringLiteral("/run")).toUtf8());
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(program, {});
-  }
-  ~Viewer() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(15000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  qint64 Pid() const { return process_.processId(); }
-  // Waits for a trace line containing `text`; false on timeout or exit.
-  bool WaitFor(const QString& text, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs && process_.state() != QProcess::NotRunning) {
-      process_.waitForReadyRead(100);
-      while (process_.canReadLine())
-        if (QString::fromUtf8(process_.readLine()).contains(text)) return true;
-    }
-    return false;
-  }
-  // Reads (and drops) the trace for `ms`, so the viewer never blocks on it.
-  void Drain(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-      process_.waitForReadyRead(100);
-      process_.readAll();
-    }
-  }
-
- private:
-  QProcess process_;
-};
-
 // Percent of one core the viewer used over `seconds` of wall time.
-std::optional<double> CpuPercent(Viewer& viewer, int seconds) {
+std::optional<double> CpuPercent(ViewerChild& viewer, int seconds) {
   const auto before = CpuSeconds(viewer.Pid());
   QElapsedTimer wall;
   wall.start();
-  viewer.Drain(seconds * 1000);
+  viewer.ReadFor(seconds * 1000);
   const auto after = CpuSeconds(viewer.Pid());
   if (!before || !after) return std::nullopt;
   return 100.0 * (*after - *before) / (double(wall.nsecsElapsed()) / 1e9);
-}
-
-void Send(MessageTransport& link, CommandCode code) {
-  link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, CommandNumber(code), 0});
 }
 
 }  // namespace
@@ -104,36 +55,36 @@ void Send(MessageTransport& link, CommandCode code) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int seconds = 20;
-  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  QString program = ViewerChild::BuiltProgram();
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == QLatin1String("--seconds")) seconds = std::max(args[i + 1].toInt(), 5);
     if (args[i] == QLatin1String("--viewer")) program = args[i + 1];
   }
   QTemporaryDir home;
-  Viewer viewer(program, home.path());
+  ViewerChild viewer(program, home.path());
   // A first run sets the channels up before the picture of a station shows.
-  if (!viewer.WaitFor(QStringLiteral(" ready"), 300000)) {
+  if (viewer.WaitForLine(QStringLiteral(" ready"), 300000).isEmpty()) {
     std::fprintf(stderr, "the viewer did not start\n");
     return 1;
   }
-  viewer.Drain(3000);  // the start-up's own work settles
+  viewer.ReadFor(3000);  // the start-up's own work settles
   MessageTransport link(QStringLiteral("TIMESHIFT_BENCHMARK"));
   const auto live = CpuPercent(viewer, seconds);
-  Send(link, CommandCode::TimeShift);
-  if (!viewer.WaitFor(QStringLiteral(" state 6"), 30000)) return 1;
+  SendCommand(link, CommandCode::TimeShift);
+  if (viewer.WaitForLine(QStringLiteral(" state 6"), 30000).isEmpty()) return 1;
   const auto shifting = CpuPercent(viewer, std::min(seconds, 14));
-  if (!viewer.WaitFor(QStringLiteral(" timeshift-ready"), 60000)) return 1;
-  Send(link, CommandCode::Play);
-  if (!viewer.WaitFor(QStringLiteral(" state 7"), 30000)) return 1;
-  viewer.Drain(2000);
+  if (viewer.WaitForLine(QStringLiteral(" timeshift-ready"), 60000).isEmpty()) return 1;
+  SendCommand(link, CommandCode::Play);
+  if (viewer.WaitForLine(QStringLiteral(" state 7"), 30000).isEmpty()) return 1;
+  viewer.ReadFor(2000);
   const auto playback = CpuPercent(viewer, seconds);
   // Live TV again: the reference once more, for the drift of a shared machine.
-  Send(link, CommandCode::Stop);
-  if (!viewer.WaitFor(QStringLiteral(" state 0"), 30000)) return 1;
-  viewer.Drain(2000);
+  SendCommand(link, CommandCode::Stop);
+  if (viewer.WaitForLine(QStringLiteral(" state 0"), 30000).isEmpty()) return 1;
+  viewer.ReadFor(2000);
   const auto liveAgain = CpuPercent(viewer, seconds);
-  Send(link, CommandCode::Exit);
+  SendCommand(link, CommandCode::Exit);
   if (!live || !shifting || !playback || !liveAgain) return 1;
   std::printf("viewer CPU in %% of one core (virtual card, offscreen, %d s windows; %ld cores, load shared):\n",
               seconds, sysconf(_SC_NPROCESSORS_ONLN));

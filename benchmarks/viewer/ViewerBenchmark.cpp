@@ -12,19 +12,15 @@
 //   viewer_benchmark [--seconds N] [--starts N] [--channels N] [--viewer PATH]
 
 #include "benchmarks/FigureLine.h"
+#include "benchmarks/viewer/ViewerChild.h"
 #include "shared/OEMInfo.h"
-#include "shared/ProtocolMessages.h"
 #include "shared/platform/MessageTransport.h"
-#include "tests/support/ViewerEnvironment.h"
 #include "viewer/engine/TuningWaits.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -34,102 +30,20 @@
 #include <vector>
 
 using namespace orvel;
+using viewer::CommandCode;
 
 namespace {
 
 qint64 Now() { return QDateTime::currentMSecsSinceEpoch(); }
 
+// The first run sets the channels up by a table scan before its picture.
+constexpr int kFirstRunWaitMs = 180000;
+constexpr int kStepWaitMs = 60000;
+
 QTextStream& Out() {
   static QTextStream out(stdout);
   return out;
 }
-
-// One viewer process with the trace on.
-class Viewer {
- public:
-  Viewer(const QString& program, const QString& home) {
-    const QProcessEnvironment env = test::ViewerEnvironment(home, home + QStringLiteral("/run"));
-    process_.setProcessEnvironment(env);
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    started_ = Now();
-    process_.start(program, {});
-  }
-  ~Viewer() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(15000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  qint64 Started() const { return started_; }
-  qint64 Pid() const { return process_.processId(); }
-
-  // From now on WaitFor looks only at lines that come later.
-  void Mark() {
-    Take();
-    from_ = lines_.size();
-  }
-
-  // The time stamp of the first trace line since the mark whose text
-  // matches; nothing on timeout or when the viewer ended.
-  std::optional<qint64> WaitFor(const QString& pattern, int timeoutMs = 60000) {
-    const auto m = WaitForMatch(pattern, timeoutMs);
-    if (!m) return std::nullopt;
-    return m->captured(1).toLongLong();
-  }
-
-  // The same line's match: the stamp is group 1, the pattern's groups follow.
-  std::optional<QRegularExpressionMatch> WaitForMatch(const QString& pattern, int timeoutMs = 60000) {
-    const QRegularExpression re(QStringLiteral("^(\\d+) ") + pattern);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-      Take();
-      for (qsizetype i = from_; i < lines_.size(); ++i) {
-        const auto m = re.match(lines_[i]);
-        if (m.hasMatch()) return m;
-      }
-      if (process_.state() == QProcess::NotRunning) return std::nullopt;
-      process_.waitForReadyRead(100);
-      QCoreApplication::processEvents();
-    }
-    return std::nullopt;
-  }
-
-  // Lets the viewer run for a while, taking its output.
-  void RunFor(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms && process_.state() != QProcess::NotRunning) {
-      process_.waitForReadyRead(200);
-      Take();
-      QCoreApplication::processEvents();
-    }
-  }
-
-  // A "VmRSS:"-style field of /proc/<pid>/status, in KiB.
-  qint64 StatusKiB(const char* field) const {
-    QFile f(QStringLiteral("/proc/%1/status").arg(Pid()));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-      if (line.startsWith(field)) return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-  }
-
-  bool Exit(MessageTransport& link) {
-    link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, 1, 0});
-    return process_.waitForFinished(30000) && process_.exitCode() == 0;
-  }
-
- private:
-  void Take() {
-    while (process_.canReadLine()) lines_ << QString::fromUtf8(process_.readLine()).trimmed();
-  }
-
-  QProcess process_;
-  qint64 started_ = 0;
-  QStringList lines_;
-  qsizetype from_ = 0;
-};
 
 struct Figures {
   std::vector<double> values;
@@ -181,7 +95,7 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   int seconds = 60, starts = 5, channels = 20;
-  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  QString program = ViewerChild::BuiltProgram();
   const QStringList args = app.arguments();
   for (int i = 1; i + 1 < args.size(); i += 2) {
     if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toInt();
@@ -195,16 +109,14 @@ int main(int argc, char** argv) {
 
   QTemporaryDir home;
   if (!home.isValid()) return Fail("no temporary folder");
-  QDir(home.path()).mkpath(QStringLiteral("run"));
-  QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  qputenv("ORVEL_TERVO_RUNTIME_DIR", QFile::encodeName(home.path() + QStringLiteral("/run")));
+  ViewerChild::UseRuntimeFolderOf(home.path());
   MessageTransport link(QStringLiteral("VIEWER_BENCHMARK"));
 
   // The first run sets the channels up (table scan); it is reported apart.
   {
-    Viewer viewer(program, home.path());
-    const auto frame = viewer.WaitFor(QStringLiteral("first-frame$"), 180000);
-    const auto ready = viewer.WaitFor(QStringLiteral("ready$"), 180000);
+    ViewerChild viewer(program, home.path());
+    const auto frame = viewer.WaitForStamp(QStringLiteral("first-frame$"), kFirstRunWaitMs);
+    const auto ready = viewer.WaitForStamp(QStringLiteral("ready$"), kFirstRunWaitMs);
     if (!frame || !ready) return Fail("the first run showed no picture");
     Out() << "first run (channel set-up by table scan): start -> first frame " << (*frame - viewer.Started())
           << " ms, start -> ready " << (*ready - viewer.Started()) << " ms" << Qt::endl;
@@ -213,9 +125,9 @@ int main(int argc, char** argv) {
 
   Figures startFrame, startReady;
   for (int run = 0; run < starts; ++run) {
-    Viewer viewer(program, home.path());
-    const auto frame = viewer.WaitFor(QStringLiteral("first-frame$"));
-    const auto ready = viewer.WaitFor(QStringLiteral("ready$"));
+    ViewerChild viewer(program, home.path());
+    const auto frame = viewer.WaitForStamp(QStringLiteral("first-frame$"), kStepWaitMs);
+    const auto ready = viewer.WaitForStamp(QStringLiteral("ready$"), kStepWaitMs);
     if (!frame || !ready) return Fail("a start showed no picture");
     startFrame.Add(double(*frame - viewer.Started()));
     startReady.Add(double(*ready - viewer.Started()));
@@ -227,12 +139,12 @@ int main(int argc, char** argv) {
       for (int i = 0; i < channels; ++i) {
         viewer.Mark();
         const qint64 sent = Now();
-        link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, i % 2 == 0 ? 4001 : 4002, 0});
-        const auto shown = viewer.WaitFor(QStringLiteral("channel-frame$"), 10000);
+        SendCommand(link, i % 2 == 0 ? CommandCode::NextChannel : CommandCode::PreviousChannel);
+        const auto shown = viewer.WaitForStamp(QStringLiteral("channel-frame$"), 10000);
         if (!shown) return Fail("a channel command showed no picture");
         anyFrame.Add(double(*shown - sent));
         // The probe watches two seconds of frames before it names the first new one.
-        const auto station = viewer.WaitForMatch(QStringLiteral("station-frame(-unclear)? (\\S+) (\\S+)"), 15000);
+        const auto station = viewer.WaitForStamped(QStringLiteral("station-frame(-unclear)? (\\S+) (\\S+)"), 15000);
         if (!station) return Fail("a channel command showed no new station");
         if (!station->captured(2).isEmpty()) {
           ++unclear;  // two stations alike: this change cannot be timed
@@ -252,11 +164,11 @@ int main(int argc, char** argv) {
       Out() << "channel command -> new station's first frame: " << stationFrame.Summary("ms") << ", "
             << framesAfter.Summary("frames after the change") << "; " << unclear
             << " changes between stations that look alike, untimed" << Qt::endl;
-      const qint64 before = viewer.StatusKiB("VmRSS:");
-      viewer.RunFor(seconds * 1000);
-      Out() << "resident memory: " << before / 1024.0 << " MiB after start-up, " << viewer.StatusKiB("VmRSS:") / 1024.0
-            << " MiB after " << seconds << " s of live TV (peak " << viewer.StatusKiB("VmHWM:") / 1024.0 << " MiB)"
-            << Qt::endl;
+      const double before = viewer.StatusField("VmRSS").value_or(-1);
+      viewer.ReadFor(seconds * 1000);
+      Out() << "resident memory: " << before / 1024.0 << " MiB after start-up, "
+            << viewer.StatusField("VmRSS").value_or(-1) / 1024.0 << " MiB after " << seconds
+            << " s of live TV (peak " << viewer.StatusField("VmHWM").value_or(-1) / 1024.0 << " MiB)" << Qt::endl;
     }
     if (!viewer.Exit(link)) return Fail("a viewer did not end cleanly");
   }

@@ -16,17 +16,12 @@
 //
 // Run by hand; never a test.
 
-#include "shared/ProtocolMessages.h"
+#include "benchmarks/viewer/ViewerChild.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/recording/MarkedRecording.h"
-#include "tests/support/ViewerEnvironment.h"
-#include "viewer/core/CommandCode.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -77,81 +72,25 @@ struct Recorded {
   std::string error;
 };
 
-class Viewer {
- public:
-  Viewer(const QString& program, const QString& home) {
-    qputenv("ORVEL_TERVO_RUNTIME_DIR", (home + QStringLiteral("/run")).toUtf8());
-    process_.setProcessEnvironment(test::ViewerEnvironment(home, home + QStringLiteral("/run")));
-    process_.start(program, {});
-    process_.waitForStarted();
-  }
-  ~Viewer() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (!process_.waitForFinished(15000)) process_.kill();
-    process_.waitForFinished(5000);
-  }
-  bool Running() const { return process_.state() == QProcess::Running; }
+// A sample of the viewer's resident memory, descriptors and threads.
+std::optional<Sample> Measure(const ViewerChild& viewer, double minutes) {
+  const auto rssKiB = viewer.StatusField("VmRSS");
+  if (!rssKiB) return std::nullopt;
+  Sample s;
+  s.minutes = minutes;
+  s.rssMiB = *rssKiB / 1024;
+  s.anonMiB = viewer.StatusField("RssAnon").value_or(0) / 1024;
+  s.fileMiB = viewer.StatusField("RssFile").value_or(0) / 1024;
+  s.threads = int(viewer.StatusField("Threads").value_or(0));
+  s.descriptors = viewer.OpenDescriptors();
+  return s;
+}
 
-  // Reads both outputs for up to `ms`; true when a trace line containing
-  // `text` came (empty text: just reads for `ms`).
-  bool Read(int ms, const QString& text = {}) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms && Running()) {
-      process_.waitForReadyRead(100);
-      TakeLog();
-      while (process_.canReadLine()) {
-        const QString line = QString::fromUtf8(process_.readLine());
-        if (!text.isEmpty() && line.contains(text)) return true;
-      }
-    }
-    TakeLog();
-    return text.isEmpty();
-  }
-
-  std::optional<Sample> Measure(double minutes) const {
-    QFile status(QStringLiteral("/proc/%1/status").arg(process_.processId()));
-    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
-    Sample s;
-    s.minutes = minutes;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-      const QList<QByteArray> parts = line.simplified().split(' ');
-      if (parts.size() < 2) continue;
-      if (parts[0] == "VmRSS:") s.rssMiB = parts[1].toDouble() / 1024;
-      if (parts[0] == "RssAnon:") s.anonMiB = parts[1].toDouble() / 1024;
-      if (parts[0] == "RssFile:") s.fileMiB = parts[1].toDouble() / 1024;
-      if (parts[0] == "Threads:") s.threads = parts[1].toInt();
-    }
-    s.descriptors = int(QDir(QStringLiteral("/proc/%1/fd").arg(process_.processId()))
-                            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
-                            .size());
-    return s;
-  }
-
-  // Log lines of finished recordings not yet taken.
-  QStringList TakeRecordings() {
-    QStringList taken;
-    taken.swap(recordings_);
-    return taken;
-  }
-
- private:
-  void TakeLog() {
-    log_ += QString::fromUtf8(process_.readAllStandardError());
-    qsizetype end;
-    while ((end = log_.indexOf(QLatin1Char('\n'))) >= 0) {
-      const QString line = log_.left(end);
-      log_.remove(0, end + 1);
-      if (line.contains(QStringLiteral("orvel.recording: ")) && !line.contains(QStringLiteral("/ts0.mpv")))
-        recordings_ << line;
-    }
-  }
-
-  QProcess process_;
-  QString log_;
-  QStringList recordings_;
-};
+// Whether a line of the viewer's log is a finished recording's: not the
+// time shift's own file.
+bool IsRecordingLine(const QString& line) {
+  return line.contains(QStringLiteral("orvel.recording: ")) && !line.contains(QStringLiteral("/ts0.mpv"));
+}
 
 std::optional<Recorded> ParseRecording(const QString& line, double minutes) {
   static const QRegularExpression re(
@@ -171,7 +110,7 @@ std::optional<Recorded> ParseRecording(const QString& line, double minutes) {
 
 // Decodes the recording beside the running viewer, whose output is read on
 // meanwhile so that it never waits on a full pipe.
-void MeasureRecording(Viewer& viewer, Recorded& r) {
+void MeasureRecording(ViewerChild& viewer, Recorded& r) {
   const std::string file = r.file.toStdString();
   auto reading = std::async(std::launch::async, [file] {
     std::string error;
@@ -184,7 +123,7 @@ void MeasureRecording(Viewer& viewer, Recorded& r) {
     auto measured = test::ReadMarkedRecording(file, marks, &error);
     return std::make_pair(std::move(measured), std::move(error));
   });
-  while (reading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) viewer.Read(200);
+  while (reading.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) viewer.ReadFor(200);
   std::tie(r.measured, r.error) = reading.get();
   if (r.measured && !r.measured->Measured())
     r.error = "no marks read (" + std::to_string(r.measured->picturesDecoded - r.measured->unreadMarks) +
@@ -212,34 +151,31 @@ Sample Mean(const std::vector<Sample>& samples, double from, double to) {
   return mean;
 }
 
-void Send(MessageTransport& link, CommandCode code) {
-  link.send(QString::fromLatin1(kViewerWindowClass), Message{SRM_COMMAND, CommandNumber(code), 0});
-}
-
 struct Options {
   double minutes = 60;
   double period = 10;
   int recordSeconds = 60;
-  QString program = QStringLiteral(ORVEL_VIEWER_PROGRAM);
+  QString program = ViewerChild::BuiltProgram();
 };
 
 struct Soak {
+  QStringList recordingLines;  // log lines of finished recordings not yet measured
   std::vector<Sample> samples;
   std::vector<Recorded> recordings;
   int problems = 0;
 };
 
 // A manual recording in the time shift's place, then time shifting again.
-void RecordOnce(Viewer& viewer, MessageTransport& link, const Options& o, double minute, Soak& soak) {
-  Send(link, CommandCode::Stop);
-  const bool stopped = viewer.Read(30000, QStringLiteral(" state 0"));
-  Send(link, CommandCode::Capture);
-  const bool started = stopped && viewer.Read(30000, QStringLiteral(" state 2"));
-  viewer.Read(o.recordSeconds * 1000);
-  Send(link, CommandCode::Stop);
-  const bool ended = started && viewer.Read(60000, QStringLiteral(" state 0"));
-  viewer.Read(2000);
-  for (const QString& line : viewer.TakeRecordings()) {
+void RecordOnce(ViewerChild& viewer, MessageTransport& link, const Options& o, double minute, Soak& soak) {
+  SendCommand(link, CommandCode::Stop);
+  const bool stopped = !viewer.WaitForLine(QStringLiteral(" state 0"), 30000).isEmpty();
+  SendCommand(link, CommandCode::Capture);
+  const bool started = stopped && !viewer.WaitForLine(QStringLiteral(" state 2"), 30000).isEmpty();
+  viewer.ReadFor(o.recordSeconds * 1000);
+  SendCommand(link, CommandCode::Stop);
+  const bool ended = started && !viewer.WaitForLine(QStringLiteral(" state 0"), 60000).isEmpty();
+  viewer.ReadFor(2000);
+  for (const QString& line : std::exchange(soak.recordingLines, {})) {
     auto r = ParseRecording(line, minute);
     if (!r) continue;
     MeasureRecording(viewer, *r);
@@ -249,20 +185,20 @@ void RecordOnce(Viewer& viewer, MessageTransport& link, const Options& o, double
     std::printf("a recording did not start or end at %.1f min\n", minute);
     ++soak.problems;
   }
-  Send(link, CommandCode::TimeShift);
+  SendCommand(link, CommandCode::TimeShift);
 }
 
 // Runs the soak; false when the viewer ended by itself.
-bool Run(Viewer& viewer, const Options& o, Soak& soak) {
+bool Run(ViewerChild& viewer, const Options& o, Soak& soak) {
   MessageTransport link(QStringLiteral("VIEWER_SOAK"));
   QElapsedTimer clock;
   clock.start();
   auto now = [&] { return clock.elapsed() / 60000.0; };
-  Send(link, CommandCode::TimeShift);
+  SendCommand(link, CommandCode::TimeShift);
   double nextRecording = o.period;
   while (now() < o.minutes && viewer.Running()) {
-    viewer.Read(kSampleMs);
-    if (const auto s = viewer.Measure(now())) soak.samples.push_back(*s);
+    viewer.ReadFor(kSampleMs);
+    if (const auto s = Measure(viewer, now())) soak.samples.push_back(*s);
     if (now() < nextRecording) continue;
     nextRecording += o.period;
     RecordOnce(viewer, link, o, now(), soak);
@@ -271,8 +207,8 @@ bool Run(Viewer& viewer, const Options& o, Soak& soak) {
     std::printf("the viewer ended by itself at %.1f min\n", now());
     return false;
   }
-  Send(link, CommandCode::Exit);
-  viewer.Read(30000, QStringLiteral("settings-saved"));
+  SendCommand(link, CommandCode::Exit);
+  viewer.WaitForLine(QStringLiteral("settings-saved"), 30000);
   return true;
 }
 
@@ -381,15 +317,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   QTemporaryDir home;
-  QDir(home.path()).mkpath(QStringLiteral("run"));
-  // The transport keeps its sockets only in a folder of the user's own.
-  QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  Viewer viewer(o.program, home.path());
-  if (!viewer.Read(300000, QStringLiteral(" ready"))) {
+  Soak soak;
+  const auto keepRecordingLine = [&soak](const QString& line) {
+    if (IsRecordingLine(line)) soak.recordingLines << line;
+  };
+  ViewerChild viewer(o.program, home.path(), {.onLogLine = keepRecordingLine});
+  if (viewer.WaitForLine(QStringLiteral(" ready"), 300000).isEmpty()) {
     std::fprintf(stderr, "the viewer did not start\n");
     return 1;
   }
-  Soak soak;
   if (!Run(viewer, o, soak)) return 1;
   return Report(o, soak) == 0 ? 0 : 1;
 }
