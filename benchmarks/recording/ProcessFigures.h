@@ -1,8 +1,8 @@
 #pragma once
 
 // Small helpers of the hand-run recording benchmarks: processor time of this
-// process and of its finished children, the machine load, and commands run
-// through the shell with their output.
+// process and of its finished children, the machine load, commands run
+// through the shell with their output, and "key=value" arguments.
 
 #include <sys/resource.h>
 
@@ -38,6 +38,17 @@ inline std::string CommandOutput(const std::string& command) {
   char buffer[4096];
   while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, pipe.get())) output.append(buffer, read);
   return output;
+}
+
+// A "key=value" argument of the command line; value empty without '='.
+struct KeyValueArgument {
+  std::string key;
+  std::string value;
+};
+
+inline KeyValueArgument SplitArgument(const std::string& argument) {
+  const auto equals = argument.find('=');
+  return {argument.substr(0, equals), equals == std::string::npos ? "" : argument.substr(equals + 1)};
 }
 
 }  // namespace orvel::bench

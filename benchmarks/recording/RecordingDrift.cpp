@@ -132,10 +132,7 @@ int main(int argc, char** argv) {
   double jitterMs = 3;
   std::string only;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto equals = arg.find('=');
-    const std::string key = arg.substr(0, equals);
-    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+    const auto [key, value] = bench::SplitArgument(argv[i]);
     if (key == "minutes") minutes = std::atof(value.c_str());
     else if (key == "jitter-ms") jitterMs = std::atof(value.c_str());
     else if (key == "only") only = value;

@@ -18,10 +18,7 @@
 // deinterlacer gives), scaled to the recording's size. Speed is clip seconds
 // per wall second (xRT) of each encoder alone.
 
-#include "benchmarks/recording/MappedFile.h"
-#include "benchmarks/recording/ProcessFigures.h"
-#include "viewer/engine/recording/MediaRecorder.h"
-#include "viewer/engine/recording/RecordingPlan.h"
+#include "benchmarks/recording/RecordingRace.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -30,7 +27,6 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,10 +38,8 @@ namespace orvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr AudioSourceFormat kSound{48000, 2};
-constexpr int kAudioBlockFrames = 1024;
+using bench::EncoderRun;
+using bench::kClipSound;
 
 // One standard's clip: woven pictures, the progressive reference, the sound.
 struct Clip {
@@ -118,66 +112,29 @@ EncoderSettings EngineSettings(const Row& row, int quality, bool line525) {
   return settings;
 }
 
-struct Run {
-  bool ok = false;
-  double seconds = 0;
-  double cpu = 0;
-  std::int64_t bytes = 0;
-  std::string problem;
-};
-
-std::int64_t NsOf(std::int64_t index, std::int64_t numerator, std::int64_t denominator) {
-  return index * 1000000000LL * denominator / numerator;
-}
-
-Run RecordOurs(const RecordingPlan& plan, const Clip& clip, const std::string& out) {
-  Run run;
+EncoderRun RecordOurs(const RecordingPlan& plan, const Clip& clip, const std::string& out) {
   const MappedFile video(clip.woven);
   const MappedFile sound(clip.sound);
   const std::size_t frameBytes = static_cast<std::size_t>(clip.size.width) * clip.size.height * 2;
   if (!video.Data() || !sound.Data()) {
-    run.problem = "cannot map the clip";
-    return run;
+    EncoderRun failed;
+    failed.problem = "cannot map the clip";
+    return failed;
   }
-  const auto* samples = reinterpret_cast<const std::int16_t*>(sound.Data());
-  const auto sampleFrames = static_cast<std::int64_t>(sound.Size() / (2 * kSound.channels));
-  RecorderOptions options;
-  options.policy = QueuePolicy::WaitWhenFull;
-  const double cpuBefore = bench::CpuSeconds(RUSAGE_SELF);
-  const auto start = Clock::now();
-  MediaRecorder recorder(plan, kSound, options);
-  if (!recorder.Start(out, &run.problem)) return run;
-  std::int64_t audioDone = 0;
-  auto pushSound = [&](std::int64_t untilNs) {
-    while (audioDone < sampleFrames && NsOf(audioDone, kSound.sampleRate, 1) <= untilNs) {
-      const int frames = static_cast<int>(std::min<std::int64_t>(kAudioBlockFrames, sampleFrames - audioDone));
-      recorder.PushAudio({samples + audioDone * kSound.channels, frames, NsOf(audioDone, kSound.sampleRate, 1)});
-      audioDone += frames;
-    }
-  };
-  for (int frame = 0; frame < clip.frames; ++frame) {
+  auto pictureAt = [&](int frame) {
     VideoFrameView picture;
     picture.format = RawVideoFormat::YUY2;
     picture.width = clip.size.width;
     picture.height = clip.size.height;
     picture.planes = {video.Data() + frameBytes * static_cast<std::size_t>(frame), nullptr, nullptr};
     picture.strides = {clip.size.width * 2, 0, 0};
-    picture.timestampNs = NsOf(frame, clip.rate.numerator, clip.rate.denominator);
+    picture.timestampNs = bench::NsOf(frame, clip.rate.numerator, clip.rate.denominator);
     picture.fieldOrder = clip.line525 ? FieldOrder::BottomFirst : FieldOrder::TopFirst;
-    recorder.PushVideo(picture);
-    pushSound(*picture.timestampNs);
-  }
-  pushSound(INT64_MAX);
-  const RecordingResult result = recorder.Stop();
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpu = bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
-  run.ok = result.ok;
-  run.problem = result.error;
-  run.bytes = result.stats.bytesWritten;
-  return run;
+    return picture;
+  };
+  RecordingResult result;
+  return bench::RecordClip(plan, sound, clip.frames, pictureAt, out, &result);
 }
-
-std::string Kbits(std::int64_t bitsPerSecond) { return std::to_string(bitsPerSecond / 1000) + "k"; }
 
 std::string FfmpegCommand(const Row& row, const RecordingPlan& plan, const Clip& clip, const std::string& out) {
   const VideoPlan& v = *plan.video;
@@ -185,39 +142,16 @@ std::string FfmpegCommand(const Row& row, const RecordingPlan& plan, const Clip&
                         FrameSizeText(clip.size) + " -r " + std::to_string(clip.rate.numerator) + "/" +
                         std::to_string(clip.rate.denominator) + " -i " + clip.woven + " -f s16le -ar 48000 -ac 2 -i " +
                         clip.sound;
-  const AudioPlan& a = *plan.audio;
   if (row.target) {
-    command += std::string(" -target ") + row.target + " -b:v " + Kbits(v.bitRate) + " -b:a " + Kbits(a.bitRate);
+    command += bench::TargetArguments(row.target, plan);
   } else {
     command += " -s " + FrameSizeText(v.size) + " -r " + std::to_string(v.rate.numerator) + "/" +
-               std::to_string(v.rate.denominator) + " -c:v " + v.encoder + " -pix_fmt " + v.pixelFormat;
-    if (v.bitRate > 0) command += " -b:v " + Kbits(v.bitRate);
-    if (v.maxRate > 0) command += " -maxrate " + Kbits(v.maxRate);
-    if (v.bufferSize > 0) command += " -bufsize " + std::to_string(v.bufferSize);
-    if (v.gopSize > 0) command += " -g " + std::to_string(v.gopSize);
-    if (!v.codecTag.empty()) command += " -tag:v " + v.codecTag;
+               std::to_string(v.rate.denominator) + bench::VideoCodecArguments(v);
     if (v.encoder == "ffv1")
       for (const auto& [key, value] : v.options) command += " -" + key + " " + value;
-    command += " -c:a " + a.encoder + " -ar " + std::to_string(a.sampleRate) + " -ac " + std::to_string(a.channels);
-    if (a.bitRate > 0) command += " -b:a " + Kbits(a.bitRate);
-    command += " -f " + plan.muxer;
-    for (const auto& [key, value] : plan.muxerOptions) command += " -" + key + " " + value;
+    command += bench::SoundAndMuxerArguments(plan);
   }
   return command + " " + out;
-}
-
-Run RunFfmpeg(const std::string& command, const std::string& out) {
-  Run run;
-  const double cpuBefore = bench::CpuSeconds(RUSAGE_CHILDREN);
-  const auto start = Clock::now();
-  const int status = std::system(command.c_str());
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpu = bench::CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
-  std::error_code error;
-  run.bytes = static_cast<std::int64_t>(fs::file_size(out, error));
-  run.ok = status == 0 && !error;
-  if (!run.ok) run.problem = "ffmpeg failed (status " + std::to_string(status) + ")";
-  return run;
 }
 
 // Of the luma plane: the colour planes of a field-coded picture are sampled
@@ -259,10 +193,7 @@ int main(int argc, char** argv) {
   std::string only;
   std::string clipFolder;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto equals = arg.find('=');
-    const std::string key = arg.substr(0, equals);
-    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+    const auto [key, value] = bench::SplitArgument(argv[i]);
     if (key == "seconds") seconds = std::atof(value.c_str());
     else if (key == "quality") quality = std::clamp(std::atoi(value.c_str()), 0, kCaptureQualityCount - 1);
     else if (key == "only") only = value;
@@ -301,28 +232,26 @@ int main(int argc, char** argv) {
     if (row.name.find(only) == std::string::npos) continue;
     const bool line525 = row.name.find("NTSC") != std::string::npos;
     const Clip& clip = line525 ? ntsc : pal;
-    const RecordingPlan plan = PlanRecording(EngineSettings(row, quality, line525), kSound);
+    const RecordingPlan plan = PlanRecording(EngineSettings(row, quality, line525), kClipSound);
     const VideoPlan& v = *plan.video;
     const std::string extension = "." + std::string(ExtensionOf(EngineSettings(row, quality, line525).kind));
     const std::string ours = (folder / ("ours" + extension)).string();
     const std::string theirs = (folder / ("ffmpeg" + extension)).string();
-    const Run ourRun = RecordOurs(plan, clip, ours);
+    const EncoderRun ourRun = RecordOurs(plan, clip, ours);
     const std::string command = FfmpegCommand(row, plan, clip, theirs);
     commands.push_back(row.name + ": " + command);
-    const Run theirRun = RunFfmpeg(command, theirs);
+    const EncoderRun theirRun = bench::RunFfmpeg(command, theirs);
     const bool fields = v.interlacedCoding;
     const std::string reference = fields ? clip.woven : clip.progressive;
     const char* layout = fields ? "yuyv422" : "yuv422p";
     const Quality ourQuality = ourRun.ok ? Measure(ours, reference, layout, clip, v.size) : Quality{};
     const Quality theirQuality = theirRun.ok ? Measure(theirs, reference, layout, clip, v.size) : Quality{};
     const double clipSeconds = clip.frames / clip.rate.PerSecond();
-    auto speed = [&](const Run& run) { return run.ok ? clipSeconds / run.seconds : 0.0; };
-    auto kbits = [&](const Run& run) { return static_cast<double>(run.bytes) * 8 / clipSeconds / 1000; };
     std::printf("| %s | %s | %s | %.2f | %.2f | %.4f | %.4f | %.1f | %.1f | %.0f | %.0f |\n", row.name.c_str(),
                 FrameSizeText(v.size).c_str(), fields ? std::string(FieldOrderName(v.fieldOrder)).c_str() : "deinterlaced",
-                ourQuality.psnr, theirQuality.psnr, ourQuality.ssim, theirQuality.ssim, speed(ourRun), speed(theirRun),
-                kbits(ourRun), kbits(theirRun));
-    for (const Run* run : {&ourRun, &theirRun})
+                ourQuality.psnr, theirQuality.psnr, ourQuality.ssim, theirQuality.ssim, ourRun.Speed(clipSeconds),
+                theirRun.Speed(clipSeconds), ourRun.KbitPerSecond(clipSeconds), theirRun.KbitPerSecond(clipSeconds));
+    for (const EncoderRun* run : {&ourRun, &theirRun})
       if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
     std::fflush(stdout);
     std::error_code ignored;

@@ -21,11 +21,8 @@
 // seconds of the run.
 
 #include "benchmarks/FigureLine.h"
-#include "benchmarks/recording/MappedFile.h"
-#include "benchmarks/recording/ProcessFigures.h"
+#include "benchmarks/recording/RecordingRace.h"
 #include "tests/recording/RecordingTestSupport.h"
-#include "viewer/engine/recording/MediaRecorder.h"
-#include "viewer/engine/recording/RecordingPlan.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -34,7 +31,6 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,10 +44,8 @@ namespace orvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-constexpr AudioSourceFormat kSound{48000, 2};
-constexpr int kAudioBlockFrames = 1024;
+using bench::EncoderRun;
+using bench::kClipSound;
 
 struct ClipFiles {
   std::string video;  // yuv420p, pictures one after the other
@@ -91,14 +85,14 @@ class ClipStore {
           video.write(reinterpret_cast<const char*>(frame.planes[p] + static_cast<std::ptrdiff_t>(row) * frame.strides[p]),
                       PlaneRowBytes(frame.format, p, frame.width));
     }
-    test::SineTone tone(kSound.sampleRate, kSound.channels);
+    test::SineTone tone(kClipSound.sampleRate, kClipSound.channels);
     std::ofstream sound(clip.sound, std::ios::binary);
-    const auto samples = static_cast<std::int64_t>(seconds_ * kSound.sampleRate);
-    for (std::int64_t done = 0; done < samples; done += kAudioBlockFrames) {
-      const int frames = static_cast<int>(std::min<std::int64_t>(kAudioBlockFrames, samples - done));
+    const auto samples = static_cast<std::int64_t>(seconds_ * kClipSound.sampleRate);
+    for (std::int64_t done = 0; done < samples; done += bench::kClipSoundBlockFrames) {
+      const int frames = static_cast<int>(std::min<std::int64_t>(bench::kClipSoundBlockFrames, samples - done));
       const AudioBlockView block = tone.Block(frames, 0);
       sound.write(reinterpret_cast<const char*>(block.samples),
-                  static_cast<std::streamsize>(frames) * kSound.channels * 2);
+                  static_cast<std::streamsize>(frames) * kClipSound.channels * 2);
     }
     return clips_.emplace(key, clip).first->second;
   }
@@ -162,45 +156,19 @@ EncoderSettings EngineSettings(const Row& row, int quality) {
   return settings;
 }
 
-struct Run {
-  bool ok = false;
-  double seconds = 0;  // wall
-  double cpu = 0;      // user + system
-  std::int64_t bytes = 0;
-  std::string problem;
-};
-
-std::int64_t NsOf(std::int64_t index, std::int64_t numerator, std::int64_t denominator) {
-  return index * 1000000000LL * denominator / numerator;
-}
-
-Run RecordOurs(const RecordingPlan& plan, const ClipFiles& clip, const std::string& out) {
-  Run run;
+EncoderRun RecordOurs(const RecordingPlan& plan, const ClipFiles& clip, const std::string& out) {
   const MappedFile video(clip.video);
   const MappedFile sound(clip.sound);
   const FrameSize size = plan.video->size;
   const std::size_t lumaBytes = static_cast<std::size_t>(size.width) * size.height;
   const std::size_t frameBytes = lumaBytes * 3 / 2;
   if (!video.Data() || !sound.Data() || video.Size() < frameBytes * static_cast<std::size_t>(clip.frames)) {
-    run.problem = "cannot map the clip";
-    return run;
+    EncoderRun failed;
+    failed.problem = "cannot map the clip";
+    return failed;
   }
   const FrameRate rate = plan.video->rate;
-  const auto* samples = reinterpret_cast<const std::int16_t*>(sound.Data());
-  const auto sampleFrames = static_cast<std::int64_t>(sound.Size() / (2 * kSound.channels));
-
-  RecorderOptions options;
-  options.policy = QueuePolicy::WaitWhenFull;  // every picture is encoded; none dropped
-  const double cpuBefore = bench::CpuSeconds(RUSAGE_SELF);
-  const auto start = Clock::now();
-  MediaRecorder recorder(plan, kSound, options);
-  std::string error;
-  if (!recorder.Start(out, &error)) {
-    run.problem = error;
-    return run;
-  }
-  std::int64_t audioDone = 0;
-  for (int frame = 0; frame < clip.frames; ++frame) {
+  auto pictureAt = [&](int frame) {
     const std::uint8_t* y = video.Data() + frameBytes * static_cast<std::size_t>(frame);
     VideoFrameView picture;
     picture.format = RawVideoFormat::I420;
@@ -208,37 +176,19 @@ Run RecordOurs(const RecordingPlan& plan, const ClipFiles& clip, const std::stri
     picture.height = size.height;
     picture.planes = {y, y + lumaBytes, y + lumaBytes + lumaBytes / 4};
     picture.strides = {size.width, size.width / 2, size.width / 2};
-    picture.timestampNs = NsOf(frame, rate.numerator, rate.denominator);
-    recorder.PushVideo(picture);
-    while (audioDone < sampleFrames && NsOf(audioDone, kSound.sampleRate, 1) <= *picture.timestampNs) {
-      const int frames = static_cast<int>(std::min<std::int64_t>(kAudioBlockFrames, sampleFrames - audioDone));
-      recorder.PushAudio({samples + audioDone * kSound.channels, frames, NsOf(audioDone, kSound.sampleRate, 1)});
-      audioDone += frames;
-    }
-  }
-  while (audioDone < sampleFrames) {
-    const int frames = static_cast<int>(std::min<std::int64_t>(kAudioBlockFrames, sampleFrames - audioDone));
-    recorder.PushAudio({samples + audioDone * kSound.channels, frames, NsOf(audioDone, kSound.sampleRate, 1)});
-    audioDone += frames;
-  }
-  const RecordingResult result = recorder.Stop();
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpu = bench::CpuSeconds(RUSAGE_SELF) - cpuBefore;
-  if (!result.ok) {
-    run.problem = result.error;
-    return run;
-  }
-  if (result.stats.videoFramesDropped > 0 || result.stats.videoFramesEncoded < clip.frames) {
+    picture.timestampNs = bench::NsOf(frame, rate.numerator, rate.denominator);
+    return picture;
+  };
+  RecordingResult result;
+  EncoderRun run = bench::RecordClip(plan, sound, clip.frames, pictureAt, out, &result);
+  // Every picture is encoded, none dropped, or the speed means nothing.
+  if (run.ok && (result.stats.videoFramesDropped > 0 || result.stats.videoFramesEncoded < clip.frames)) {
+    run.ok = false;
     run.problem = "encoded " + std::to_string(result.stats.videoFramesEncoded) + " of " +
                   std::to_string(clip.frames) + " pictures";
-    return run;
   }
-  run.bytes = result.stats.bytesWritten;
-  run.ok = true;
   return run;
 }
-
-std::string Kbits(std::int64_t bitsPerSecond) { return std::to_string(bitsPerSecond / 1000) + "k"; }
 
 // The ffmpeg command line encoding the clip to what the plan writes; with
 // ourOptions the encoder gets the plan's effort options too.
@@ -248,50 +198,23 @@ std::string FfmpegCommand(const Row& row, const RecordingPlan& plan, const ClipF
   std::string command = "ffmpeg -hide_banner -nostdin -nostats -loglevel error -y -f rawvideo -pix_fmt yuv420p -s " +
                         FrameSizeText(v.size) + " -r " + std::to_string(v.rate.numerator) + "/" +
                         std::to_string(v.rate.denominator) + " -i " + clip.video + " -f s16le -ar " +
-                        std::to_string(kSound.sampleRate) + " -ac " + std::to_string(kSound.channels) + " -i " +
-                        clip.sound;
-  const AudioPlan& a = *plan.audio;
-  if (row.target) {
-    // The target's own settings, with our video and sound bit rates.
-    command += std::string(" -target ") + row.target + " -b:v " + Kbits(v.bitRate) + " -b:a " + Kbits(a.bitRate);
-  } else {
-    command += " -c:v " + v.encoder + " -pix_fmt " + v.pixelFormat;
-    if (v.bitRate > 0) command += " -b:v " + Kbits(v.bitRate);
-    if (v.maxRate > 0) command += " -maxrate " + Kbits(v.maxRate);
-    if (v.minRate > 0) command += " -minrate " + Kbits(v.minRate);
-    if (v.bufferSize > 0) command += " -bufsize " + std::to_string(v.bufferSize);
-    if (v.gopSize > 0) command += " -g " + std::to_string(v.gopSize);
-    if (!v.codecTag.empty()) command += " -tag:v " + v.codecTag;
-    command += " -c:a " + a.encoder + " -ar " + std::to_string(a.sampleRate) + " -ac " + std::to_string(a.channels);
-    if (a.bitRate > 0) command += " -b:a " + Kbits(a.bitRate);
-    command += " -f " + plan.muxer;
-    for (const auto& [key, value] : plan.muxerOptions) command += " -" + key + " " + value;
-  }
+                        std::to_string(kClipSound.sampleRate) + " -ac " + std::to_string(kClipSound.channels) +
+                        " -i " + clip.sound;
+  if (row.target)
+    command += bench::TargetArguments(row.target, plan);
+  else
+    command += bench::VideoCodecArguments(v) + bench::SoundAndMuxerArguments(plan);
   if (ourOptions)
     for (const auto& [key, value] : v.options) command += " -" + key + " " + value;
   return command + " " + out;
 }
 
-Run RunFfmpeg(const std::string& command, const std::string& out) {
-  Run run;
-  const double cpuBefore = bench::CpuSeconds(RUSAGE_CHILDREN);
-  const auto start = Clock::now();
-  const int status = std::system(command.c_str());
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  run.cpu = bench::CpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
-  std::error_code error;
-  run.bytes = static_cast<std::int64_t>(fs::file_size(out, error));
-  run.ok = status == 0 && !error;
-  if (!run.ok) run.problem = "ffmpeg failed (status " + std::to_string(status) + ")";
-  return run;
-}
-
 // The best (fastest) of `repeats` runs; the first failure ends the series.
 template <typename F>
-Run Best(int repeats, F once) {
-  Run best;
+EncoderRun Best(int repeats, F once) {
+  EncoderRun best;
   for (int i = 0; i < repeats; ++i) {
-    Run run = once();
+    EncoderRun run = once();
     if (!run.ok) return run;
     if (!best.ok || run.seconds < best.seconds) best = run;
   }
@@ -309,10 +232,7 @@ int main(int argc, char** argv) {
   std::string only;
   std::string clipFolder;
   for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const auto equals = arg.find('=');
-    const std::string key = arg.substr(0, equals);
-    const std::string value = equals == std::string::npos ? "" : arg.substr(equals + 1);
+    const auto [key, value] = bench::SplitArgument(argv[i]);
     if (key == "seconds") seconds = std::atof(value.c_str());
     else if (key == "repeats") repeats = std::max(1, std::atoi(value.c_str()));
     else if (key == "quality") quality = std::clamp(std::atoi(value.c_str()), 0, kCaptureQualityCount - 1);
@@ -340,7 +260,7 @@ int main(int argc, char** argv) {
               "cpu s", "kbit/s", "ffm xRT", "cpu s", "kbit/s", "ratio", "cpu r.", "ffm+opt", "cpu s", "ratio");
   for (const Row& row : kRows) {
     if (row.name.find(only) == std::string::npos) continue;
-    const RecordingPlan plan = PlanRecording(EngineSettings(row, quality), kSound);
+    const RecordingPlan plan = PlanRecording(EngineSettings(row, quality), kClipSound);
     if (!plan.video || !plan.audio) {
       std::printf("%-15s no picture or sound in the plan\n", row.name.c_str());
       continue;
@@ -352,15 +272,15 @@ int main(int argc, char** argv) {
     const std::string ourFile = (clips.Folder() / ("ours" + extension)).string();
     const std::string theirFile = (clips.Folder() / ("ffmpeg" + extension)).string();
 
-    const Run ours = Best(repeats, [&] { return RecordOurs(plan, clip, ourFile); });
+    const EncoderRun ours = Best(repeats, [&] { return RecordOurs(plan, clip, ourFile); });
     const std::string plain = FfmpegCommand(row, plan, clip, theirFile, false);
-    const Run theirs = Best(repeats, [&] { return RunFfmpeg(plain, theirFile); });
+    const EncoderRun theirs = Best(repeats, [&] { return bench::RunFfmpeg(plain, theirFile); });
     const std::string tuned = FfmpegCommand(row, plan, clip, theirFile, true);
-    const Run theirsTuned = Best(repeats, [&] { return RunFfmpeg(tuned, theirFile); });
+    const EncoderRun theirsTuned = Best(repeats, [&] { return bench::RunFfmpeg(tuned, theirFile); });
     commands.push_back(row.name + ":\n    " + plain + "\n  with our options:\n    " + tuned);
 
-    auto speed = [&](const Run& run) { return run.ok ? clipSeconds / run.seconds : 0.0; };
-    auto kbits = [&](const Run& run) { return static_cast<double>(run.bytes) * 8 / clipSeconds / 1000; };
+    auto speed = [&](const EncoderRun& run) { return run.Speed(clipSeconds); };
+    auto kbits = [&](const EncoderRun& run) { return run.KbitPerSecond(clipSeconds); };
     std::printf("%-15s %-9s %6.2f | %8.1f %6.2f %6.0f | %8.1f %6.2f %6.0f | %6.2f %6.2f | %8.1f %6.2f %6.2f\n", row.name.c_str(),
                 FrameSizeText(v.size).c_str(), v.rate.PerSecond(), speed(ours), ours.cpu, kbits(ours), speed(theirs),
                 theirs.cpu, kbits(theirs), theirs.ok ? speed(ours) / speed(theirs) : 0.0, ours.cpu > 0 ? theirs.cpu / ours.cpu : 0.0, speed(theirsTuned), theirsTuned.cpu,
@@ -372,7 +292,7 @@ int main(int argc, char** argv) {
       bench::PrintFigure(what + ", CPU", ours.cpu / clipSeconds, "CPU s per s", "ffmpeg, same encoder options",
                          theirsTuned.cpu / clipSeconds, bench::Better::Lower);
     }
-    for (const Run* run : {&ours, &theirs, &theirsTuned})
+    for (const EncoderRun* run : {&ours, &theirs, &theirsTuned})
       if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
     std::fflush(stdout);
     std::error_code ignored;
