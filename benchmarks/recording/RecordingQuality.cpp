@@ -20,10 +20,6 @@
 
 #include "benchmarks/recording/RecordingRace.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,18 +92,12 @@ const Row kRows[] = {
     {"Lossless Archive", 10, kDefaultMpeg4Codec, {720, 576}, nullptr},
 };
 
+// The presets at the row's size, at the standard's frame rate where the user
+// chooses it, the fields declared as the card declares them.
 EncoderSettings EngineSettings(const Row& row, int quality, bool line525) {
-  const CaptureFormatInfo& info = CaptureFormatInfoOf(row.captureFormat);
-  EncoderSettings settings;
-  settings.kind = RecordingKindOf(false, false, 0, 0, row.captureFormat);
-  settings.captureFormat = row.captureFormat;
-  settings.frameSize = row.size.width > 0 ? row.size : info.presetSize;
-  settings.bitRate = info.bitRatePreset * 1000;
-  settings.quality = quality >= 0 ? quality : static_cast<int>(info.qualityPreset);
-  settings.frameRateCode = info.frameRateEditable ? (line525 ? 4 : 3) : info.frameRateCodePreset;
-  const bool mpeg = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2;
-  settings.audioSampleRate = mpeg ? MpegAudioSampleRateOf(row.captureFormat) : 0;
-  settings.mpeg4Codec = row.codec;
+  EncoderSettings settings = bench::PresetSettings(row.captureFormat, row.codec, quality);
+  if (row.size.width > 0) settings.frameSize = row.size;
+  if (CaptureFormatInfoOf(row.captureFormat).frameRateEditable) settings.frameRateCode = line525 ? 4 : 3;
   settings.sourceFieldOrder = AnalogFieldOrder(line525, settings.frameSize.height);
   return settings;
 }
@@ -188,23 +178,13 @@ Quality Measure(const std::string& file, const std::string& reference, const cha
 
 int main(int argc, char** argv) {
   using namespace orvel;
-  double seconds = 6;
-  int quality = -1;
-  std::string only;
-  std::string clipFolder;
-  for (int i = 1; i < argc; ++i) {
-    const auto [key, value] = bench::SplitArgument(argv[i]);
-    if (key == "seconds") seconds = std::atof(value.c_str());
-    else if (key == "quality") quality = std::clamp(std::atoi(value.c_str()), 0, kCaptureQualityCount - 1);
-    else if (key == "only") only = value;
-    else if (key == "clips") clipFolder = value;
-    else seconds = -1;
-  }
-  if (seconds <= 0) {
+  const auto options = bench::ParseRaceOptions(argc, argv, 6, false);
+  if (!options) {
     std::fprintf(stderr, "usage: %s [seconds=6] [only=TEXT] [quality=0..6] [clips=FOLDER]\n", argv[0]);
     return 2;
   }
-  av_log_set_level(AV_LOG_ERROR);
+  const auto& [seconds, repeats, quality, only, clipFolder] = *options;
+  bench::QuietMediaLibraries();
   const fs::path folder =
       clipFolder.empty() ? fs::temp_directory_path() / ("orvel-recording-quality-" + std::to_string(getpid()))
                          : fs::path(clipFolder);
@@ -251,17 +231,11 @@ int main(int argc, char** argv) {
                 FrameSizeText(v.size).c_str(), fields ? std::string(FieldOrderName(v.fieldOrder)).c_str() : "deinterlaced",
                 ourQuality.psnr, theirQuality.psnr, ourQuality.ssim, theirQuality.ssim, ourRun.Speed(clipSeconds),
                 theirRun.Speed(clipSeconds), ourRun.KbitPerSecond(clipSeconds), theirRun.KbitPerSecond(clipSeconds));
-    for (const EncoderRun* run : {&ourRun, &theirRun})
-      if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
-    std::fflush(stdout);
-    std::error_code ignored;
-    fs::remove(ours, ignored);
-    fs::remove(theirs, ignored);
+    bench::EndRow({&ourRun, &theirRun}, {ours, theirs});
   }
   std::printf("\nreference: the woven clip where fields are coded, else the pictures at the first field's moments;\n"
               "PSNR and SSIM of the luma; xRT: clip seconds per wall second of the encoder alone\n");
-  std::printf("load average after: %s\n\ncommands:\n", bench::LoadAverage().c_str());
-  for (const std::string& command : commands) std::printf("%s\n", command.c_str());
+  bench::PrintLoadAndCommands(commands);
   if (clipFolder.empty()) fs::remove_all(folder);
   return 0;
 }

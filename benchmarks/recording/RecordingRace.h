@@ -1,24 +1,84 @@
 #pragma once
 
 // What the benchmarks that set our recording path against the ffmpeg program
-// on the same raw clip share: the clip's sound, a run's figures, our side's
-// run through a MediaRecorder, and the ffmpeg side's command line and run.
+// on the same raw clip share: their command line, the engine's settings of a
+// format, the clip's sound, a run's figures, our side's run through a
+// MediaRecorder, the ffmpeg side's command line and run, and the report's
+// common lines.
 
 #include "benchmarks/recording/MappedFile.h"
 #include "benchmarks/recording/ProcessFigures.h"
 #include "viewer/engine/recording/MediaRecorder.h"
 #include "viewer/engine/recording/RecordingPlan.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace orvel::bench {
+
+// The command line: seconds=N (the clip's length), quality=0..6 (this
+// quality code instead of each format's preset), only=TEXT (the rows whose
+// name holds TEXT), clips=FOLDER (the clip files written there and kept) and,
+// where the race repeats its runs, repeats=N.
+struct RaceOptions {
+  double seconds = 0;
+  int repeats = 1;
+  int quality = -1;  // each format's preset
+  std::string only;
+  std::string clipFolder;  // empty: a temporary folder
+};
+
+// Nothing on an argument the race does not take or a length not above 0.
+inline std::optional<RaceOptions> ParseRaceOptions(int argc, char** argv, double defaultSeconds, bool withRepeats) {
+  RaceOptions options;
+  options.seconds = defaultSeconds;
+  for (int i = 1; i < argc; ++i) {
+    const auto [key, value] = SplitArgument(argv[i]);
+    if (key == "seconds") options.seconds = std::atof(value.c_str());
+    else if (key == "repeats" && withRepeats) options.repeats = std::max(1, std::atoi(value.c_str()));
+    else if (key == "quality") options.quality = std::clamp(std::atoi(value.c_str()), 0, kCaptureQualityCount - 1);
+    else if (key == "only") options.only = value;
+    else if (key == "clips") options.clipFolder = value;
+    else return std::nullopt;
+  }
+  if (options.seconds <= 0) return std::nullopt;
+  return options;
+}
+
+// Our side's libraries report errors only, as the ffmpeg runs do.
+inline void QuietMediaLibraries() { av_log_set_level(AV_LOG_ERROR); }
+
+// The settings the engine hands over for a format's presets (its preset
+// size, bit rate, quality, frame rate and MPEG sound rate), with `quality`
+// instead of the preset's where it is 0 or more.
+inline EncoderSettings PresetSettings(int captureFormat, Mpeg4Codec codec, int quality) {
+  const CaptureFormatInfo& info = CaptureFormatInfoOf(captureFormat);
+  EncoderSettings settings;
+  settings.kind = RecordingKindOf(false, false, 0, 0, captureFormat);
+  settings.captureFormat = captureFormat;
+  settings.frameSize = info.presetSize;
+  settings.bitRate = info.bitRatePreset * 1000;
+  settings.quality = quality >= 0 ? quality : static_cast<int>(info.qualityPreset);
+  settings.frameRateCode = info.frameRateCodePreset;
+  const bool mpeg = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2;
+  settings.audioSampleRate = mpeg ? MpegAudioSampleRateOf(captureFormat) : 0;
+  settings.mpeg4Codec = codec;
+  return settings;
+}
 
 // The clips' sound: 48 kHz stereo, 16-bit, handed over in blocks of the
 // size a card delivers.
@@ -131,6 +191,22 @@ inline EncoderRun RunFfmpeg(const std::string& command, const std::string& out) 
   run.ok = status == 0 && !error;
   if (!run.ok) run.problem = "ffmpeg failed (status " + std::to_string(status) + ")";
   return run;
+}
+
+// After a row: a line for each failed run, the row shown at once, and the
+// row's files removed.
+inline void EndRow(std::initializer_list<const EncoderRun*> runs, std::initializer_list<std::string> files) {
+  for (const EncoderRun* run : runs)
+    if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
+  std::fflush(stdout);
+  std::error_code ignored;
+  for (const std::string& file : files) std::filesystem::remove(file, ignored);
+}
+
+// The report's end: the load now, and the ffmpeg command lines run.
+inline void PrintLoadAndCommands(const std::vector<std::string>& commands) {
+  std::printf("load average after: %s\n\ncommands:\n", LoadAverage().c_str());
+  for (const std::string& command : commands) std::printf("%s\n", command.c_str());
 }
 
 }  // namespace orvel::bench

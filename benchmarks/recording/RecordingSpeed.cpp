@@ -24,10 +24,6 @@
 #include "benchmarks/recording/RecordingRace.h"
 #include "tests/recording/RecordingTestSupport.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -135,24 +131,12 @@ FrameSize LargestSize(int captureFormat) {
 // The settings the engine hands over for a format's presets at its largest
 // size, recording picture and sound.
 EncoderSettings EngineSettings(const Row& row, int quality) {
-  const CaptureFormatInfo& info = CaptureFormatInfoOf(row.captureFormat);
-  EncoderSettings settings;
-  settings.kind = RecordingKindOf(false, false, 0, 0, row.captureFormat);
-  settings.captureFormat = row.captureFormat;
+  EncoderSettings settings = bench::PresetSettings(row.captureFormat, row.codec, quality);
   settings.frameSize = LargestSize(row.captureFormat);
-  settings.bitRate = info.bitRatePreset * 1000;
-  settings.quality = quality >= 0 ? quality : static_cast<int>(info.qualityPreset);
-  settings.frameRateCode = info.frameRateCodePreset;
   const bool mpeg = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2;
-  if (mpeg) {
-    if (settings.frameSize.width > 700 && settings.frameSize.height > 575 && settings.frameRateCode > 3)
-      settings.frameRateCode = 3;
-    settings.audioSampleRate = MpegAudioSampleRateOf(row.captureFormat);
-  } else {
-    settings.audioSampleRate = 0;
-  }
+  if (mpeg && settings.frameSize.width > 700 && settings.frameSize.height > 575 && settings.frameRateCode > 3)
+    settings.frameRateCode = 3;
   settings.withAudio = true;
-  settings.mpeg4Codec = row.codec;
   return settings;
 }
 
@@ -226,25 +210,13 @@ EncoderRun Best(int repeats, F once) {
 
 int main(int argc, char** argv) {
   using namespace orvel;
-  double seconds = 10;
-  int repeats = 1;
-  int quality = -1;
-  std::string only;
-  std::string clipFolder;
-  for (int i = 1; i < argc; ++i) {
-    const auto [key, value] = bench::SplitArgument(argv[i]);
-    if (key == "seconds") seconds = std::atof(value.c_str());
-    else if (key == "repeats") repeats = std::max(1, std::atoi(value.c_str()));
-    else if (key == "quality") quality = std::clamp(std::atoi(value.c_str()), 0, kCaptureQualityCount - 1);
-    else if (key == "only") only = value;
-    else if (key == "clips") clipFolder = value;
-    else seconds = -1;
-  }
-  if (seconds <= 0) {
+  const auto options = bench::ParseRaceOptions(argc, argv, 10, true);
+  if (!options) {
     std::fprintf(stderr, "usage: %s [seconds=10] [repeats=1] [only=TEXT] [quality=0..6] [clips=FOLDER]\n", argv[0]);
     return 2;
   }
-  av_log_set_level(AV_LOG_ERROR);  // as ffmpeg runs: errors only
+  const auto& [seconds, repeats, quality, only, clipFolder] = *options;
+  bench::QuietMediaLibraries();
   const bool keepClips = !clipFolder.empty();
   ClipStore clips(keepClips ? fs::path(clipFolder)
                             : fs::temp_directory_path() / ("orvel-recording-speed-" + std::to_string(getpid())),
@@ -292,17 +264,11 @@ int main(int argc, char** argv) {
       bench::PrintFigure(what + ", CPU", ours.cpu / clipSeconds, "CPU s per s", "ffmpeg, same encoder options",
                          theirsTuned.cpu / clipSeconds, bench::Better::Lower);
     }
-    for (const EncoderRun* run : {&ours, &theirs, &theirsTuned})
-      if (!run->ok) std::printf("    failed: %s\n", run->problem.c_str());
-    std::fflush(stdout);
-    std::error_code ignored;
-    fs::remove(ourFile, ignored);
-    fs::remove(theirFile, ignored);
+    bench::EndRow({&ours, &theirs, &theirsTuned}, {ourFile, theirFile});
   }
   std::printf("\nratio = ours xRT / ffmpeg xRT (above 1: ours is faster); cpu r. = ffmpeg cpu s / ours cpu s (above 1: ours\n"
               "needs less processor time; steadier than wall time on a loaded machine); ffm+opt: ffmpeg given our encoder options\n"
               "cpu s: user + system seconds of the run (both encoders use slice threads on every core)\n");
-  std::printf("load average after: %s\n\ncommands:\n", bench::LoadAverage().c_str());
-  for (const std::string& command : commands) std::printf("%s\n", command.c_str());
+  bench::PrintLoadAndCommands(commands);
   return 0;
 }

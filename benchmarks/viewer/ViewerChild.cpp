@@ -59,16 +59,17 @@ void ViewerChild::Mark() {
 
 std::optional<QRegularExpressionMatch> ViewerChild::WaitForStamped(const QString& pattern, int timeoutMs) {
   const QRegularExpression re(QStringLiteral("^(\\d+) ") + pattern);
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < timeoutMs) {
-    Take();
-    for (const QString& line : std::as_const(lines_))
-      if (auto m = re.match(line); m.hasMatch()) return m;
-    if (process_.state() == QProcess::NotRunning) return std::nullopt;
-    Poll(kPollMs);
-  }
-  return std::nullopt;
+  std::optional<QRegularExpressionMatch> found;
+  WaitUntil(timeoutMs, [&] {
+    for (const QString& line : std::as_const(lines_)) {
+      if (auto m = re.match(line); m.hasMatch()) {
+        found = m;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
 }
 
 std::optional<qint64> ViewerChild::WaitForStamp(const QString& pattern, int timeoutMs) {
@@ -78,21 +79,18 @@ std::optional<qint64> ViewerChild::WaitForStamp(const QString& pattern, int time
 }
 
 QString ViewerChild::WaitForLine(const QString& text, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < timeoutMs) {
-    Take();
+  QString found;
+  WaitUntil(timeoutMs, [&] {
     for (qsizetype i = 0; i < lines_.size(); ++i) {
       if (!lines_[i].contains(text)) continue;
-      const QString line = lines_[i];
+      found = lines_[i];
       lines_.remove(0, i + 1);
-      return line;
+      return true;
     }
     lines_.clear();
-    if (process_.state() == QProcess::NotRunning) return {};
-    Poll(kPollMs);
-  }
-  return {};
+    return false;
+  });
+  return found;
 }
 
 void ViewerChild::ReadFor(int ms) {
@@ -123,6 +121,17 @@ int ViewerChild::OpenDescriptors() const {
 bool ViewerChild::Exit(MessageTransport& link) {
   SendCommand(link, viewer::CommandCode::Exit);
   return process_.waitForFinished(kExitWaitMs) && process_.exitCode() == 0;
+}
+
+void ViewerChild::WaitUntil(int timeoutMs, const std::function<bool()>& foundInLines) {
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < timeoutMs) {
+    Take();
+    if (foundInLines()) return;
+    if (process_.state() == QProcess::NotRunning) return;
+    Poll(kPollMs);
+  }
 }
 
 void ViewerChild::Poll(int ms) {

@@ -82,6 +82,9 @@ class ViewerChild {
   bool Exit(MessageTransport& link);
 
  private:
+  // Takes the trace until foundInLines() finds its line among those from the
+  // mark on, the viewer ends or the time is up.
+  void WaitUntil(int timeoutMs, const std::function<bool()>& foundInLines);
   // Waits up to `ms` for output and takes what came.
   void Poll(int ms);
   void Take();
