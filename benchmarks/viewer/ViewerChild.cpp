@@ -15,12 +15,6 @@ namespace orvel {
 
 namespace {
 
-constexpr int kPollMs = 100;
-// How long the viewer has to end after a terminate before it is killed.
-constexpr int kTerminateWaitMs = 15000;
-constexpr int kKillWaitMs = 5000;
-constexpr int kExitWaitMs = 30000;
-
 QString RuntimeFolderOf(const QString& home) { return home + QStringLiteral("/run"); }
 
 }  // namespace

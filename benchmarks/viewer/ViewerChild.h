@@ -82,6 +82,13 @@ class ViewerChild {
   bool Exit(MessageTransport& link);
 
  private:
+  static constexpr int kPollMs = 100;
+  // How long the viewer has to end after a terminate before it is killed,
+  // and after its Exit command.
+  static constexpr int kTerminateWaitMs = 15000;
+  static constexpr int kKillWaitMs = 5000;
+  static constexpr int kExitWaitMs = 30000;
+
   // Takes the trace until foundInLines() finds its line among those from the
   // mark on, the viewer ends or the time is up.
   void WaitUntil(int timeoutMs, const std::function<bool()>& foundInLines);
