@@ -1,6 +1,6 @@
 #include "viewer/engine/devices/MovingBall.h"
 
-#include <gst/video/video.h>
+#include "viewer/engine/devices/ProbedPicture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,12 +17,7 @@ constexpr std::uint8_t kWhiteRgb = 255;
 
 // Blends one component of one pixel towards `to` by alpha (0..256).
 void Blend(GstVideoFrame& frame, int component, int x, int y, std::uint8_t to, int alpha) {
-  const GstVideoFormatInfo* format = frame.info.finfo;
-  const int cx = GST_VIDEO_FORMAT_INFO_SCALE_WIDTH(format, component, x);
-  const int cy = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(format, component, y);
-  auto* row = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, component)) +
-              static_cast<std::ptrdiff_t>(cy) * GST_VIDEO_FRAME_COMP_STRIDE(&frame, component);
-  std::uint8_t& value = row[cx * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, component)];
+  std::uint8_t& value = PictureComponent(frame, component, x, y);
   value = static_cast<std::uint8_t>((value * (256 - alpha) + to * alpha) >> 8);
 }
 
@@ -44,19 +39,12 @@ void MovingBall::Position(std::int64_t picture, int width, int height, double& x
 
 GstPadProbeReturn MovingBall::Draw(GstPad* pad, GstPadProbeInfo* info, gpointer self) {
   if (!static_cast<MovingBall*>(self)->shown_) return GST_PAD_PROBE_OK;
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  GstVideoInfo videoInfo;
-  const bool known = caps && gst_video_info_from_caps(&videoInfo, caps) && videoInfo.fps_n > 0;
-  if (caps) gst_caps_unref(caps);
-  if (!known) return GST_PAD_PROBE_OK;
-  buffer = gst_buffer_make_writable(buffer);
-  GST_PAD_PROBE_INFO_DATA(info) = buffer;
   GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &videoInfo, buffer, GST_MAP_READWRITE)) return GST_PAD_PROBE_OK;
-  const std::int64_t picture = gst_util_uint64_scale_round(GST_BUFFER_PTS(buffer), static_cast<guint64>(videoInfo.fps_n),
-                                                           static_cast<guint64>(videoInfo.fps_d) * GST_SECOND);
+  if (!MapProbedPicture(pad, info, frame)) return GST_PAD_PROBE_OK;
+  const GstVideoInfo& videoInfo = frame.info;
+  const std::int64_t picture =
+      gst_util_uint64_scale_round(GST_BUFFER_PTS(frame.buffer), static_cast<guint64>(videoInfo.fps_n),
+                                  static_cast<guint64>(videoInfo.fps_d) * GST_SECOND);
   const int width = videoInfo.width;
   const int height = videoInfo.height;
   double cx = 0;

@@ -1,8 +1,7 @@
 #include "viewer/engine/devices/VirtualCardProbes.h"
 
+#include "viewer/engine/devices/ProbedPicture.h"
 #include "viewer/engine/devices/VirtualCardMarks.h"
-
-#include <gst/video/video.h>
 
 #include <cstdint>
 #include <cstring>
@@ -12,29 +11,14 @@ namespace {
 
 // Draws the frame number of each picture into it (see VirtualCardMarks.h).
 GstPadProbeReturn DrawMarks(GstPad* pad, GstPadProbeInfo* info, gpointer) {
-  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-  if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer)) return GST_PAD_PROBE_OK;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  GstVideoInfo videoInfo;
-  const bool known = caps && gst_video_info_from_caps(&videoInfo, caps) && videoInfo.fps_n > 0;
-  if (caps) gst_caps_unref(caps);
-  if (!known) return GST_PAD_PROBE_OK;
-  buffer = gst_buffer_make_writable(buffer);
-  GST_PAD_PROBE_INFO_DATA(info) = buffer;
   GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &videoInfo, buffer, GST_MAP_READWRITE)) return GST_PAD_PROBE_OK;
-  const GstVideoFormatInfo* format = videoInfo.finfo;
-  const bool yuv = GST_VIDEO_FORMAT_INFO_IS_YUV(format);
-  const std::int64_t number = marks::FrameOfTime(static_cast<std::int64_t>(GST_BUFFER_PTS(buffer)),
+  if (!MapProbedPicture(pad, info, frame)) return GST_PAD_PROBE_OK;
+  const GstVideoInfo& videoInfo = frame.info;
+  const bool yuv = GST_VIDEO_FORMAT_INFO_IS_YUV(videoInfo.finfo);
+  const std::int64_t number = marks::FrameOfTime(static_cast<std::int64_t>(GST_BUFFER_PTS(frame.buffer)),
                                                  videoInfo.fps_n, videoInfo.fps_d);
   // Luma light or dark with neutral colour; in RGB every component alike.
-  auto set = [&](int component, int x, int y, std::uint8_t value) {
-    const int w = GST_VIDEO_FORMAT_INFO_SCALE_WIDTH(format, component, x);
-    const int h = GST_VIDEO_FORMAT_INFO_SCALE_HEIGHT(format, component, y);
-    auto* row = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_COMP_DATA(&frame, component)) +
-                static_cast<std::ptrdiff_t>(h) * GST_VIDEO_FRAME_COMP_STRIDE(&frame, component);
-    row[w * GST_VIDEO_FRAME_COMP_PSTRIDE(&frame, component)] = value;
-  };
+  auto set = [&](int component, int x, int y, std::uint8_t value) { PictureComponent(frame, component, x, y) = value; };
   marks::DrawFrameMark(videoInfo.width, videoInfo.height, number, [&](int x, int y, bool light) {
     const std::uint8_t level = light ? marks::kLightLuma : marks::kDarkLuma;
     if (!yuv) {
