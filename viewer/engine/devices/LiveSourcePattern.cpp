@@ -2,6 +2,23 @@
 
 namespace orvel {
 
+namespace {
+
+struct PatternSourceStates {
+  GstState current, pending, target;
+};
+
+// An element's states, read under its lock: a bin changes its children's
+// states from a thread of its own while the main thread asks.
+PatternSourceStates StatesOfPatternSource(GstElement* element) {
+  GST_OBJECT_LOCK(element);
+  const PatternSourceStates states{GST_STATE(element), GST_STATE_PENDING(element), GST_STATE_TARGET(element)};
+  GST_OBJECT_UNLOCK(element);
+  return states;
+}
+
+}  // namespace
+
 LiveSourcePattern::LiveSourcePattern(const ElementPtr& source)
     : source_(Ref(source.get())), pad_(source ? gst_element_get_static_pad(source.get(), "src") : nullptr) {
   if (pad_)
@@ -15,11 +32,11 @@ LiveSourcePattern::~LiveSourcePattern() {
 // Playing, or about to: the graph around it is on its way there (a bin may
 // bring its elements to playing from a thread of its own).
 bool LiveSourcePattern::Playing() const {
-  if (GST_STATE(source_.get()) == GST_STATE_PLAYING || GST_STATE_PENDING(source_.get()) == GST_STATE_PLAYING)
-    return true;
-  GstElement* top = source_.get();
-  while (GstObject* parent = GST_OBJECT_PARENT(top)) top = GST_ELEMENT(parent);
-  return GST_STATE_TARGET(top) == GST_STATE_PLAYING;
+  const PatternSourceStates own = StatesOfPatternSource(source_.get());
+  if (own.current == GST_STATE_PLAYING || own.pending == GST_STATE_PLAYING) return true;
+  GstObjectPtr<GstObject> top(GST_OBJECT(gst_object_ref(source_.get())));
+  while (GstObject* parent = gst_object_get_parent(top.get())) top.reset(parent);
+  return StatesOfPatternSource(GST_ELEMENT(top.get())).target == GST_STATE_PLAYING;
 }
 
 void LiveSourcePattern::Set(const QString& pattern, guint background, guint foreground) {

@@ -115,7 +115,14 @@ void V4L2VideoCapture::NewSource() {
   gst_element_sync_state_with_parent(source_.get());
 }
 
-bool V4L2VideoCapture::Streaming() const { return source_ && GST_STATE(source_.get()) != GST_STATE_NULL; }
+// The state is read under the element's lock: a bin may be changing it from
+// a thread of its own.
+bool V4L2VideoCapture::Streaming() const {
+  if (!source_) return false;
+  GstState state = GST_STATE_NULL;
+  gst_element_get_state(source_.get(), &state, nullptr, 0);
+  return state != GST_STATE_NULL;
+}
 
 // The element gives the driver's buffers back when it stops (or orphans those
 // still held downstream), which lets the driver take the change. Its state
