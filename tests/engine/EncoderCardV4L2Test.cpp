@@ -64,6 +64,13 @@ TEST(EncoderCardV4L2, TheCaptureDeviceOffersTheMpegKindsTheDriverMakes) {
   vcd.height = 288;
   EXPECT_TRUE(capture->SetFormat(vcd));
   EXPECT_EQ(capture->Format().subtype, QStringLiteral("MPEG1"));
+  // The sound output takes the one format it offers, and leaves the pictures' format alone.
+  Pin& sound = *capture->PinByName(QStringLiteral("Audio"));
+  const std::vector<MediaType> soundTypes = capture->MediaTypesOf(sound);
+  ASSERT_EQ(soundTypes.size(), 1u);
+  EXPECT_EQ(soundTypes.front().Name(), QStringLiteral("Audio PCM 48000 Hz 2 ch"));
+  EXPECT_TRUE(capture->SetFormat(sound, soundTypes.front()));
+  EXPECT_EQ(capture->Format().subtype, QStringLiteral("MPEG1"));
 }
 
 TEST(EncoderCardV4L2, TheEngineBuildsTheEncoderGraphsOnIt) {

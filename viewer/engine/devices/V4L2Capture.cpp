@@ -34,7 +34,7 @@ GstPad* RequestTeePad(const ElementPtr& tee) { return gst_element_request_pad_si
 // ---------------------------------------------------------------- video capture
 
 V4L2VideoCapture::V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<V4L2Card> card)
-    : Filter(friendlyName), card_(std::move(card)) {
+    : VideoCaptureFilter(friendlyName), card_(std::move(card)) {
   EnsureGstInit();
   SetBin(AdoptElement(gst_bin_new(nullptr)));
   capsFilter_ = MakeElement("capsfilter");
@@ -91,7 +91,7 @@ void V4L2VideoCapture::AddEncoderSound() {
   if (!source || !convert || !resample || !caps || !tee) return;
   for (const auto* e : {&source, &convert, &resample, &caps, &tee}) AddToBin(*e);
   g_object_set(source.get(), "device", device.toLocal8Bit().constData(), nullptr);
-  CapsPtr pcm = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
+  CapsPtr pcm = ChipSoundType().ToCaps();
   g_object_set(caps.get(), "caps", pcm.get(), nullptr);
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
   gst_element_link_many(source.get(), convert.get(), resample.get(), caps.get(), tee.get(), nullptr);
@@ -153,11 +153,7 @@ V4L2VideoCapture::Size V4L2VideoCapture::NativeSize() const {
   return {kAnalogWidth, k625LineHeight};
 }
 
-void V4L2VideoCapture::SetRate(MediaType& type) const {
-  const bool lines525 = Is525LineStandard(Standard());
-  type.fpsNum = lines525 ? 30000 : 25;
-  type.fpsDen = lines525 ? 1001 : 1;
-}
+void V4L2VideoCapture::SetRate(MediaType& type) const { SetStandardFrameRate(type, Standard()); }
 
 void V4L2VideoCapture::ApplyCaps() {
   SetRate(format_);
@@ -207,31 +203,10 @@ std::vector<MediaType> V4L2VideoCapture::Capabilities() const {
     const QString subtype = SubtypeOfPixelFormat(fourcc);
     if (subtype.isEmpty()) continue;
     if (std::any_of(types.begin(), types.end(), [&](const MediaType& t) { return t.subtype == subtype; })) continue;
-    MediaType t;
-    t.subtype = subtype;
-    t.hasVideoInfo = true;
-    t.width = size.width;
-    t.height = size.height;
-    SetRate(t);
-    types.push_back(t);
+    types.push_back(CaptureVideoType(MediaMajor::Video, subtype, size.width, size.height, Standard()));
   }
   return types;
 }
-
-std::vector<MediaType> V4L2VideoCapture::MediaTypesOf(const Pin& pin) const {
-  if (pin.Direction() != PinDirection::Output) return {};
-  if (pin.Major() == MediaMajor::Audio) {
-    MediaType t;
-    t.major = MediaMajor::Audio;
-    t.subtype = QStringLiteral("PCM");
-    t.sampleRate = 48000;
-    t.channels = 2;
-    return {t};
-  }
-  return Capabilities();
-}
-
-bool V4L2VideoCapture::SetFormat(Pin&, const MediaType& type) { return SetFormat(type); }
 
 // v4l2src reports a vanished device as a read error like any other; the
 // control handle on the same node knows better.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "viewer/engine/devices/V4L2Card.h"
+#include "viewer/engine/devices/VideoCaptureFilter.h"
 #include "viewer/engine/graph/Filter.h"
 
 namespace orvel {
@@ -17,23 +18,17 @@ namespace orvel {
 // A card whose node offers only MPEG elementary streams (a hardware
 // encoder) delivers that stream on both pins, and its sound (its ALSA
 // device) on a third output, "Audio", as the engine's encoder graphs expect.
-class V4L2VideoCapture : public Filter,
-                         public StreamFormatControl,
-                         public AnalogVideoDecoder,
-                         public PictureControls,
-                         private V4L2CaptureStream {
+class V4L2VideoCapture : public VideoCaptureFilter, private V4L2CaptureStream {
  public:
   V4L2VideoCapture(const QString& friendlyName, std::shared_ptr<V4L2Card> card);
   ~V4L2VideoCapture() override;
 
   ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
-  std::vector<MediaType> MediaTypesOf(const Pin& pin) const override;
-  bool SetFormat(Pin& pin, const MediaType& type) override;
   bool DeviceGone() const override;
 
   // StreamFormatControl
   std::vector<MediaType> Capabilities() const override;
-  MediaType Format() const override { return format_; }
+  using VideoCaptureFilter::SetFormat;
   bool SetFormat(const MediaType& type) override;
   // AnalogVideoDecoder
   long AvailableStandards() const override;
@@ -67,7 +62,6 @@ class V4L2VideoCapture : public Filter,
   std::shared_ptr<V4L2Card> card_;
   bool analog_ = false;  // the node has video standards (not a camera)
   bool compressed_ = false;  // the node delivers MPEG from a hardware encoder
-  MediaType format_;
   ElementPtr source_, capsFilter_;
 };
 

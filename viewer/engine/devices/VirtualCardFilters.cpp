@@ -13,16 +13,6 @@ namespace {
 
 constexpr int kNativeWidth = 720;
 
-void SetFrameRate(MediaType& type, long standard) {
-  if (Is525LineStandard(standard)) {
-    type.fpsNum = 30000;
-    type.fpsDen = 1001;
-  } else {
-    type.fpsNum = 25;
-    type.fpsDen = 1;
-  }
-}
-
 // A bin with a tee at its end whose request pads become output pins.
 GstPad* RequestTeePad(const ElementPtr& tee) {
   return gst_element_request_pad_simple(tee.get(), "src_%u");
@@ -85,36 +75,20 @@ void SetSound(GstElement* source, bool noise, double toneHz) {
 // ---------------------------------------------------------------- video capture
 
 VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
-    : Filter(friendlyName), card_(std::move(card)) {
+    : VirtualCardCapture(friendlyName, std::move(card)) {
   const VirtualCardConfig& config = card_->Config();
   SetBin(AdoptElement(gst_bin_new(nullptr)));
-  source_ = MakeElement("videotestsrc");
-  text_ = MakeElement("textoverlay");
-  clock_ = MakeElement("clockoverlay");
-  balance_ = MakeElement("videobalance");
-  ElementPtr convert = MakeElement("videoconvert");
-  ElementPtr scale = MakeElement("videoscale");
+  ElementPtr scale = AddLivePicture();
   capsFilter_ = MakeElement("capsfilter");
   interlace_ = MakeElement("interlace");
   convert_ = MakeElement("videoconvert");
   outputCaps_ = MakeElement("capsfilter");
   ElementPtr tee = MakeElement("tee");
-  for (const auto* e : {&source_, &text_, &clock_, &balance_, &convert, &scale, &capsFilter_, &interlace_, &convert_,
-                        &outputCaps_, &tee})
-    AddToBin(*e);
-  g_object_set(source_.get(), "is-live", TRUE, nullptr);
+  for (const auto* e : {&capsFilter_, &interlace_, &convert_, &outputCaps_, &tee}) AddToBin(*e);
   ball_ = std::make_unique<MovingBall>(source_);
-  pattern_ = std::make_unique<LiveSourcePattern>(source_);
-  // The caption stands at the top right: the viewer's own on-screen texts
-  // are painted at the top left.
-  g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 2 /*right*/,
-               "shaded-background", TRUE, nullptr);
-  g_object_set(clock_.get(), "font-desc", "Sans Bold 16", "valignment", 1 /*bottom*/, "halignment", 2 /*right*/,
-               "time-format", "%H:%M:%S", nullptr);
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
   gst_util_set_object_arg(G_OBJECT(interlace_.get()), "field-pattern", "1:1");  // two pictures -> one, field by field
-  gst_element_link_many(source_.get(), text_.get(), clock_.get(), balance_.get(), convert.get(), scale.get(),
-                        capsFilter_.get(), nullptr);
+  gst_element_link(scale.get(), capsFilter_.get());
   gst_element_link_many(convert_.get(), outputCaps_.get(), tee.get(), nullptr);
   gst_element_link(capsFilter_.get(), convert_.get());
   AddMarkProbe(outputCaps_, "src", MarkKind::FrameNumbers);
@@ -142,7 +116,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
     g_object_set(audioSource_.get(), "is-live", TRUE, nullptr);
     PrepareSoundSource(audioSource_.get());
     g_object_set(volume.get(), "volume", 0.3, nullptr);
-    CapsPtr caps = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
+    CapsPtr caps = ChipSoundType().ToCaps();
     g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
     gst_element_link_many(audioSource_.get(), volume.get(), audioCaps.get(), audioTee.get(), nullptr);
     AddMarkProbe(audioCaps, "src", MarkKind::SoundPauses);
@@ -208,19 +182,13 @@ void VirtualVideoCapture::Follow() {
   const guint background = 0xff000000u | picture.background;
   pattern_->Set(ball ? QStringLiteral("solid-color") : picture.pattern, background, ball ? background : LiveSourcePattern::kWhite);
   ball_->SetShown(ball);
-  g_object_set(text_.get(), "text", picture.text.toUtf8().constData(), "silent", picture.text.isEmpty(), nullptr);
-  g_object_set(clock_.get(), "silent", !picture.clock, nullptr);
+  ShowCardPicture(picture);
   SetSound(audioSource_.get(), picture.noiseSound, picture.toneHz);
-  // Picture controls map onto the balance element around their defaults.
-  auto value = [this](PictureProperty p) { return double(card_->PictureValue(p)); };
-  g_object_set(balance_.get(), "brightness", (value(PictureProperty::Brightness) - 128.0) / 128.0, "contrast",
-               value(PictureProperty::Contrast) / 64.0, "hue", value(PictureProperty::Hue) / 128.0, "saturation",
-               value(PictureProperty::Saturation) / 64.0, nullptr);
 }
 
 void VirtualVideoCapture::ApplyCaps() {
   const long standard = card_->Standard();
-  SetFrameRate(format_, standard);
+  SetStandardFrameRate(format_, standard);
   // The elements are relinked only while no picture flows; a running card
   // keeps its way until the graph stops.
   GstState state = GST_STATE_NULL;
@@ -277,35 +245,10 @@ ControlInterface* VirtualVideoCapture::Interface(InterfaceKind kind, PinCategory
 std::vector<MediaType> VirtualVideoCapture::Capabilities() const {
   std::vector<MediaType> types;
   const MediaMajor major = card_->Config().privateFormat ? MediaMajor::Private : MediaMajor::Video;
-  for (const QString& subtype : card_->Config().colourFormats) {
-    MediaType t;
-    t.major = major;
-    t.subtype = subtype;
-    t.hasVideoInfo = true;
-    t.width = kNativeWidth;
-    t.height = NativeHeight(card_->Standard());
-    SetFrameRate(t, card_->Standard());
-    types.push_back(t);
-  }
+  const long standard = card_->Standard();
+  for (const QString& subtype : card_->Config().colourFormats)
+    types.push_back(CaptureVideoType(major, subtype, kNativeWidth, NativeHeight(standard), standard));
   return types;
-}
-
-std::vector<MediaType> VirtualVideoCapture::MediaTypesOf(const Pin& pin) const {
-  if (pin.Direction() != PinDirection::Output) return {};
-  if (pin.Major() == MediaMajor::Audio) {
-    MediaType t;
-    t.major = MediaMajor::Audio;
-    t.subtype = QStringLiteral("PCM");
-    t.sampleRate = 48000;
-    t.channels = 2;
-    return {t};
-  }
-  return Capabilities();
-}
-
-bool VirtualVideoCapture::SetFormat(Pin& pin, const MediaType& type) {
-  if (pin.Major() == MediaMajor::Audio) return type.major == MediaMajor::Audio;
-  return SetFormat(type);
 }
 
 bool VirtualVideoCapture::SetFormat(const MediaType& type) {
@@ -325,32 +268,12 @@ bool VirtualVideoCapture::SetFormat(const MediaType& type) {
   return true;
 }
 
-long VirtualVideoCapture::AvailableStandards() const { return kVirtualDecoderStandards; }
-
 bool VirtualVideoCapture::SetStandard(long standardBit) {
   if (!(standardBit & kVirtualDecoderStandards)) return false;
   card_->SetStandard(standardBit);
   format_.height = std::min(format_.height, NativeHeight(standardBit));
   ApplyCaps();
   return true;
-}
-
-bool VirtualVideoCapture::HorizontalLocked() const {
-  if (card_->VideoInput() != kVideoTuner) return true;
-  return card_->Signal().locked;
-}
-
-std::optional<PictureRange> VirtualVideoCapture::Range(PictureProperty property) const {
-  return card_->Range(property);
-}
-
-std::optional<int> VirtualVideoCapture::Value(PictureProperty property) const {
-  if (!card_->Range(property)) return std::nullopt;
-  return card_->PictureValue(property);
-}
-
-bool VirtualVideoCapture::SetValue(PictureProperty property, int value) {
-  return card_->SetPictureValue(property, value);
 }
 
 // ---------------------------------------------------------------- audio capture

@@ -5,9 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "viewer/engine/devices/LiveSourcePattern.h"
 #include "viewer/engine/devices/MovingBall.h"
 #include "viewer/engine/devices/VirtualCard.h"
+#include "viewer/engine/devices/VirtualCardCapture.h"
 #include "viewer/engine/graph/Filter.h"
 
 namespace orvel {
@@ -24,32 +24,20 @@ namespace orvel {
 // interlaced as a camera makes them: the two fields are drawn half a picture
 // time apart and woven, in the field order of the standard. Every picture
 // and the sound carry the card's machine-readable marks (VirtualCardMarks.h).
-class VirtualVideoCapture : public Filter,
-                            public StreamFormatControl,
-                            public AnalogVideoDecoder,
-                            public PictureControls {
+class VirtualVideoCapture : public VirtualCardCapture {
  public:
   VirtualVideoCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
   ~VirtualVideoCapture() override;
 
   ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
-  std::vector<MediaType> MediaTypesOf(const Pin& pin) const override;
-  bool SetFormat(Pin& pin, const MediaType& type) override;
   bool DeviceGone() const override;
 
   // StreamFormatControl
   std::vector<MediaType> Capabilities() const override;
-  MediaType Format() const override { return format_; }
+  using VirtualCardCapture::SetFormat;
   bool SetFormat(const MediaType& type) override;
   // AnalogVideoDecoder
-  long AvailableStandards() const override;
-  long Standard() const override { return card_->Standard(); }
   bool SetStandard(long standardBit) override;
-  bool HorizontalLocked() const override;
-  // PictureControls
-  std::optional<PictureRange> Range(PictureProperty property) const override;
-  std::optional<int> Value(PictureProperty property) const override;
-  bool SetValue(PictureProperty property, int value) override;
 
  private:
   void Follow();
@@ -59,12 +47,9 @@ class VirtualVideoCapture : public Filter,
   // thread).
   static GstPadProbeReturn CountPicture(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
-  std::shared_ptr<VirtualCard> card_;
   int subscription_ = 0;
-  MediaType format_;
-  ElementPtr source_, text_, clock_, balance_, capsFilter_, audioSource_;
+  ElementPtr capsFilter_, audioSource_;
   std::unique_ptr<MovingBall> ball_;  // the "ball" pattern, over the source's plain colour
-  std::unique_ptr<LiveSourcePattern> pattern_;
   // capsFilter_ (pictures or fields) -> [interlace_] -> convert_ -> outputCaps_ -> tee
   ElementPtr interlace_, convert_, outputCaps_;
   bool fields_ = false;

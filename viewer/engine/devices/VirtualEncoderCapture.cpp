@@ -52,18 +52,16 @@ int BitRateFor(CardStreamCodec codec, int width) {
 
 template <class Sizes>
 void AddSizes(std::vector<MediaType>& types, const Sizes& sizes, const char* subtype, long standard) {
-  for (const Size& s : sizes) {
-    if (s.height > NativeHeight(standard)) continue;
-    MediaType t;
-    t.major = MediaMajor::Mpeg;
-    t.subtype = QString::fromLatin1(subtype);
-    t.hasVideoInfo = true;
-    t.width = s.width;
-    t.height = s.height;
-    t.fpsNum = Is525LineStandard(standard) ? 30000 : 25;
-    t.fpsDen = Is525LineStandard(standard) ? 1001 : 1;
-    types.push_back(t);
-  }
+  for (const Size& s : sizes)
+    if (s.height <= NativeHeight(standard))
+      types.push_back(CaptureVideoType(MediaMajor::Mpeg, QString::fromLatin1(subtype), s.width, s.height, standard));
+}
+
+// Whether the chip offers a stream of this kind and size.
+bool OffersStream(const std::vector<MediaType>& offered, const MediaType& type) {
+  return std::any_of(offered.begin(), offered.end(), [&](const MediaType& t) {
+    return t.subtype == type.subtype && t.width == type.width && t.height == type.height;
+  });
 }
 
 }  // namespace
@@ -81,29 +79,17 @@ VirtualCardConfig VirtualEncoderCardConfig() {
 }
 
 VirtualEncoderCapture::VirtualEncoderCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
-    : Filter(friendlyName), card_(std::move(card)) {
+    : VirtualCardCapture(friendlyName, std::move(card)) {
   SetBin(AdoptElement(gst_bin_new(nullptr)));
   // The picture: drawn, adjusted, scaled to the stream's size, and handed to
   // the encoder.
-  source_ = MakeElement("videotestsrc");
-  text_ = MakeElement("textoverlay");
-  clock_ = MakeElement("clockoverlay");
-  balance_ = MakeElement("videobalance");
-  ElementPtr convert = MakeElement("videoconvert");
-  ElementPtr scale = MakeElement("videoscale");
+  ElementPtr scale = AddLivePicture();
   rawCaps_ = MakeElement("capsfilter");
   rawSink_ = MakeElement("appsink");
   // The stream: out of the encoder, to both video pins.
   stream_ = MakeElement("appsrc");
   ElementPtr tee = MakeElement("tee");
-  for (const auto* e : {&source_, &text_, &clock_, &balance_, &convert, &scale, &rawCaps_, &rawSink_, &stream_, &tee})
-    AddToBin(*e);
-  g_object_set(source_.get(), "is-live", TRUE, nullptr);
-  pattern_ = std::make_unique<LiveSourcePattern>(source_);
-  g_object_set(text_.get(), "font-desc", "Sans Bold 20", "valignment", 2 /*top*/, "halignment", 2 /*right*/,
-               "shaded-background", TRUE, nullptr);
-  g_object_set(clock_.get(), "font-desc", "Sans Bold 16", "valignment", 1 /*bottom*/, "halignment", 2 /*right*/,
-               "time-format", "%H:%M:%S", nullptr);
+  for (const auto* e : {&rawCaps_, &rawSink_, &stream_, &tee}) AddToBin(*e);
   // An encoder that falls behind drops pictures, as a chip does.
   g_object_set(rawSink_.get(), "sync", FALSE, "async", FALSE, "max-buffers", 2u, "drop", TRUE, nullptr);
   g_object_set(stream_.get(), "is-live", TRUE, "do-timestamp", FALSE, "block", FALSE, "min-latency",
@@ -111,8 +97,7 @@ VirtualEncoderCapture::VirtualEncoderCapture(const QString& friendlyName, std::s
   gst_util_set_object_arg(G_OBJECT(stream_.get()), "format", "time");
   gst_util_set_object_arg(G_OBJECT(stream_.get()), "leaky-type", "downstream");
   g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
-  gst_element_link_many(source_.get(), text_.get(), clock_.get(), balance_.get(), convert.get(), scale.get(),
-                        rawCaps_.get(), rawSink_.get(), nullptr);
+  gst_element_link_many(scale.get(), rawCaps_.get(), rawSink_.get(), nullptr);
   gst_element_link(stream_.get(), tee.get());
   streamPad_.reset(gst_element_get_static_pad(stream_.get(), "src"));
   capsProbe_ = gst_pad_add_probe(streamPad_.get(), GST_PAD_PROBE_TYPE_QUERY_UPSTREAM,
@@ -141,7 +126,7 @@ VirtualEncoderCapture::VirtualEncoderCapture(const QString& friendlyName, std::s
   g_object_set(audioTee.get(), "allow-not-linked", TRUE, nullptr);
   for (const auto* e : {&audioSource_, &audioVolume_, &audioCaps, &audioTee}) AddToBin(*e);
   g_object_set(audioSource_.get(), "is-live", TRUE, nullptr);
-  CapsPtr caps = MakeCaps("audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved");
+  CapsPtr caps = ChipSoundType().ToCaps();
   g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
   gst_element_link_many(audioSource_.get(), audioVolume_.get(), audioCaps.get(), audioTee.get(), nullptr);
   AddMarkProbe(audioCaps, "src", MarkKind::SoundPauses);
@@ -186,16 +171,11 @@ GstPadProbeReturn VirtualEncoderCapture::OnCapsQuery(GstPad*, GstPadProbeInfo* i
 void VirtualEncoderCapture::Follow() {
   const VirtualPicture picture = card_->Picture();
   pattern_->Set(picture.pattern, 0xff000000u | picture.background, LiveSourcePattern::kWhite);
-  g_object_set(text_.get(), "text", picture.text.toUtf8().constData(), "silent", picture.text.isEmpty(), nullptr);
-  g_object_set(clock_.get(), "silent", !picture.clock, nullptr);
+  ShowCardPicture(picture);
   // The station's tone, or near silence between stations (the frequency is
   // a plain value the generator reads between buffers).
   if (!picture.noiseSound) g_object_set(audioSource_.get(), "freq", picture.toneHz, nullptr);
   g_object_set(audioVolume_.get(), "volume", picture.noiseSound ? 0.02 : 0.3, nullptr);
-  auto value = [this](PictureProperty p) { return double(card_->PictureValue(p)); };
-  g_object_set(balance_.get(), "brightness", (value(PictureProperty::Brightness) - 128.0) / 128.0, "contrast",
-               value(PictureProperty::Contrast) / 64.0, "hue", value(PictureProperty::Hue) / 128.0, "saturation",
-               value(PictureProperty::Saturation) / 64.0, nullptr);
 }
 
 void VirtualEncoderCapture::ApplyFormat() {
@@ -269,34 +249,13 @@ std::vector<MediaType> VirtualEncoderCapture::Capabilities() const {
   return types;
 }
 
-std::vector<MediaType> VirtualEncoderCapture::MediaTypesOf(const Pin& pin) const {
-  if (pin.Direction() != PinDirection::Output) return {};
-  if (pin.Major() == MediaMajor::Audio) {
-    MediaType t;
-    t.major = MediaMajor::Audio;
-    t.subtype = QStringLiteral("PCM");
-    t.sampleRate = 48000;
-    t.channels = 2;
-    return {t};
-  }
-  return Capabilities();
-}
-
-bool VirtualEncoderCapture::SetFormat(Pin& pin, const MediaType& type) {
-  if (pin.Major() == MediaMajor::Audio) return type.major == MediaMajor::Audio;
-  return SetFormat(type);
-}
-
 // Only what the chip offers, and only while no picture flows.
 bool VirtualEncoderCapture::SetFormat(const MediaType& type) {
   GstState state = GST_STATE_NULL;
   gst_element_get_state(Bin(), &state, nullptr, 0);
   if (state > GST_STATE_READY) return false;
   const std::vector<MediaType> offered = Capabilities();
-  const bool known = std::any_of(offered.begin(), offered.end(), [&](const MediaType& t) {
-    return t.subtype == type.subtype && t.width == type.width && t.height == type.height;
-  });
-  if (!known) return false;
+  if (!OffersStream(offered, type)) return false;
   format_ = type;
   const MediaType& first = offered.front();
   format_.fpsNum = first.fpsNum;
@@ -305,18 +264,13 @@ bool VirtualEncoderCapture::SetFormat(const MediaType& type) {
   return true;
 }
 
-long VirtualEncoderCapture::AvailableStandards() const { return kVirtualDecoderStandards; }
-
 // A 525-line standard has no 576-line pictures: the stream shrinks with it.
 bool VirtualEncoderCapture::SetStandard(long standardBit) {
   if (!(standardBit & kVirtualDecoderStandards)) return false;
   card_->SetStandard(standardBit);
   const std::vector<MediaType> offered = Capabilities();
-  const bool fits = std::any_of(offered.begin(), offered.end(), [&](const MediaType& t) {
-    return t.subtype == format_.subtype && t.width == format_.width && t.height == format_.height;
-  });
   MediaType next = format_;
-  if (!fits) {
+  if (!OffersStream(offered, format_)) {
     auto same = std::find_if(offered.begin(), offered.end(), [&](const MediaType& t) { return t.subtype == next.subtype; });
     next = same != offered.end() ? *same : offered.front();
   }
@@ -329,24 +283,6 @@ bool VirtualEncoderCapture::SetStandard(long standardBit) {
   format_ = next;
   ApplyFormat();
   return true;
-}
-
-bool VirtualEncoderCapture::HorizontalLocked() const {
-  if (card_->VideoInput() != kVideoTuner) return true;
-  return card_->Signal().locked;
-}
-
-std::optional<PictureRange> VirtualEncoderCapture::Range(PictureProperty property) const {
-  return card_->Range(property);
-}
-
-std::optional<int> VirtualEncoderCapture::Value(PictureProperty property) const {
-  if (!card_->Range(property)) return std::nullopt;
-  return card_->PictureValue(property);
-}
-
-bool VirtualEncoderCapture::SetValue(PictureProperty property, int value) {
-  return card_->SetPictureValue(property, value);
 }
 
 }  // namespace orvel

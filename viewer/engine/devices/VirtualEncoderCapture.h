@@ -7,10 +7,9 @@
 
 #include <gst/app/gstappsink.h>
 
-#include "viewer/engine/devices/LiveSourcePattern.h"
 #include "viewer/engine/devices/VirtualCard.h"
+#include "viewer/engine/devices/VirtualCardCapture.h"
 #include "viewer/engine/devices/VirtualMpegEncoder.h"
-#include "viewer/engine/graph/Filter.h"
 
 namespace orvel {
 
@@ -25,31 +24,19 @@ VirtualCardConfig VirtualEncoderCardConfig();
 // stream on both "Capture" and "Preview"; the sound comes raw on "Audio",
 // the third output. The stream format can change only while the graph is
 // stopped, as on such cards.
-class VirtualEncoderCapture : public Filter,
-                              public StreamFormatControl,
-                              public AnalogVideoDecoder,
-                              public PictureControls {
+class VirtualEncoderCapture : public VirtualCardCapture {
  public:
   VirtualEncoderCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
   ~VirtualEncoderCapture() override;
 
   ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
-  std::vector<MediaType> MediaTypesOf(const Pin& pin) const override;
-  bool SetFormat(Pin& pin, const MediaType& type) override;
 
   // StreamFormatControl: subtypes "MPEG1", "MPEG2", "MP4S", "DX50".
   std::vector<MediaType> Capabilities() const override;
-  MediaType Format() const override { return format_; }
+  using VirtualCardCapture::SetFormat;
   bool SetFormat(const MediaType& type) override;
   // AnalogVideoDecoder
-  long AvailableStandards() const override;
-  long Standard() const override { return card_->Standard(); }
   bool SetStandard(long standardBit) override;
-  bool HorizontalLocked() const override;
-  // PictureControls
-  std::optional<PictureRange> Range(PictureProperty property) const override;
-  std::optional<int> Value(PictureProperty property) const override;
-  bool SetValue(PictureProperty property, int value) override;
 
   // Compressed pictures the chip made since it was created.
   std::int64_t PicturesEncoded() const;
@@ -61,12 +48,9 @@ class VirtualEncoderCapture : public Filter,
   static GstPadProbeReturn OnStreamStart(GstPad* pad, GstPadProbeInfo* info, gpointer self);
   static GstPadProbeReturn OnCapsQuery(GstPad* pad, GstPadProbeInfo* info, gpointer self);
 
-  std::shared_ptr<VirtualCard> card_;
   int subscription_ = 0;
-  MediaType format_;
-  ElementPtr source_, text_, clock_, balance_, rawCaps_, rawSink_, stream_;
+  ElementPtr rawCaps_, rawSink_, stream_;
   ElementPtr audioSource_, audioVolume_;
-  std::unique_ptr<LiveSourcePattern> pattern_;
   PadPtr rawPad_, streamPad_;
   gulong startProbe_ = 0, capsProbe_ = 0;
   mutable std::mutex mutex_;

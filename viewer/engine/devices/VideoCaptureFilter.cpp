@@ -1,0 +1,45 @@
+#include "viewer/engine/devices/VideoCaptureFilter.h"
+
+#include "viewer/engine/devices/BroadcastLandscape.h"
+
+namespace orvel {
+
+MediaType VideoCaptureFilter::ChipSoundType() {
+  MediaType t;
+  t.major = MediaMajor::Audio;
+  t.subtype = QStringLiteral("PCM");
+  t.sampleRate = 48000;
+  t.channels = 2;
+  return t;
+}
+
+std::vector<MediaType> VideoCaptureFilter::MediaTypesOf(const Pin& pin) const {
+  if (pin.Direction() != PinDirection::Output) return {};
+  if (pin.Major() == MediaMajor::Audio) return {ChipSoundType()};
+  return Capabilities();
+}
+
+// The chip's sound has the one format it offers.
+bool VideoCaptureFilter::SetFormat(Pin& pin, const MediaType& type) {
+  if (pin.Major() == MediaMajor::Audio) return type.major == MediaMajor::Audio;
+  return SetFormat(type);
+}
+
+MediaType CaptureVideoType(MediaMajor major, const QString& subtype, int width, int height, long standard) {
+  MediaType t;
+  t.major = major;
+  t.subtype = subtype;
+  t.hasVideoInfo = true;
+  t.width = width;
+  t.height = height;
+  SetStandardFrameRate(t, standard);
+  return t;
+}
+
+void SetStandardFrameRate(MediaType& type, long standard) {
+  const bool lines525 = Is525LineStandard(standard);
+  type.fpsNum = lines525 ? 30000 : 25;
+  type.fpsDen = lines525 ? 1001 : 1;
+}
+
+}  // namespace orvel
