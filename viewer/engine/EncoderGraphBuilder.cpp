@@ -142,29 +142,17 @@ bool EncoderGraphBuilder::FindPins() {
 // The video split ("Smart Tee") splits the sound: its preview output plays
 // live, its capture output is recorded.
 void EncoderGraphBuilder::SplitAudio() {
-  MediaGraph& graph = *parts_.graph;
   GraphFindings& f = parts_.found;
   f.AudioCapturePin = audioPin_;
   f.LiveAudioPin = nullptr;
   parts_.Release(parts_.split);
   if (!audioPin_) return;
-  parts_.split = graph.CreateFilterByName(DeviceCategory::LegacyFilters, RuleFor(FilterRole::VideoSplit).rules.front(),
-                                          QStringLiteral("SmartTee"));
+  preview_.CreateVideoSplit();
   if (!parts_.split) return;
-  Filter* split = parts_.split.get();
-  Pin* in = graph.FindPin(split, PinDirection::Input, PinCategory::Any, 0);
-  Pin* preview = graph.FindPinByName(split, QStringLiteral("Preview"));
-  Pin* capture = graph.FindPinByName(split, QStringLiteral("Capture"));
-  if (!in) warnings_.WarnText(QStringLiteral("Cannot find SmartTee input pin.."));
-  if (!preview) warnings_.WarnText(QStringLiteral("Cannot find Smart Tee preview pin.."));
-  if (!capture) warnings_.WarnText(QStringLiteral("Cannot find Smart Tee capture pin.."));
-  if (!in || !preview || !capture) return;
-  if (!graph.Connect(audioPin_, in)) {
-    warnings_.WarnText(QStringLiteral("Cannot connect to Smart Tee input pin..."));
-    return;
-  }
-  f.LiveAudioPin = preview;
-  f.AudioCapturePin = capture;
+  const std::optional<PreviewGraphBuilder::SplitOutputs> outputs = preview_.ConnectVideoSplit(audioPin_);
+  if (!outputs) return;
+  f.LiveAudioPin = outputs->preview;
+  f.AudioCapturePin = outputs->capture;
 }
 
 void EncoderGraphBuilder::PreviewSize(const PreviewRequest& request, int& width, int& height) const {

@@ -128,6 +128,17 @@ void PreviewGraphBuilder::FindCapturePins() {
 // The split's preview and capture outputs replace the device's pins.
 void PreviewGraphBuilder::InsertVideoSplit() {
   if (!parts_.split) return;
+  const std::optional<SplitOutputs> outputs = ConnectVideoSplit(parts_.found.CapturePin);
+  if (!outputs) {
+    parts_.Release(parts_.split);
+    return;
+  }
+  parts_.found.HasPreviewPin = true;
+  parts_.found.PreviewPin = outputs->preview;
+  parts_.found.CapturePin = outputs->capture;
+}
+
+std::optional<PreviewGraphBuilder::SplitOutputs> PreviewGraphBuilder::ConnectVideoSplit(Pin* source) {
   MediaGraph& graph = *parts_.graph;
   Filter* split = parts_.split.get();
   Pin* in = graph.FindPin(split, PinDirection::Input, PinCategory::Any, 0);
@@ -136,18 +147,12 @@ void PreviewGraphBuilder::InsertVideoSplit() {
   if (!in) warnings_.WarnText(QStringLiteral("Cannot find SmartTee input pin.."));
   if (!preview) warnings_.WarnText(QStringLiteral("Cannot find Smart Tee preview pin.."));
   if (!capture) warnings_.WarnText(QStringLiteral("Cannot find Smart Tee capture pin.."));
-  bool ok = in && preview && capture;
-  if (ok && !graph.Connect(parts_.found.CapturePin, in)) {
+  if (!in || !preview || !capture) return std::nullopt;
+  if (!graph.Connect(source, in)) {
     warnings_.WarnText(QStringLiteral("Cannot connect to Smart Tee input pin..."));
-    ok = false;
+    return std::nullopt;
   }
-  if (!ok) {
-    parts_.Release(parts_.split);
-    return;
-  }
-  parts_.found.HasPreviewPin = true;
-  parts_.found.PreviewPin = preview;
-  parts_.found.CapturePin = capture;
+  return SplitOutputs{preview, capture};
 }
 
 void PreviewGraphBuilder::ReadVideoFormats() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "viewer/engine/CaptureParts.h"
 #include "viewer/engine/CaptureSettings.h"
@@ -50,6 +51,17 @@ class PreviewGraphBuilder {
   // The preview's picture size: small or full, following the standard.
   void ApplyPreviewSize(bool highQuality, long videoStandard, int inputType);
   bool RouteChipAudio();
+  // The video split ("Smart Tee") in the parts, made afresh, and fed from a
+  // pin. Also used by the graphs of cards with a hardware encoder, whose
+  // split divides the sound.
+  struct SplitOutputs {
+    Pin* preview = nullptr;
+    Pin* capture = nullptr;
+  };
+  void CreateVideoSplit();
+  // The split's outputs, or none (with a warning) when one of its pins is
+  // missing or `source` does not join its input.
+  std::optional<SplitOutputs> ConnectVideoSplit(Pin* source);
   // Also used by the graphs of cards with a hardware encoder: the control
   // interfaces of the devices, the crossbar's inputs, a new video sink.
   bool FindControlInterfaces();
@@ -60,7 +72,6 @@ class PreviewGraphBuilder {
   std::function<void(VideoSinkFilter* sink)> OnVideoSink;
 
  private:
-  void CreateVideoSplit();
   void FindCapturePins();
   void InsertVideoSplit();
   void ReadVideoFormats();
