@@ -148,16 +148,7 @@ bool V4L2Tuner::SetCountry(int countryCode) {
 // ---------------------------------------------------------------- TV audio
 
 V4L2TVAudio::V4L2TVAudio(const QString& friendlyName, std::shared_ptr<V4L2Card> card)
-    : Filter(friendlyName), card_(std::move(card)) {
-  AddAnalogPin(QStringLiteral("TVAudio In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
-               QStringLiteral("TunerAudio"));
-  AddAnalogPin(QStringLiteral("TVAudio Out"), PinDirection::Output, PinCategory::None, MediaMajor::AnalogAudio,
-               QStringLiteral("TVAudioOut"));
-}
-
-ControlInterface* V4L2TVAudio::Interface(InterfaceKind kind, PinCategory) {
-  return kind == InterfaceKind::TVAudio ? static_cast<TVAudioControl*>(this) : nullptr;
-}
+    : TVAudioFilter(friendlyName), card_(std::move(card)) {}
 
 std::optional<int> V4L2TVAudio::AvailableModes() const {
   V4L2Device* video = card_->Video();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "viewer/engine/devices/TVAudioFilter.h"
 #include "viewer/engine/devices/V4L2Card.h"
 #include "viewer/engine/graph/Filter.h"
 
@@ -46,10 +47,9 @@ class V4L2Tuner : public Filter, public TunerPropertySet, public TVTunerControl 
 };
 
 // Sound modes of the TV tuner: received sub-channels and the audio mode.
-class V4L2TVAudio : public Filter, public TVAudioControl {
+class V4L2TVAudio : public TVAudioFilter {
  public:
   V4L2TVAudio(const QString& friendlyName, std::shared_ptr<V4L2Card> card);
-  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
   std::optional<int> AvailableModes() const override;
   int Mode() const override;
   bool SetMode(int modes) override;

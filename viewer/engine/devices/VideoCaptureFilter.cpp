@@ -5,12 +5,7 @@
 namespace orvel {
 
 MediaType VideoCaptureFilter::ChipSoundType() {
-  MediaType t;
-  t.major = MediaMajor::Audio;
-  t.subtype = QStringLiteral("PCM");
-  t.sampleRate = 48000;
-  t.channels = 2;
-  return t;
+  return MediaType{.major = MediaMajor::Audio, .subtype = QStringLiteral("PCM"), .sampleRate = 48000, .channels = 2};
 }
 
 std::vector<MediaType> VideoCaptureFilter::MediaTypesOf(const Pin& pin) const {
@@ -26,12 +21,7 @@ bool VideoCaptureFilter::SetFormat(Pin& pin, const MediaType& type) {
 }
 
 MediaType CaptureVideoType(MediaMajor major, const QString& subtype, int width, int height, long standard) {
-  MediaType t;
-  t.major = major;
-  t.subtype = subtype;
-  t.hasVideoInfo = true;
-  t.width = width;
-  t.height = height;
+  MediaType t{.major = major, .subtype = subtype, .hasVideoInfo = true, .width = width, .height = height};
   SetStandardFrameRate(t, standard);
   return t;
 }

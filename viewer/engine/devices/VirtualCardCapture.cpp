@@ -1,5 +1,7 @@
 #include "viewer/engine/devices/VirtualCardCapture.h"
 
+#include "viewer/engine/devices/VirtualCardProbes.h"
+
 namespace orvel {
 
 VirtualCardCapture::VirtualCardCapture(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
@@ -34,6 +36,22 @@ void VirtualCardCapture::ShowCardPicture(const VirtualPicture& picture) {
   g_object_set(balance_.get(), "brightness", (value(PictureProperty::Brightness) - 128.0) / 128.0, "contrast",
                value(PictureProperty::Contrast) / 64.0, "hue", value(PictureProperty::Hue) / 128.0, "saturation",
                value(PictureProperty::Saturation) / 64.0, nullptr);
+}
+
+VirtualCardCapture::ChipSound VirtualCardCapture::AddChipSound() {
+  ChipSound sound{MakeElement("audiotestsrc"), MakeElement("volume")};
+  ElementPtr caps = MakeElement("capsfilter");
+  ElementPtr tee = MakeElement("tee");  // an unconnected pin drops its sound
+  g_object_set(tee.get(), "allow-not-linked", TRUE, nullptr);
+  for (const auto* e : {&sound.source, &sound.volume, &caps, &tee}) AddToBin(*e);
+  g_object_set(sound.source.get(), "is-live", TRUE, nullptr);
+  CapsPtr pcm = ChipSoundType().ToCaps();
+  g_object_set(caps.get(), "caps", pcm.get(), nullptr);
+  gst_element_link_many(sound.source.get(), sound.volume.get(), caps.get(), tee.get(), nullptr);
+  AddMarkProbe(caps, "src", MarkKind::SoundPauses);
+  PadPtr pad(gst_element_request_pad_simple(tee.get(), "src_%u"));
+  AddStreamPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio, pad.get());
+  return sound;
 }
 
 bool VirtualCardCapture::HorizontalLocked() const {

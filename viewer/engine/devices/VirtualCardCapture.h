@@ -32,6 +32,12 @@ class VirtualCardCapture : public VideoCaptureFilter {
   ElementPtr AddLivePicture();
   // The card's caption, clock and picture controls, into the live picture.
   void ShowCardPicture(const VirtualPicture& picture);
+  // Adds the chip's own sound on an output "Audio": a live tone source and
+  // its volume, in ChipSoundType() and with the card's sound pauses.
+  struct ChipSound {
+    ElementPtr source, volume;
+  };
+  ChipSound AddChipSound();
 
   std::shared_ptr<VirtualCard> card_;
   ElementPtr source_;

@@ -107,21 +107,10 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
     AddStreamPin(QStringLiteral("Preview"), PinDirection::Output, PinCategory::Preview, major, pad.get());
   }
   if (config.hasChipAudio) {
-    audioSource_ = MakeElement("audiotestsrc");
-    ElementPtr volume = MakeElement("volume");
-    ElementPtr audioCaps = MakeElement("capsfilter");
-    ElementPtr audioTee = MakeElement("tee");  // an unconnected pin drops its sound
-    g_object_set(audioTee.get(), "allow-not-linked", TRUE, nullptr);
-    for (const auto* e : {&audioSource_, &volume, &audioCaps, &audioTee}) AddToBin(*e);
-    g_object_set(audioSource_.get(), "is-live", TRUE, nullptr);
+    ChipSound sound = AddChipSound();
+    audioSource_ = std::move(sound.source);
     PrepareSoundSource(audioSource_.get());
-    g_object_set(volume.get(), "volume", 0.3, nullptr);
-    CapsPtr caps = ChipSoundType().ToCaps();
-    g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
-    gst_element_link_many(audioSource_.get(), volume.get(), audioCaps.get(), audioTee.get(), nullptr);
-    AddMarkProbe(audioCaps, "src", MarkKind::SoundPauses);
-    PadPtr pad(RequestTeePad(audioTee));
-    AddStreamPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio, pad.get());
+    g_object_set(sound.volume.get(), "volume", 0.3, nullptr);
   }
 
   const QStringList formats = config.colourFormats;
@@ -411,16 +400,7 @@ bool VirtualTuner::SetCountry(int countryCode) {
 // ---------------------------------------------------------------- TV audio
 
 VirtualTVAudio::VirtualTVAudio(const QString& friendlyName, std::shared_ptr<VirtualCard> card)
-    : Filter(friendlyName), card_(std::move(card)) {
-  AddAnalogPin(QStringLiteral("TVAudio In"), PinDirection::Input, PinCategory::None, MediaMajor::AnalogAudio,
-               QStringLiteral("TunerAudio"));
-  AddAnalogPin(QStringLiteral("TVAudio Out"), PinDirection::Output, PinCategory::None, MediaMajor::AnalogAudio,
-               QStringLiteral("TVAudioOut"));
-}
-
-ControlInterface* VirtualTVAudio::Interface(InterfaceKind kind, PinCategory) {
-  return kind == InterfaceKind::TVAudio ? static_cast<TVAudioControl*>(this) : nullptr;
-}
+    : TVAudioFilter(friendlyName), card_(std::move(card)) {}
 
 std::optional<int> VirtualTVAudio::AvailableModes() const {
   const VirtualSignal signal = card_->Signal();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "viewer/engine/devices/MovingBall.h"
+#include "viewer/engine/devices/TVAudioFilter.h"
 #include "viewer/engine/devices/VirtualCard.h"
 #include "viewer/engine/devices/VirtualCardCapture.h"
 #include "viewer/engine/graph/Filter.h"
@@ -106,10 +107,9 @@ class VirtualTuner : public Filter, public TunerPropertySet, public TVTunerContr
   std::shared_ptr<VirtualCard> card_;
 };
 
-class VirtualTVAudio : public Filter, public TVAudioControl {
+class VirtualTVAudio : public TVAudioFilter {
  public:
   VirtualTVAudio(const QString& friendlyName, std::shared_ptr<VirtualCard> card);
-  ControlInterface* Interface(InterfaceKind kind, PinCategory category) override;
   std::optional<int> AvailableModes() const override;
   int Mode() const override { return card_->AudioMode(); }
   bool SetMode(int modes) override;

@@ -119,20 +119,9 @@ VirtualEncoderCapture::VirtualEncoderCapture(const QString& friendlyName, std::s
     const PinCategory category = name[0] == 'C' ? PinCategory::Capture : PinCategory::Preview;
     AddStreamPin(QString::fromLatin1(name), PinDirection::Output, category, MediaMajor::Mpeg, pad.get());
   }
-  audioSource_ = MakeElement("audiotestsrc");
-  audioVolume_ = MakeElement("volume");
-  ElementPtr audioCaps = MakeElement("capsfilter");
-  ElementPtr audioTee = MakeElement("tee");
-  g_object_set(audioTee.get(), "allow-not-linked", TRUE, nullptr);
-  for (const auto* e : {&audioSource_, &audioVolume_, &audioCaps, &audioTee}) AddToBin(*e);
-  g_object_set(audioSource_.get(), "is-live", TRUE, nullptr);
-  CapsPtr caps = ChipSoundType().ToCaps();
-  g_object_set(audioCaps.get(), "caps", caps.get(), nullptr);
-  gst_element_link_many(audioSource_.get(), audioVolume_.get(), audioCaps.get(), audioTee.get(), nullptr);
-  AddMarkProbe(audioCaps, "src", MarkKind::SoundPauses);
-  PadPtr audioPad(gst_element_request_pad_simple(audioTee.get(), "src_%u"));
-  AddStreamPin(QStringLiteral("Audio"), PinDirection::Output, PinCategory::Capture, MediaMajor::Audio,
-               audioPad.get());
+  ChipSound sound = AddChipSound();
+  audioSource_ = std::move(sound.source);
+  audioVolume_ = std::move(sound.volume);
 
   std::vector<MediaType> offered = Capabilities();
   auto mpeg2 = std::find_if(offered.begin(), offered.end(), [](const MediaType& t) { return t.subtype == "MPEG2"; });
