@@ -123,11 +123,7 @@ bool EncoderGraphBuilder::FindPins() {
   MediaGraph& graph = *parts_.graph;
   GraphFindings& f = parts_.found;
   Filter* vcap = parts_.vcapture.get();
-  f.PreviewPin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Preview, 0);
-  f.HasPreviewPin = f.PreviewPin != nullptr;
-  f.CapturePin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Capture, 0);
-  f.HasCapturePin = f.CapturePin != nullptr;
-  if (!f.HasCapturePin) warnings_.Warn(WarningCode::NoVideoCapture);
+  preview_.FindVideoPins();
   // The sound: the third output of any kind, else the second capture output.
   audioPin_ = graph.FindPin(vcap, PinDirection::Output, PinCategory::Any, 2);
   if (!audioPin_) audioPin_ = graph.FindPin(vcap, PinDirection::Output, PinCategory::Capture, 1);

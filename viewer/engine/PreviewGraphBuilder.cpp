@@ -116,13 +116,19 @@ void PreviewGraphBuilder::FindCapturePins() {
     f.AudioCapturePin = graph.FindPin(parts_.acapture.get(), PinDirection::Output, PinCategory::Capture, 0);
     f.HasAudioPin = f.AudioCapturePin != nullptr;
   }
+  FindVideoPins();
+  f.SecondCapturePin = graph.FindPin(parts_.vcapture.get(), PinDirection::Output, PinCategory::Capture, 1);
+}
+
+void PreviewGraphBuilder::FindVideoPins() {
+  MediaGraph& graph = *parts_.graph;
+  GraphFindings& f = parts_.found;
   Filter* vcap = parts_.vcapture.get();
   f.PreviewPin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Preview, 0);
   f.HasPreviewPin = f.PreviewPin != nullptr;
   f.CapturePin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Capture, 0);
   f.HasCapturePin = f.CapturePin != nullptr;
   if (!f.HasCapturePin) warnings_.Warn(WarningCode::NoVideoCapture);
-  f.SecondCapturePin = graph.FindPin(vcap, PinDirection::Output, PinCategory::Capture, 1);
 }
 
 // The split's preview and capture outputs replace the device's pins.

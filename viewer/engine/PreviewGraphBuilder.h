@@ -51,6 +51,9 @@ class PreviewGraphBuilder {
   // The preview's picture size: small or full, following the standard.
   void ApplyPreviewSize(bool highQuality, long videoStandard, int inputType);
   bool RouteChipAudio();
+  // The capture device's preview and capture pins, into the findings; also
+  // used by the graphs of cards with a hardware encoder.
+  void FindVideoPins();
   // The video split ("Smart Tee") in the parts, made afresh, and fed from a
   // pin. Also used by the graphs of cards with a hardware encoder, whose
   // split divides the sound.
