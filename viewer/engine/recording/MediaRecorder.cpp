@@ -5,6 +5,10 @@
 
 #include <cerrno>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace orvel {
 namespace {
 
@@ -86,7 +90,18 @@ RecordingResult MediaRecorder::Stop() {
   if (!result_.ok) failed_ = true;
   session_.reset();
   stopped_ = true;
+  ReturnFreedMemory();
   return result_;
+}
+
+// The queue held up to a second of raw pictures while the worker was behind,
+// and the encoders their own buffers; the C library keeps such freed memory
+// for the process unless asked to give it back, so a viewer that records now
+// and then would stay at its largest recording's size for good.
+void MediaRecorder::ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 RecordingStats MediaRecorder::Stats() const {

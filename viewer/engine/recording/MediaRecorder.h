@@ -65,6 +65,8 @@ class MediaRecorder {
   std::function<void(const std::string& error, bool diskFull)> OnFailed;
 
  private:
+  static void ReturnFreedMemory();
+
   const RecordingPlan plan_;
   const AudioSourceFormat audioSource_;
   const RecorderOptions options_;
