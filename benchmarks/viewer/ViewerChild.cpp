@@ -4,7 +4,6 @@
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/ViewerEnvironment.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -131,8 +130,6 @@ void ViewerChild::WaitUntil(int timeoutMs, const std::function<bool()>& foundInL
 void ViewerChild::Poll(int ms) {
   process_.waitForReadyRead(ms);
   Take();
-  // This program's message transport serves its socket from the event loop.
-  QCoreApplication::processEvents();
 }
 
 void ViewerChild::Take() {
