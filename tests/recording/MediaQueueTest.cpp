@@ -39,6 +39,29 @@ TEST(MediaQueue, DropsAndCountsWhatDoesNotFitEachKindApart) {
   EXPECT_EQ(queue.DroppedVideoFrames(), 7);
 }
 
+TEST(MediaQueue, AskingBeforeCopyingAPictureCountsItDroppedOnlyWhenFull) {
+  MediaQueue live({2, 2}, QueuePolicy::DropWhenFull);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(live.TakesPicture());
+    ASSERT_TRUE(live.Push(Picture(i)));
+  }
+  EXPECT_FALSE(live.TakesPicture());
+  EXPECT_EQ(live.DroppedVideoFrames(), 1);
+  EXPECT_TRUE(live.Push(Sound(0)));  // sound has its own room
+  ASSERT_TRUE(live.Pop());
+  EXPECT_TRUE(live.TakesPicture());
+  EXPECT_EQ(live.DroppedVideoFrames(), 1);
+  live.Close();
+  EXPECT_FALSE(live.TakesPicture());
+  EXPECT_EQ(live.DroppedVideoFrames(), 1);  // a stopped recording drops nothing
+
+  // Offline work waits for room in Push instead.
+  MediaQueue offline({1, 1}, QueuePolicy::WaitWhenFull);
+  ASSERT_TRUE(offline.Push(Picture(0)));
+  EXPECT_TRUE(offline.TakesPicture());
+  EXPECT_EQ(offline.DroppedVideoFrames(), 0);
+}
+
 TEST(MediaQueue, ClosedQueueRefusesWithoutCountingAndDrainsWhatItHas) {
   MediaQueue queue({4, 4}, QueuePolicy::DropWhenFull);
   queue.Push(Picture(0));

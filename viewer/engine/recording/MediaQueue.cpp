@@ -28,6 +28,14 @@ bool MediaQueue::Push(MediaItem item) {
   return true;
 }
 
+bool MediaQueue::TakesPicture() {
+  std::lock_guard lock(mutex_);
+  if (closed_) return false;
+  if (policy_ == QueuePolicy::WaitWhenFull || HasRoomFor(true)) return true;  // a waiting producer waits in Push
+  ++droppedVideo_;
+  return false;
+}
+
 std::optional<MediaItem> MediaQueue::Pop() {
   std::unique_lock lock(mutex_);
   itemReady_.wait(lock, [&] { return closed_ || !items_.empty(); });

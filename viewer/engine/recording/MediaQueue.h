@@ -38,6 +38,11 @@ class MediaQueue {
   // False when the item was not taken: dropped and counted when the queue is
   // full, refused without counting once it is closed.
   bool Push(MediaItem item);
+  // Asked by a live producer before it copies a picture: false when the
+  // picture would not be taken (the queue is closed, or full, which counts
+  // the picture as dropped), so a worker that is behind costs no copies.
+  // With one producer of pictures, room found here is still there at Push.
+  bool TakesPicture();
   // Blocks until an item is there; nothing once the queue is closed and empty.
   std::optional<MediaItem> Pop();
   // No more items are taken; what is queued can still be popped.

@@ -66,7 +66,7 @@ bool MediaRecorder::Start(const std::string& path, std::string* error) {
 }
 
 bool MediaRecorder::PushVideo(const VideoFrameView& picture) {
-  if (!running_.load() || !plan_.video || !IsUsable(picture)) return false;
+  if (!running_.load() || !plan_.video || !IsUsable(picture) || !queue_->TakesPicture()) return false;
   return queue_->Push(VideoFrame::CopyOf(picture));
 }
 
