@@ -5,6 +5,10 @@
 
 namespace orvel {
 
+namespace {
+constexpr guint kQueuedPictures = 4;
+}  // namespace
+
 VideoSinkFilter::VideoSinkFilter(const QString& friendlyName)
     : Filter(friendlyName), slot_(std::make_shared<FrameSlot>()) {
   SetBin(AdoptElement(gst_bin_new(nullptr)));
@@ -12,8 +16,13 @@ VideoSinkFilter::VideoSinkFilter(const QString& friendlyName)
   ElementPtr convert = MakeElement("videoconvert");
   appsink_ = MakeElement("appsink");
   if (!queue || !convert || !appsink_) return;
-  g_object_set(queue.get(), "max-size-buffers", 2, "max-size-bytes", 0, "max-size-time", guint64(0), "leaky", 2,
-               nullptr);
+  // A window that falls behind sees the newest pictures, never a backlog. A
+  // deinterlacer hands over both fields of a picture at once, each to be
+  // shown at its own time, so the queue holds two pictures' fields: with
+  // room for one only, the next picture arriving while the second field
+  // waits for its time pushed a field out.
+  g_object_set(queue.get(), "max-size-buffers", kQueuedPictures, "max-size-bytes", 0, "max-size-time", guint64(0),
+               "leaky", 2, nullptr);
   // The pictures stay in the source's own format when it is one the window
   // paints directly (YUV planes go to the GPU as they are); the converter
   // works only for other formats. BGRx is QImage::Format_RGB32 in memory on
