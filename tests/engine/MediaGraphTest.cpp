@@ -7,6 +7,11 @@
 #include "viewer/engine/graph/MediaGraph.h"
 #include "viewer/engine/graph/VideoSinkFilter.h"
 
+#include <gst/app/gstappsrc.h>
+#include <gst/check/gsttestclock.h>
+
+#include <QTest>
+
 namespace orvel {
 namespace {
 
@@ -121,6 +126,65 @@ TEST(GraphPrivateFormatTest, AStreamNoFilterUnderstandsDoesNotRender) {
   Pin* preview = graph.FindPin(vcap.get(), PinDirection::Output, PinCategory::Preview, 0);
   EXPECT_FALSE(graph.Render(preview));
   EXPECT_EQ(graph.Filters().size(), 1u);  // the failed renderer was taken out again
+}
+
+// A deinterlacer hands the window both fields of a picture at once, each to
+// be shown at its own time. While the window's sink waits for a field's
+// time, the next picture's fields arrive: none may be pushed out.
+TEST(VideoWindowSinkTest, FieldsWaitingForTheirTimeAreNotPushedOutByTheNextPicture) {
+  constexpr GstClockTime kField = 20 * GST_MSECOND;
+  constexpr int kFields = 4;  // two pictures
+  VideoSinkFilter sink(QStringLiteral("Video Window"));
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  GstClock* clock = gst_test_clock_new();  // stands at 0 until moved
+  gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+  GstElement* source = gst_element_factory_make("appsrc", nullptr);
+  CapsPtr caps = MakeCaps("video/x-raw,format=YUY2,width=16,height=16,framerate=50/1");
+  g_object_set(source, "caps", caps.get(), "format", GST_FORMAT_TIME, "is-live", TRUE, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), source, sink.Bin(), nullptr);
+  PadPtr out(gst_element_get_static_pad(source, "src"));
+  ASSERT_EQ(gst_pad_link(out.get(), sink.Pins().front()->Pad()), GST_PAD_LINK_OK);
+  ASSERT_NE(gst_element_set_state(pipeline, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+
+  // The first field is due at 40 ms, so the sink holds it while the rest wait in its queue.
+  for (int i = 0; i < kFields; ++i) {
+    GstBuffer* field = gst_buffer_new_allocate(nullptr, 16 * 16 * 2, nullptr);
+    gst_buffer_memset(field, 0, 0x80, 16 * 16 * 2);
+    GST_BUFFER_PTS(field) = (2 + i) * kField;
+    GST_BUFFER_DURATION(field) = kField;
+    ASSERT_EQ(gst_app_src_push_buffer(GST_APP_SRC(source), field), GST_FLOW_OK);
+  }
+  GstElement* queue = nullptr;
+  GstIterator* elements = gst_bin_iterate_elements(GST_BIN(sink.Bin()));
+  GValue item = G_VALUE_INIT;
+  while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+    auto* element = GST_ELEMENT(g_value_get_object(&item));
+    if (g_str_has_prefix(GST_OBJECT_NAME(element), "queue")) queue = element;
+    g_value_reset(&item);
+  }
+  g_value_unset(&item);
+  gst_iterator_free(elements);
+  ASSERT_TRUE(queue);
+  const auto queued = [queue] {
+    guint buffers = 0;
+    g_object_get(queue, "current-level-buffers", &buffers, nullptr);
+    return buffers;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return queued() == kFields - 1; }, test::kEventWaitMs)) << queued();
+
+  // Each field's time comes in turn.
+  for (int i = 0; i < kFields; ++i) {
+    if (!gst_test_clock_timed_wait_for_multiple_pending_ids(GST_TEST_CLOCK(clock), 1, test::kEventWaitMs, nullptr))
+      break;  // no field waits any more
+    gst_test_clock_crank(GST_TEST_CLOCK(clock));
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sink.Slot()->Stats().frames == kFields; }, test::kEventWaitMs));
+  EXPECT_EQ(sink.Slot()->Stats().frames, std::uint64_t(kFields));
+  EXPECT_EQ(sink.Slot()->Stats().dropped, 0u);
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_bin_remove(GST_BIN(pipeline), sink.Bin());
+  gst_object_unref(pipeline);
+  gst_object_unref(clock);
 }
 
 }  // namespace
