@@ -6,7 +6,7 @@
 namespace orvel {
 
 namespace {
-constexpr guint kQueuedPictures = 4;
+constexpr guint kQueuedBuffers = 4;  // two pictures, or the two fields of each of two pictures
 }  // namespace
 
 VideoSinkFilter::VideoSinkFilter(const QString& friendlyName)
@@ -21,7 +21,7 @@ VideoSinkFilter::VideoSinkFilter(const QString& friendlyName)
   // shown at its own time, so the queue holds two pictures' fields: with
   // room for one only, the next picture arriving while the second field
   // waits for its time pushed a field out.
-  g_object_set(queue.get(), "max-size-buffers", kQueuedPictures, "max-size-bytes", 0, "max-size-time", guint64(0),
+  g_object_set(queue.get(), "max-size-buffers", kQueuedBuffers, "max-size-bytes", 0, "max-size-time", guint64(0),
                "leaky", 2, nullptr);
   // The pictures stay in the source's own format when it is one the window
   // paints directly (YUV planes go to the GPU as they are); the converter
