@@ -16,11 +16,7 @@ bool MediaQueue::Push(MediaItem item) {
     roomFreed_.wait(lock, [&] { return closed_ || HasRoomFor(video); });
     --waitingProducers_;
   }
-  if (closed_) return false;  // stopped or failed: nothing more is recorded
-  if (!HasRoomFor(video)) {
-    ++(video ? droppedVideo_ : droppedAudio_);
-    return false;
-  }
+  if (!AdmitsOrCountsDrop(video)) return false;
   ++(video ? queuedVideo_ : queuedAudio_);
   items_.push_back(std::move(item));
   lock.unlock();
@@ -30,9 +26,14 @@ bool MediaQueue::Push(MediaItem item) {
 
 bool MediaQueue::TakesPicture() {
   std::lock_guard lock(mutex_);
-  if (closed_) return false;
-  if (policy_ == QueuePolicy::WaitWhenFull || HasRoomFor(true)) return true;  // a waiting producer waits in Push
-  ++droppedVideo_;
+  if (policy_ == QueuePolicy::WaitWhenFull) return !closed_;  // a waiting producer waits in Push
+  return AdmitsOrCountsDrop(true);
+}
+
+bool MediaQueue::AdmitsOrCountsDrop(bool video) {
+  if (closed_) return false;  // stopped or failed: nothing more is recorded
+  if (HasRoomFor(video)) return true;
+  ++(video ? droppedVideo_ : droppedAudio_);
   return false;
 }
 

@@ -59,6 +59,9 @@ class MediaQueue {
 
  private:
   bool HasRoomFor(bool video) const;
+  // Under the lock: true when an item of the kind fits; false when the
+  // queue is closed, or full (the item is counted as dropped).
+  bool AdmitsOrCountsDrop(bool video);
 
   const QueueLimits limits_;
   const QueuePolicy policy_;
