@@ -154,17 +154,12 @@ TEST(VideoWindowSinkTest, FieldsWaitingForTheirTimeAreNotPushedOutByTheNextPictu
     GST_BUFFER_DURATION(field) = kField;
     ASSERT_EQ(gst_app_src_push_buffer(GST_APP_SRC(source), field), GST_FLOW_OK);
   }
-  GstElement* queue = nullptr;
-  GstIterator* elements = gst_bin_iterate_elements(GST_BIN(sink.Bin()));
+  GstIterator* queues = gst_bin_iterate_all_by_element_factory_name(GST_BIN(sink.Bin()), "queue");
   GValue item = G_VALUE_INIT;
-  while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
-    auto* element = GST_ELEMENT(g_value_get_object(&item));
-    if (g_str_has_prefix(GST_OBJECT_NAME(element), "queue")) queue = element;
-    g_value_reset(&item);
-  }
+  ASSERT_EQ(gst_iterator_next(queues, &item), GST_ITERATOR_OK);
+  GstElement* queue = GST_ELEMENT(g_value_get_object(&item));  // the sink's bin keeps it
   g_value_unset(&item);
-  gst_iterator_free(elements);
-  ASSERT_TRUE(queue);
+  gst_iterator_free(queues);
   const auto queued = [queue] {
     guint buffers = 0;
     g_object_get(queue, "current-level-buffers", &buffers, nullptr);
