@@ -45,9 +45,11 @@ QString ShortDateLongTime(TimeStamp t) {
 
 bool IsFMEntry(const TScheduledItem& item) { return item.CaptureSource == int32_t(CaptureSource::FM); }
 
-bool HasAudioFormat(const TScheduledItem& item) {
-  return IsFMEntry(item) || item.AudioOption == int32_t(AudioOption::AudioOnly);
+bool HasAudioOption(const TScheduledItem& item, AudioOption option) {
+  return item.AudioOption == static_cast<int32_t>(option);
 }
+
+bool HasAudioFormat(const TScheduledItem& item) { return IsFMEntry(item) || HasAudioOption(item, AudioOption::AudioOnly); }
 
 QString TItemTexts::Label(const char* key, const char* builtIn) const {
   const QString text = Text(key, QString());
@@ -72,22 +74,24 @@ QString TItemTexts::Source(const TScheduledItem& item) const {
 }
 
 QString TItemTexts::Format(const TScheduledItem& item) const {
-  const auto* name = HasAudioFormat(item) ? At(kAudioFormatNames, item.CaptureFormat)
-                                          : At(kVideoFormatNames, item.CaptureFormat);
-  return name ? QString::fromLatin1(*name) : QString();
+  std::string_view name;
+  if (HasAudioFormat(item))
+    name = AudioFileFormatName(item.CaptureFormat);
+  else if (item.CaptureFormat >= 0 && item.CaptureFormat < kCaptureFormatCount)
+    name = CaptureFormatInfoOf(item.CaptureFormat).name;
+  return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 QString TItemTexts::Quality(const TScheduledItem& item) const {
-  const auto* quality = At(kQualityKeys, item.CaptureQuality);
-  return quality ? Text(*quality, QString::fromLatin1(*quality)) : QString();
+  // The quality names are also their language keys.
+  const std::string key(CaptureQualityName(item.CaptureQuality));
+  return key.empty() ? QString() : Text(key.c_str(), QString::fromStdString(key));
 }
 
 QString TItemTexts::Audio(const TScheduledItem& item) const {
-  switch (AudioOption(item.AudioOption)) {
-    case AudioOption::AudioAndVideo: return Text("NormalSound", QStringLiteral("Normal"));
-    case AudioOption::AudioOnly: return QStringLiteral("SAP");
-    case AudioOption::NoAudio: return Text("NoAudio", QStringLiteral(" None"));
-  }
+  if (HasAudioOption(item, AudioOption::AudioAndVideo)) return Text("NormalSound", QStringLiteral("Normal"));
+  if (HasAudioOption(item, AudioOption::AudioOnly)) return QStringLiteral("SAP");
+  if (HasAudioOption(item, AudioOption::NoAudio)) return Text("NoAudio", QStringLiteral(" None"));
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ScheduledItem.h"
+#include "shared/recording/RecordingFormats.h"
 #include "shared/TimeStamp.h"
 
 #include <QString>
@@ -45,19 +46,13 @@ inline constexpr NamedRule kNamedRules[] = {
 };
 inline constexpr int kNamedRuleCount = static_cast<int>(std::size(kNamedRules));
 
-// The recording vocabulary as the agent shows it.
-inline constexpr const char* kVideoFormatNames[] = {"MPEG 1",    "MPEG 2",     "MPEG 4",    "AVI",
-                                                    "VCD (NTSC)", "VCD (PAL)",  "DVD (NTSC)", "DVD (PAL)",
-                                                    "SVCD (NTSC)", "SVCD (PAL)"};
-inline constexpr const char* kAudioFormatNames[] = {"Wave", "MP3"};
-inline constexpr const char* kQualityKeys[] = {"Fastest", "Faster", "Fast", "Normal", "High", "Higher", "Highest"};
-
 // Sources of an entry (the FM source is only ever set from the command line
 // or by older files: the entry dialog does not offer it).
 enum class CaptureSource : int32_t { Antenna = 0, Cable = 1, Memory = 2, Composite = 3, SVideo = 4, FM = 5 };
-// Audio options of an entry.
-enum class AudioOption : int32_t { AudioAndVideo = 0, AudioOnly = 1, NoAudio = 2 };
 
+// Whether an entry's audio option is the given one; values outside the list
+// are none of them.
+bool HasAudioOption(const TScheduledItem& item, AudioOption option);
 bool IsFMEntry(const TScheduledItem& item);
 // FM and audio-only entries name an audio file format ("Wave", "MP3").
 bool HasAudioFormat(const TScheduledItem& item);

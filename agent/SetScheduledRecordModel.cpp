@@ -11,47 +11,11 @@ namespace orvel::agent {
 
 namespace {
 
-// Frame-rate list positions that presets use.
-constexpr int kRate25 = 2;
-constexpr int kRate2997 = 3;
-constexpr int kRate30 = 4;
-
-constexpr int kQualityFastest = 0;
-constexpr int kQualityNormal = 3;
-
 constexpr int kRuleOnceOnly = 0;
 constexpr int kRuleCustomized = 11;
 
 constexpr int kChannelsTV = 160;
 constexpr int kChannelsMemory = 50;
-
-// What choosing a format sets, and which boxes stay editable.
-struct FormatPreset {
-  const char* sizes;  // the size list, blank-separated
-  const char* selected;
-  bool sizeFree;
-  int bitRate;
-  bool bitRateFree;
-  int quality;
-  bool qualityFree;
-  int frameRate;
-  bool frameRateFree;
-};
-
-constexpr const char* kMpeg4Sizes = "176x144 240x176 320x240 352x240 352x288 640x240 640x480 720x480 720x576";
-constexpr FormatPreset kPresets[] = {
-    {"160x120 240x176 320x240 352x240 352x288", "320x240", true, 1350, true, kQualityNormal, true, kRate30, true},
-    {"320x240 352x288 640x240 640x480 720x480 720x576", "640x480", true, 4000, true, kQualityFastest, true, kRate30,
-     true},
-    {kMpeg4Sizes, "320x240", true, 2000, false, kQualityFastest, false, kRate30, true},  // MPEG 4
-    {kMpeg4Sizes, "320x240", true, 2000, false, kQualityFastest, false, kRate30, true},  // AVI
-    {"352x240", "352x240", false, 1150, false, kQualityNormal, false, kRate2997, false},  // VCD (NTSC)
-    {"352x288", "352x288", false, 1150, false, kQualityNormal, false, kRate25, false},    // VCD (PAL)
-    {"720x480", "720x480", false, 3950, true, kQualityFastest, true, kRate2997, false},   // DVD (NTSC)
-    {"720x576", "720x576", false, 3950, true, kQualityFastest, true, kRate25, false},     // DVD (PAL)
-    {"480x480", "480x480", false, 2300, false, kQualityNormal, false, kRate2997, false},  // SVCD (NTSC)
-    {"480x576", "480x576", false, 2300, false, kQualityNormal, false, kRate25, false},    // SVCD (PAL)
-};
 
 // The entry a first Insert shows.
 TScheduledItem DefaultEntry() {
@@ -62,7 +26,7 @@ TScheduledItem DefaultEntry() {
   item.CaptureFormat = 1;
   item.CaptureWidth = 640;
   item.CaptureHeight = 480;
-  item.CaptureQuality = kQualityNormal;
+  item.CaptureQuality = int32_t(CaptureQuality::Normal);
   item.BitRate = 4000;
   item.FrameRate = 5;
   item.AudioOption = int32_t(AudioOption::AudioAndVideo);
@@ -72,11 +36,7 @@ TScheduledItem DefaultEntry() {
   return item;
 }
 
-QStringList Names(const char* const* names, int count) {
-  QStringList list;
-  for (int i = 0; i < count; ++i) list << QString::fromLatin1(names[i]);
-  return list;
-}
+QString Latin(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
 // Width and height from characters 1 ... 3 and 5 ... 7 of a size text.
 std::pair<int, int> SizeOf(const QString& text) {
@@ -93,12 +53,13 @@ std::pair<int, int> SizeOf(const QString& text) {
 TSetScheduledRecordModel::TSetScheduledRecordModel(Mode mode, const TMultiLangInfo* language,
                                                    TEntryTemplate& entryTemplate, QString outputFolder)
     : mode_(mode), language_(language), template_(entryTemplate), outputFolder_(std::move(outputFolder)) {
-  c_.format.items = Names(kVideoFormatNames, int(std::size(kVideoFormatNames)));
-  c_.audioFormat.items = Names(kAudioFormatNames, int(std::size(kAudioFormatNames)));
+  for (int format = 0; format < kCaptureFormatCount; ++format)
+    c_.format.items << Latin(CaptureFormatInfoOf(format).name);
+  c_.audioFormat.items = QStringList{Latin(AudioFileFormatName(int(AudioFileFormat::Wave))),
+                                     Latin(AudioFileFormatName(int(AudioFileFormat::Mp3)))};
   c_.audioFormat.visible = false;
-  c_.frameRate.items = QStringList{QStringLiteral("23.97"), QStringLiteral("24"), QStringLiteral("25"),
-                                   QStringLiteral("29.97"), QStringLiteral("30")};
-  c_.frameRate.index = kRate30;
+  for (int code = 1; code <= kFrameRateCodeCount; ++code) c_.frameRate.items << Latin(FrameRateName(code));
+  c_.frameRate.index = kFrameRateCodeCount - 1;
   c_.channel = {1, 1, kChannelsTV, true};
   c_.bitRate = {4000, 500, 10000, true};
   c_.durationMinute.value = 10;
@@ -118,7 +79,11 @@ void TSetScheduledRecordModel::ApplyCaptions() {
   c_.source.items = QStringList{tuner("Antenna"), tuner("Cable"), tuner("Memory"),
                                 Text("Composite", QStringLiteral("Composite")), Text("SVideo", QStringLiteral("SVideo"))};
   c_.quality.items.clear();
-  for (const char* key : kQualityKeys) c_.quality.items << Text(key, QString::fromLatin1(key));
+  // The quality names are also their language keys.
+  for (int quality = 0; quality < kCaptureQualityCount; ++quality) {
+    const std::string key(CaptureQualityName(quality));
+    c_.quality.items << Text(key.c_str(), QString::fromStdString(key));
+  }
   c_.audioOption.items = QStringList{Text("AudioOption1", QStringLiteral("Capture Audio and Video")),
                                      Text("AudioOption2", QStringLiteral("Capture Audio only")),
                                      Text("AudioOption3", QStringLiteral("Disable Audio"))};
@@ -227,21 +192,26 @@ void TSetScheduledRecordModel::SourceChangeStep() {
 
 void TSetScheduledRecordModel::FormatChangeStep() {
   const int format = c_.format.index;
-  if (format < 0 || format >= int(std::size(kPresets))) {
+  if (format < 0 || format >= kCaptureFormatCount) {
     c_.size.items.clear();
     c_.size.index = -1;
     return;
   }
-  const FormatPreset& p = kPresets[format];
-  c_.size.items = QString::fromLatin1(p.sizes).split(QLatin1Char(' '));
-  c_.size.index = c_.size.items.indexOf(QString::fromLatin1(p.selected));
-  c_.bitRate.value = p.bitRate;
-  c_.quality.index = p.quality;
-  c_.frameRate.index = p.frameRate;
-  sizeFree_ = p.sizeFree;
-  bitRateFree_ = p.bitRateFree;
-  qualityFree_ = p.qualityFree;
-  frameRateFree_ = p.frameRateFree;
+  // The viewer's own format table: an entry offers what the viewer records.
+  // The agent does not know the card, so it offers the standard size lists.
+  const CaptureFormatInfo& p = CaptureFormatInfoOf(format);
+  c_.size.items.clear();
+  for (const FrameSize& size : OfferedSizes(format)) c_.size.items << QString::fromStdString(FrameSizeText(size));
+  c_.size.index = c_.size.items.indexOf(QString::fromStdString(FrameSizeText(p.presetSize)));
+  // A format without a bit rate of its own (the lossless archive) keeps the
+  // box at its lowest value; the recording does not read it.
+  c_.bitRate.value = std::max(p.bitRatePreset, c_.bitRate.minimum);
+  c_.quality.index = int(p.qualityPreset);
+  c_.frameRate.index = p.frameRateCodePreset - 1;
+  sizeFree_ = p.sizeEditable;
+  bitRateFree_ = p.bitRateEditable;
+  qualityFree_ = p.qualityEditable;
+  frameRateFree_ = p.frameRateEditable;
   ApplyEnables();
 }
 

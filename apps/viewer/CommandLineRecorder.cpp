@@ -9,7 +9,7 @@
 #include "viewer/tuning/EngineTunerAdapter.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -67,7 +67,7 @@ bool CommandLineRecorder::StartEngine() {
   TCaptureInfo& e = *engine_;
   e.Devices.Branding = PreferredDeviceNames{OEMInfo().VideoDeviceName, OEMInfo().TunerName, OEMInfo().TVAudioName,
                                             OEMInfo().CrossbarName, QString()};
-  EngineCaptureSettings settings(e, defaultVideoDevice_);
+  EngineCaptureSettings settings(e, recording_, defaultVideoDevice_);
   settings.LoadDefaults();
   QFile file(programFolder_ + QLatin1Char('/') + QLatin1String(kMainSettingsFileName));
   if (file.open(QIODevice::ReadOnly)) {
@@ -87,12 +87,6 @@ bool CommandLineRecorder::StartEngine() {
     channels_.CardFamily = card.CardFamily;
   };
   e.OnQueryVerifyCount = [this] { return int(channels_.VerifyCount); };
-  e.OnQueryRecordingPlaces = [this] {
-    RecordingPlaces places;
-    places.videoFolder = places.audioFolder = outputFolder_;
-    places.mpeg4Codec = stored_.MPEG4Codec;
-    return places;
-  };
   if (!e.SelectDevices()) {
     Fail(QStringLiteral("No TV card or capture device can be used."));
     return false;
@@ -157,7 +151,7 @@ bool CommandLineRecorder::SelectChannel(int channel) {
 // The format of --format with its presets, as the setup dialog sets them;
 // the disc formats follow the source's line count.
 void CommandLineRecorder::ApplyFormat() {
-  RecordingSettings& r = engine_->Recording;
+  RecordingRequest& r = recording_;
   r.TimeLimitEnabled = true;
   r.TimeLimit = request_.seconds;
   if (!request_.format) return;
@@ -181,8 +175,9 @@ void CommandLineRecorder::ApplyFormat() {
 // Where the file goes: a folder (named by date and time there) or a new
 // file, never one that exists; its extension must be the format's.
 bool CommandLineRecorder::ChooseOutput() {
-  RecordingSettings& r = engine_->Recording;
-  const QString extension = QString::fromLatin1(ExtensionOf(engine_->CurrentRecordingKind()).data());
+  RecordingRequest& r = recording_;
+  const RecordingKind kind = RecordingKindOf(engine_->FMMode, false, r.AudioOption, r.AudioFileFormat, r.CaptureFormat);
+  const QString extension = QString::fromLatin1(ExtensionOf(kind).data());
   QString folder = r.AudioOption == int(orvel::AudioOption::AudioOnly) ? stored_.AudioFolder : stored_.VideoFolder;
   if (folder.isEmpty()) folder = DefaultFolder();
   if (!request_.output.isEmpty()) {
@@ -208,6 +203,8 @@ bool CommandLineRecorder::ChooseOutput() {
     return false;
   }
   outputFolder_ = QDir::cleanPath(folder);
+  r.Folder = outputFolder_;
+  r.Mpeg4Codec = stored_.MPEG4Codec;
   r.DateTimeFileName = outputStem_.isEmpty();
   if (!outputStem_.isEmpty()) r.BaseFileName = outputStem_;
   return true;
@@ -237,7 +234,7 @@ int CommandLineRecorder::Record() {
     streamError = message;
     loop.quit();
   };
-  if (!e.StartCapture()) {
+  if (!e.StartCapture(recording_)) {
     Fail(QStringLiteral("The recording did not start."));
     return kFailed;
   }

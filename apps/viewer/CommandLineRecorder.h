@@ -61,6 +61,7 @@ class CommandLineRecorder {
   TChannelInfo channels_;
   TPreviewInfo preview_;
   MainSettingsRecord stored_;
+  RecordingRequest recording_;  // what --record records
   std::unique_ptr<TCaptureInfo> engine_;
   std::unique_ptr<EngineTunerAdapter> tuner_;
   QString outputFolder_;

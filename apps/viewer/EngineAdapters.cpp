@@ -39,19 +39,7 @@ StoredCaptureSettings EngineCaptureSettings::CaptureSettings() const {
   s.AudioDeviceIndex = engine_.Devices.AudioDeviceIndex;
   s.AudioFormatIndex = engine_.Devices.AudioFormatIndex;
   s.AudioInputIndex = engine_.Devices.AudioInputIndex;
-  s.AudioOption = uint8_t(engine_.Recording.AudioOption);
-  s.CaptureFormat = uint8_t(engine_.Recording.CaptureFormat);
-  s.AudioFileFormat = uint8_t(engine_.Recording.AudioFileFormat);
-  s.CaptureWidth = engine_.Recording.CaptureWidth;
-  s.CaptureHeight = engine_.Recording.CaptureHeight;
-  s.BitRate = engine_.Recording.BitRate;
-  s.FrameRate = engine_.Recording.FrameRate;
-  s.CaptureQuality = uint8_t(engine_.Recording.CaptureQuality);
-  s.DateTimeFileName = engine_.Recording.DateTimeFileName;
-  s.BaseFileName = engine_.Recording.BaseFileName;
-  s.TimeLimitEnabled = engine_.Recording.TimeLimitEnabled;
-  s.TimeLimit = engine_.Recording.TimeLimit;
-  s.SaveTimeShift = engine_.Recording.SaveTimeShift;
+  StoreRecordingSettings(recording_, s);
   s.HighQualityPreview = engine_.Preview.HighQualityPreview;
   return s;
 }
@@ -62,35 +50,27 @@ void EngineCaptureSettings::SetCaptureSettings(const StoredCaptureSettings& s) {
   engine_.Devices.AudioDeviceIndex = s.AudioDeviceIndex;
   engine_.Devices.AudioFormatIndex = s.AudioFormatIndex;
   engine_.Devices.AudioInputIndex = s.AudioInputIndex;
-  engine_.Recording.AudioOption = s.AudioOption;
-  engine_.Recording.CaptureFormat = s.CaptureFormat;
-  engine_.Recording.AudioFileFormat = s.AudioFileFormat;
-  engine_.Recording.CaptureWidth = s.CaptureWidth;
-  engine_.Recording.CaptureHeight = s.CaptureHeight;
-  engine_.Recording.BitRate = s.BitRate;
-  engine_.Recording.FrameRate = s.FrameRate;
-  engine_.Recording.CaptureQuality = s.CaptureQuality;
-  engine_.Recording.DateTimeFileName = s.DateTimeFileName;
-  engine_.Recording.BaseFileName = s.BaseFileName;
-  engine_.Recording.TimeLimitEnabled = s.TimeLimitEnabled;
-  engine_.Recording.TimeLimit = s.TimeLimit;
-  engine_.Recording.SaveTimeShift = s.SaveTimeShift;
+  recording_ = RecordingSettingsOf(s, recording_);
   engine_.Preview.HighQualityPreview = s.HighQualityPreview;
 }
 
 void EngineCaptureSettings::LoadDefaults() {
   engine_.LoadDefaults();
+  recording_ = RecordingRequest{};
   if (defaultVideoDevice_ >= 0) engine_.Devices.VideoDeviceIndex = defaultVideoDevice_;
 }
 
 void EngineCaptureSettings::SetUseVMR(bool on) { engine_.Preview.UseVMR = on; }
+void EngineCaptureSettings::SetMpeg4Codec(int codec) { engine_.Preview.Mpeg4Codec = codec; }
 
 // ---------------------------------------------------------------- recording
 
-bool EngineRecording::StartCapture() {
+RecordingRequest EngineRecording::Settings() const { return complete_ ? complete_(settings_) : settings_; }
+
+bool EngineRecording::StartCapture(const RecordingRequest& request) {
   // A recording started here is never the time-shift one.
   engine_.TimeShifting = false;
-  return engine_.StartCapture();
+  return engine_.StartCapture(request);
 }
 
 bool EngineRecording::StopCapture() { return engine_.StopCapture(); }

@@ -41,20 +41,22 @@ class EngineLiveControl : public LiveControl {
   FMRadioSwitch& fm_;
 };
 
-// The recording and device settings "QelMIRA.cfg" stores, which the engine
-// holds.
+// The device settings "QelMIRA.cfg" stores, which the engine holds, and the
+// user's recording settings, which the viewer holds.
 class EngineCaptureSettings : public CaptureSettingsAccess {
  public:
   // defaultVideoDevice: the device the defaults choose (-1: the engine's rule).
-  EngineCaptureSettings(TCaptureInfo& engine, int defaultVideoDevice)
-      : engine_(engine), defaultVideoDevice_(defaultVideoDevice) {}
+  EngineCaptureSettings(TCaptureInfo& engine, RecordingRequest& recording, int defaultVideoDevice)
+      : engine_(engine), recording_(recording), defaultVideoDevice_(defaultVideoDevice) {}
   StoredCaptureSettings CaptureSettings() const override;
   void SetCaptureSettings(const StoredCaptureSettings& settings) override;
   void LoadDefaults() override;
   void SetUseVMR(bool on) override;
+  void SetMpeg4Codec(int codec) override;
 
  private:
   TCaptureInfo& engine_;
+  RecordingRequest& recording_;
   int defaultVideoDevice_;
 };
 
@@ -63,8 +65,13 @@ class EngineCaptureSettings : public CaptureSettingsAccess {
 // them); the caller brings the picture back.
 class EngineRecording : public RecordingControl {
  public:
-  explicit EngineRecording(TCaptureInfo& engine) : engine_(engine) {}
-  bool StartCapture() override;
+  // `complete` adds what the viewer knows at the moment of a start: the
+  // folder of the mode, the MPEG-4 codec choice, the recording level.
+  EngineRecording(TCaptureInfo& engine, const RecordingRequest& settings,
+                  std::function<RecordingRequest(RecordingRequest)> complete)
+      : engine_(engine), settings_(settings), complete_(std::move(complete)) {}
+  RecordingRequest Settings() const override;
+  bool StartCapture(const RecordingRequest& request) override;
   bool StopCapture() override;
   QString OutputFile() const override;
   void SetScheduledMode(bool on) override;
@@ -72,6 +79,8 @@ class EngineRecording : public RecordingControl {
 
  private:
   TCaptureInfo& engine_;
+  const RecordingRequest& settings_;
+  std::function<RecordingRequest(RecordingRequest)> complete_;
 };
 
 // The tuner's activities: FM seek and step, and the channel store's table

@@ -7,7 +7,6 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/CaptureInfo.h"
-#include "viewer/engine/mixer/SoftwareMixer.h"
 #include "viewer/ui/MainWindow.h"
 
 #include <QTimer>
@@ -24,16 +23,7 @@ void EngineBinding::BindQueries() {
   TCaptureInfo& e = *d_.engine;
   e.OnRecordingMixerName = [this] { return d_.audio->RecordMixerName(); };
   e.OnQueryVerifyCount = [this] { return int(d_.channels->VerifyCount); };
-  e.OnQueryRecordingPlaces = [this] {
-    RecordingPlaces p;
-    p.videoFolder = d_.main->VideoFolder;
-    p.audioFolder = d_.main->AudioFolder;
-    p.fmPanelShown = d_.window->FMPanelVisible();
-    p.mpeg4Codec = d_.main->MPEG4Codec;
-    p.programFolder = d_.programFolder;
-    return p;
-  };
-  e.OnQueryRecordLevel = [this] { return d_.audio->RecordLevel >= 0 ? d_.audio->RecordLevel : SoftwareMixer::kFull; };
+  e.ProgramFolder = d_.programFolder;
 }
 
 void EngineBinding::BindEvents() {

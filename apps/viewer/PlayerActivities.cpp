@@ -57,7 +57,7 @@ PlayerActivities::~PlayerActivities() {
 // ---------------------------------------------------------------- time shifting
 
 bool PlayerActivities::StartTimeShift() {
-  if (!d_.engine->StartTimeShift()) return false;
+  if (!d_.engine->StartTimeShift(d_.recording->Settings())) return false;
   WarmUpDecoders();
   keptTimeShiftStart_.reset();
   if (d_.engine->KeepsTimeShift()) keptTimeShiftStart_ = ToTimeStamp(d_.clock->now());
@@ -282,7 +282,7 @@ void PlayerActivities::AddRecordedItem(const QString& file, bool scheduled, int 
   item.EndTime = ToTimeStamp(now);
   item.Channel = scheduled ? channel : ChannelForItem();
   item.Scheduled = scheduled;
-  item.AudioOnly = d_.engine->Recording.IsAudioOnly() || IsAudioRecording(d_.engine->CurrentRecordingKind());
+  item.AudioOnly = d_.engine->CurrentRecording().IsAudioOnly() || IsAudioRecording(d_.engine->CurrentRecordingKind());
   item.FileName = file;
   item.Title = scheduled ? QString::fromLatin1(kScheduledItemTitle) : QString();
   AddItem(item);

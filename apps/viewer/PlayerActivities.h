@@ -1,6 +1,7 @@
 #pragma once
 
 #include "viewer/core/ActivityPorts.h"
+#include "viewer/core/ViewerPorts.h"
 
 #include <QString>
 
@@ -35,6 +36,8 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
  public:
   struct Dependencies {
     TCaptureInfo* engine = nullptr;
+    // The user's recording settings a time shift starts from.
+    const RecordingControl* recording = nullptr;
     TChannelInfo* channels = nullptr;
     TMainInfo* main = nullptr;
     TPlaybackInfo* lists = nullptr;

@@ -114,7 +114,7 @@ std::function<std::optional<double>(const ConfigValues&)> SetupDialogWiring::Enc
     // One second of pictures, or what three seconds allow on a slow computer.
     constexpr double kClipSeconds = 1.0;
     constexpr double kBudgetSeconds = 3.0;
-    RecordingSettings settings;
+    RecordingRequest settings;
     settings.CaptureFormat = std::max(0, v.profile);
     settings.AudioFileFormat = v.audioFileFormat;
     settings.AudioOption = v.audioOption;
@@ -125,11 +125,11 @@ std::function<std::optional<double>(const ConfigValues&)> SetupDialogWiring::Enc
     if (!size) return std::nullopt;
     settings.CaptureWidth = size->width;
     settings.CaptureHeight = size->height;
-    RecordingRequest request;
+    settings.Mpeg4Codec = v.mpeg4Codec;
+    RecordingBuild request;
     request.kind =
         RecordingKindOf(false, false, settings.AudioOption, settings.AudioFileFormat, settings.CaptureFormat);
     request.videoStandard = videoStandard;
-    request.mpeg4Codec = v.mpeg4Codec;
     const EncoderSettings encoder = RecordingGraphBuilder::EncoderSettingsFor(request, settings, family, true);
     std::string error;
     const auto speed = MeasureEncodingSpeed(encoder, kClipSeconds, kBudgetSeconds, &error);

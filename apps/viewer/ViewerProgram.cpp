@@ -155,7 +155,7 @@ bool ViewerProgram::InitViewer() {
   // Every live picture built from now on starts from the stored values.
   engine_->Preview.PictureSettings = StoredPicture(main_);
   // A time shift of an earlier run that ended without stopping it.
-  engine_->DeleteTimeShiftFiles();
+  TCaptureInfo::DeleteTimeShiftFiles(main_.VideoFolder);
   window_->SetAlwaysOnTop(main_.AlwaysOnTop);
 
   if (!engine_->SelectDevices()) {
@@ -191,8 +191,13 @@ void ViewerProgram::CreateEngineAdapters() {
   tuner_ = std::make_unique<EngineTunerAdapter>(e, &audio_);
   fm_ = std::make_unique<FMRadioSwitch>(e, channels_, &audio_, clock_);
   live_ = std::make_unique<EngineLiveControl>(e, *fm_);
-  captureSettings_ = std::make_unique<EngineCaptureSettings>(e, env_.defaultVideoDevice);
-  recording_ = std::make_unique<EngineRecording>(e);
+  captureSettings_ = std::make_unique<EngineCaptureSettings>(e, recordingSettings_, env_.defaultVideoDevice);
+  recording_ = std::make_unique<EngineRecording>(e, recordingSettings_, [this](RecordingRequest r) {
+    // The FM panel is the FM mode.
+    r = RecordingRequestFor(main_, std::move(r), window_->FMPanelVisible());
+    r.RecordLevel = audio_.RecordLevel >= 0 ? audio_.RecordLevel : SoftwareMixer::kFull;
+    return r;
+  });
 }
 
 // The activities beyond live TV and recording: those the engine realises,
@@ -241,6 +246,7 @@ void ViewerProgram::CreatePlayers() {
     uiScript_ = std::make_unique<UiScript>(UiScript::FromEnvironment(), [this](const QString& l) { trace_.Line(l); });
   PlayerActivities::Dependencies p;
   p.engine = engine_.get();
+  p.recording = recording_.get();
   p.channels = &channels_;
   p.main = &main_;
   p.lists = lists_.get();
@@ -386,7 +392,6 @@ void ViewerProgram::CreateScheduledRecording() {
   s.live = live_.get();
   s.recording = recording_.get();
   s.playback = players_.get();
-  s.settings = captureSettings_.get();
   s.agent = agent_.get();
   s.windows = window_.get();
   s.relayFile = ProgramFile(QString::fromLatin1(kRelayFileName));
@@ -571,7 +576,7 @@ void ViewerProgram::ShutdownViewer() {
   playbackWindows_.reset();
   lists_.reset();  // saves the lists
   engineActivities_.reset();
-  engine_->DeleteTimeShiftFiles();
+  TCaptureInfo::DeleteTimeShiftFiles(main_.VideoFolder);
   engine_.reset();
   osd_.reset();
   screenSaver_.Release();

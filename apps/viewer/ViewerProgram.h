@@ -129,6 +129,9 @@ class ViewerProgram {
   std::unique_ptr<EngineTunerAdapter> tuner_;
   std::unique_ptr<FMRadioSwitch> fm_;
   std::unique_ptr<EngineLiveControl> live_;
+  // The user's recording settings: loaded and stored with the main
+  // settings, changed by the setup dialog, taken by every recording.
+  RecordingRequest recordingSettings_;
   std::unique_ptr<EngineCaptureSettings> captureSettings_;
   std::unique_ptr<TOSDText> osd_;
   std::unique_ptr<EngineBinding> engineBinding_;

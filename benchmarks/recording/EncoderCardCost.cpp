@@ -67,19 +67,17 @@ bool Measure(const orvel::VirtualCardConfig& config, int seconds, Costs& costs) 
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(Catalog(config), clock);
   engine.Preview.HighQualityPreview = false;
-  engine.OnQueryRecordingPlaces = [&folder] {
-    orvel::RecordingPlaces places;
-    places.videoFolder = places.audioFolder = places.programFolder = folder.path();
-    return places;
-  };
+  engine.ProgramFolder = folder.path();
   if (!engine.SelectDevices() || !engine.StartPreview() || !engine.TuneChannelFrequency(kStation)) return false;
   CpuPercentFor(1000);  // the start settles
   costs.preview = CpuPercentFor(seconds * 1000);
-  engine.Recording.CaptureFormat = kMpeg2;
-  engine.Recording.CaptureWidth = kWidth;
-  engine.Recording.CaptureHeight = kHeight;
-  engine.Recording.DateTimeFileName = false;
-  if (!engine.StartCapture()) return false;
+  orvel::RecordingRequest recording;
+  recording.Folder = folder.path();
+  recording.CaptureFormat = kMpeg2;
+  recording.CaptureWidth = kWidth;
+  recording.CaptureHeight = kHeight;
+  recording.DateTimeFileName = false;
+  if (!engine.StartCapture(recording)) return false;
   CpuPercentFor(1000);
   costs.recording = CpuPercentFor(seconds * 1000);
   engine.StopCapture();

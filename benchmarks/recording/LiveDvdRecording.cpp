@@ -86,11 +86,6 @@ int main(int argc, char** argv) {
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(catalog, clock);
   engine.Preview.HighQualityPreview = false;
-  engine.OnQueryRecordingPlaces = [folder] {
-    orvel::RecordingPlaces places;
-    places.videoFolder = places.audioFolder = folder;
-    return places;
-  };
   bool stopAsked = false;
   engine.OnProgress = [&stopAsked](orvel::TCaptureInfo&, bool stop, bool, qint64, qint64, qint64) {
     stopAsked = stopAsked || stop;
@@ -108,19 +103,21 @@ int main(int argc, char** argv) {
   // The setup dialog's presets of DVD (PAL).
   constexpr int kDvdPal = static_cast<int>(orvel::CaptureFormatIndex::DvdPal);
   const orvel::CaptureFormatInfo& info = orvel::CaptureFormatInfoOf(kDvdPal);
-  engine.Recording.CaptureFormat = kDvdPal;
-  engine.Recording.CaptureWidth = info.presetSize.width;
-  engine.Recording.CaptureHeight = info.presetSize.height;
-  engine.Recording.BitRate = info.bitRatePreset;
-  engine.Recording.CaptureQuality = static_cast<int>(info.qualityPreset);
-  engine.Recording.FrameRate = info.frameRateCodePreset;
-  engine.Recording.DateTimeFileName = false;
-  engine.Recording.BaseFileName = QStringLiteral("live-dvd");
+  orvel::RecordingRequest dvd;
+  dvd.Folder = folder;
+  dvd.CaptureFormat = kDvdPal;
+  dvd.CaptureWidth = info.presetSize.width;
+  dvd.CaptureHeight = info.presetSize.height;
+  dvd.BitRate = info.bitRatePreset;
+  dvd.CaptureQuality = static_cast<int>(info.qualityPreset);
+  dvd.FrameRate = info.frameRateCodePreset;
+  dvd.DateTimeFileName = false;
+  dvd.BaseFileName = QStringLiteral("live-dvd");
 
   QElapsedTimer timer;
   const double cpuBefore = orvel::bench::CpuSeconds(RUSAGE_SELF);
   timer.start();
-  if (!engine.StartCapture()) {
+  if (!engine.StartCapture(dvd)) {
     std::fprintf(stderr, "the recording did not start\n");
     return 4;
   }
@@ -152,8 +149,8 @@ int main(int argc, char** argv) {
               "behind); %.0f expected at %.2f fps\n",
               static_cast<long long>(stats.videoFramesEncoded), static_cast<long long>(stats.videoFramesRepeated),
               static_cast<long long>(stats.videoFramesSkipped), static_cast<long long>(stats.videoFramesDropped),
-              orvel::FrameRateOfCode(engine.Recording.FrameRate).PerSecond() * result.durationSeconds,
-              orvel::FrameRateOfCode(engine.Recording.FrameRate).PerSecond());
+              orvel::FrameRateOfCode(dvd.FrameRate).PerSecond() * result.durationSeconds,
+              orvel::FrameRateOfCode(dvd.FrameRate).PerSecond());
   std::printf("sound: %lld blocks dropped, %lld samples per channel written\n",
               static_cast<long long>(stats.audioBlocksDropped), static_cast<long long>(stats.audioSamplesWritten));
   std::printf("queued just before the stop: %d pictures, %d sound blocks\n", running.videoFramesQueued,
@@ -193,7 +190,7 @@ int main(int argc, char** argv) {
   PrintFigure("live DVD (PAL) recording, CPU", recording.Percent(), "% of a core", "live picture alone, same run",
               preview.Percent(), Better::Lower);
   const double expected =
-      orvel::FrameRateOfCode(engine.Recording.FrameRate).PerSecond() * result.durationSeconds;
+      orvel::FrameRateOfCode(dvd.FrameRate).PerSecond() * result.durationSeconds;
   PrintFigure("live DVD (PAL) recording, pictures dropped", static_cast<double>(stats.videoFramesDropped),
               "pictures in " + std::to_string(seconds) + " s", "pictures of the recording", expected, Better::Lower);
   return result.ok ? 0 : 1;

@@ -65,14 +65,20 @@ struct PresetCase {
   bool rateFree;
 };
 
+// The entry offers what the viewer's setup offers: one format table for both
+// programs (the standard size lists, since the agent does not know the card).
 TEST_F(EntryDialogModelTest, EachFormatBringsItsPresetsAndFixesWhatItMust) {
   const PresetCase cases[] = {
-      {0, "160x120 240x176 320x240 352x240 352x288", "320x240", true, 1350, true, "Normal", true, "30", true},
-      {2, "176x144 240x176 320x240 352x240 352x288 640x240 640x480 720x480 720x576", "320x240", true, 2000, false,
+      {0, "160x120 240x176 320x240 320x288 352x240 352x288", "320x240", true, 1350, true, "Normal", true, "30", true},
+      {1, "160x120 320x240 320x288 640x240 640x480 720x480 720x576", "640x480", true, 4000, true, "Fastest", true,
+       "30", true},
+      {2, "160x120 320x240 352x240 352x288 640x240 640x480 720x480 720x576", "352x240", true, 2000, false,
        "Fastest", false, "30", true},
       {5, "352x288", "352x288", false, 1150, false, "Normal", false, "25", false},
       {7, "720x576", "720x576", false, 3950, true, "Fastest", true, "25", false},  // DVD (PAL)
       {8, "480x480", "480x480", false, 2300, false, "Normal", false, "29.97", false},
+      // The archive has no bit rate: the box rests at its lowest value.
+      {10, "720x480 720x576", "720x576", true, 500, false, "Fastest", false, "25", true},
   };
   for (const PresetCase& p : cases) {
     SCOPED_TRACE(p.format);

@@ -63,8 +63,7 @@ struct EncoderCard {
     engine->Preview.HighQualityPreview = false;
     engine->OnWarning = [this](int number, int) { warnings.push_back(number); };
     engine->OnWarningText = [this](const QString& text) { texts.push_back(text); };
-    places.videoFolder = places.programFolder = folder.path();
-    engine->OnQueryRecordingPlaces = [this] { return places; };
+    recording.Folder = engine->ProgramFolder = folder.path();
     engine->ExternalTick = true;
   }
   ~EncoderCard() {
@@ -119,7 +118,7 @@ struct EncoderCard {
   QTemporaryDir folder;
   ManualClock clock;
   std::shared_ptr<FilterCatalog> catalog;
-  RecordingPlaces places;
+  RecordingRequest recording;
   std::unique_ptr<TCaptureInfo> engine;
   std::vector<int> warnings;
   std::vector<QString> texts;
@@ -221,7 +220,7 @@ TEST(EncoderCard, ASizeTheCardDoesNotOfferLeavesItsFormat) {
 TEST(EncoderCard, TimeShiftingIsRefused) {
   EncoderCard t;
   ASSERT_TRUE(t.Start());
-  EXPECT_FALSE(t.engine->StartTimeShift());
+  EXPECT_FALSE(t.engine->StartTimeShift(t.recording));
   EXPECT_FALSE(t.engine->TimeShifting);
   EXPECT_FALSE(t.engine->Capturing);
   EXPECT_FALSE(QFile::exists(t.folder.filePath(QStringLiteral("ts0.mpv"))));
@@ -256,10 +255,10 @@ class EncoderCardRecording : public ::testing::TestWithParam<RecordingCase> {};
 TEST_P(EncoderCardRecording, CarriesTheCardsStreamUnchangedAndPlaysAsLongAsItRan) {
   const RecordingCase& c = GetParam();
   EncoderCard t;
-  t.places.mpeg4Codec = c.mpeg4Codec;
+  t.recording.Mpeg4Codec = t.engine->Preview.Mpeg4Codec = c.mpeg4Codec;
   ASSERT_TRUE(t.Start());
   t.CollectStream();
-  RecordingSettings& r = t.engine->Recording;
+  RecordingRequest& r = t.recording;
   r.CaptureFormat = c.captureFormat;
   r.CaptureWidth = c.width;
   r.CaptureHeight = c.height;
@@ -270,7 +269,7 @@ TEST_P(EncoderCardRecording, CarriesTheCardsStreamUnchangedAndPlaysAsLongAsItRan
   // at most from the start's call to the stop's return.
   QElapsedTimer outer;
   outer.start();
-  ASSERT_TRUE(t.engine->StartCapture());
+  ASSERT_TRUE(t.engine->StartCapture(t.recording));
   const double started = outer.elapsed() / 1000.0;
   QTest::qWait(1500);
   const double stopping = outer.elapsed() / 1000.0;
@@ -326,9 +325,9 @@ INSTANTIATE_TEST_SUITE_P(EveryContainer, EncoderCardRecording, ::testing::Values
 TEST(EncoderCardRecordingSound, AudioOnlyWritesAWaveFile) {
   EncoderCard t;
   ASSERT_TRUE(t.Start());
-  t.engine->Recording.AudioOption = int(AudioOption::AudioOnly);
-  t.engine->Recording.DateTimeFileName = false;
-  ASSERT_TRUE(t.engine->StartCapture());
+  t.recording.AudioOption = int(AudioOption::AudioOnly);
+  t.recording.DateTimeFileName = false;
+  ASSERT_TRUE(t.engine->StartCapture(t.recording));
   QTest::qWait(1000);
   ASSERT_TRUE(t.engine->StopCapture());
   EXPECT_TRUE(t.engine->ResumePreview());
@@ -397,8 +396,8 @@ TEST_P(EncoderCardMissingFilter, RefusesTheRecordingWithItsWarnings) {
   const MissingFilterCase& c = GetParam();
   EncoderCard t({QString::fromLatin1(c.missing)});
   ASSERT_TRUE(t.Start());
-  t.engine->Recording.DateTimeFileName = false;
-  EXPECT_FALSE(t.engine->StartCapture());
+  t.recording.DateTimeFileName = false;
+  EXPECT_FALSE(t.engine->StartCapture(t.recording));
   EXPECT_FALSE(t.engine->Capturing);
   EXPECT_EQ(t.warnings, c.warnings);
   EXPECT_EQ(t.texts, c.texts);

@@ -78,11 +78,6 @@ TEST(EncoderCardV4L2, TheEngineBuildsTheEncoderGraphsOnIt) {
   ManualClock clock;
   TCaptureInfo engine(m.catalog, clock);
   QTemporaryDir folder;
-  engine.OnQueryRecordingPlaces = [&folder] {
-    RecordingPlaces places;
-    places.videoFolder = folder.path();
-    return places;
-  };
   engine.Preview.HighQualityPreview = false;
   ASSERT_TRUE(engine.SelectDevices());
   EXPECT_NE(engine.Card().family, CardFamilyCode::WisEncoder);  // not by its name
@@ -96,12 +91,14 @@ TEST(EncoderCardV4L2, TheEngineBuildsTheEncoderGraphsOnIt) {
   EXPECT_EQ(&preview->Peer()->Owner(), decoder);
   EXPECT_NE(engine.Found().LiveAudioPin, nullptr);
 
-  engine.Recording.CaptureFormat = 7;  // DVD (PAL)
-  engine.Recording.CaptureWidth = 720;
-  engine.Recording.CaptureHeight = 576;
-  engine.Recording.DateTimeFileName = false;
+  RecordingRequest recording;
+  recording.Folder = folder.path();
+  recording.CaptureFormat = 7;  // DVD (PAL)
+  recording.CaptureWidth = 720;
+  recording.CaptureHeight = 576;
+  recording.DateTimeFileName = false;
   m.io->ClearCalls();
-  ASSERT_TRUE(engine.BuildEncoderRecording());
+  ASSERT_TRUE(engine.BuildEncoderRecording(recording));
   auto* capture = dynamic_cast<V4L2VideoCapture*>(engine.VideoCapture());
   EXPECT_EQ(capture->Format().subtype, QStringLiteral("MPEG2"));
   EXPECT_EQ(capture->Format().width, 720);

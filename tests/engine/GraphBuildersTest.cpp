@@ -161,30 +161,30 @@ TEST(RecordingGraphBuilderTest, EncoderSettingsFollowTheKindTheCardAndTheStandar
       {false, CardFamilyCode::Conexant, kPAL_B, {720, 576}},
   };
   for (const Case& c : cases) {
-    RecordingSettings settings;
+    RecordingRequest settings;
     settings.CaptureWidth = 720;
     settings.CaptureHeight = 576;
     settings.FrameRate = 5;
-    RecordingRequest request;
+    RecordingBuild request;
     request.kind = c.timeShifting ? RecordingKind::TimeShift : RecordingKind::Mpeg2;
     request.timeShifting = c.timeShifting;
     request.videoStandard = c.standard;
     const EncoderSettings e = RecordingGraphBuilder::EncoderSettingsFor(request, settings, c.family, true);
     EXPECT_EQ(e.frameSize, c.size);
-    // Full-size MPEG pictures are recorded at 25 frames per second at most,
-    // and the setting says so afterwards.
-    EXPECT_EQ(settings.FrameRate, 3);
+    // Full-size MPEG pictures are recorded at 25 frames per second at most;
+    // the request stays as it was asked.
+    EXPECT_EQ(settings.FrameRate, 5);
     EXPECT_EQ(e.frameRateCode, 3);
     EXPECT_EQ(e.bitRate, c.timeShifting ? 4000000 : settings.BitRate * 1000);
     EXPECT_TRUE(e.withAudio);
   }
-  RecordingSettings pictureOnly;
+  RecordingRequest pictureOnly;
   pictureOnly.AudioOption = int(AudioOption::NoAudio);
-  RecordingRequest avi;
+  RecordingBuild avi;
   avi.kind = RecordingKind::Mpeg4Avi;
   const EncoderSettings e = RecordingGraphBuilder::EncoderSettingsFor(avi, pictureOnly, CardFamilyCode::Other, true);
   EXPECT_FALSE(e.withAudio);
-  EXPECT_EQ(pictureOnly.FrameRate, 5);  // only MPEG kinds are held to 25 frames
+  EXPECT_EQ(e.frameRateCode, 5);  // only MPEG kinds are held to 25 frames
 }
 
 }  // namespace

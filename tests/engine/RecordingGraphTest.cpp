@@ -39,7 +39,6 @@ struct RecordingEngine : EngineUnderTest {
     places.videoFolder = folder;
     places.audioFolder = folder + QStringLiteral("/fm");
     QDir().mkpath(places.audioFolder);
-    engine->OnQueryRecordingPlaces = [this] { return places; };
     engine->OnProgress = [this](TCaptureInfo&, bool stop, bool ts, qint64 free, qint64 bytes, qint64 elapsed) {
       progress.push_back({stop, ts, free, bytes, elapsed});
     };
@@ -78,7 +77,19 @@ struct RecordingEngine : EngineUnderTest {
     return ticks;
   }
 
-  RecordingPlaces places;
+  // The request as the viewer completes it: the FM panel's recordings go
+  // to the sound folder.
+  RecordingRequest Request() const {
+    RecordingRequest r = recording;
+    r.Folder = places.fmPanelShown ? places.audioFolder : places.videoFolder;
+    return r;
+  }
+
+  struct Places {
+    QString videoFolder, audioFolder;
+    bool fmPanelShown = false;
+  } places;
+  RecordingRequest recording;
   std::vector<ProgressReport> progress;
 };
 
@@ -162,24 +173,24 @@ TEST_P(RecordingFormatTest, RecordsWhatTheFormatTableSays) {
 
   // The setup dialog's presets of the format.
   const CaptureFormatInfo& info = CaptureFormatInfoOf(c.captureFormat);
-  e.Recording.CaptureFormat = c.captureFormat;
-  e.Recording.CaptureWidth = info.presetSize.width;
-  e.Recording.CaptureHeight = info.presetSize.height;
-  e.Recording.BitRate = info.bitRatePreset;
-  e.Recording.CaptureQuality = int(info.qualityPreset);
-  e.Recording.FrameRate = info.frameRateCodePreset;
-  e.Recording.AudioOption = c.audioOption;
-  e.Recording.AudioFileFormat = c.audioFileFormat;
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QString::fromLatin1(c.name);
-  e.Recording.TimeLimitEnabled = true;
-  e.Recording.TimeLimit = kSeconds;
+  t.recording.CaptureFormat = c.captureFormat;
+  t.recording.CaptureWidth = info.presetSize.width;
+  t.recording.CaptureHeight = info.presetSize.height;
+  t.recording.BitRate = info.bitRatePreset;
+  t.recording.CaptureQuality = int(info.qualityPreset);
+  t.recording.FrameRate = info.frameRateCodePreset;
+  t.recording.AudioOption = c.audioOption;
+  t.recording.AudioFileFormat = c.audioFileFormat;
+  t.recording.DateTimeFileName = false;
+  t.recording.BaseFileName = QString::fromLatin1(c.name);
+  t.recording.TimeLimitEnabled = true;
+  t.recording.TimeLimit = kSeconds;
   if (c.fmMode) {
     e.FMMode = true;
     t.places.fmPanelShown = true;
   }
 
-  ASSERT_TRUE(e.StartCapture()) << "warnings: " << t.warnings.size();
+  ASSERT_TRUE(e.StartCapture(t.Request())) << "warnings: " << t.warnings.size();
   const QString folder = c.fmMode ? t.places.audioFolder : t.places.videoFolder;
   EXPECT_EQ(e.OutputFileName, folder + QLatin1Char('/') + QString::fromLatin1(c.name) + QLatin1Char('.') +
                                   QString::fromLatin1(c.extension));
@@ -247,9 +258,9 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
   e.TimeShifting = true;
-  e.Recording.TimeLimitEnabled = true;
-  e.Recording.TimeLimit = 1;
-  ASSERT_TRUE(e.StartCapture());
+  t.recording.TimeLimitEnabled = true;
+  t.recording.TimeLimit = 1;
+  ASSERT_TRUE(e.StartCapture(t.Request()));
   EXPECT_EQ(e.OutputFileName, dir.path() + QStringLiteral("/ts0.mpv"));
   // No stop comes from the limit: the test stops after its seconds.
   EXPECT_EQ(t.RecordUntilStop(kSeconds), kSeconds);
@@ -257,7 +268,7 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
     EXPECT_FALSE(p.stop);
     EXPECT_TRUE(p.timeShifting);
   }
-  const FrameRate rate = FrameRateOfCode(e.Recording.FrameRate);
+  const FrameRate rate = FrameRateOfCode(t.recording.FrameRate);
   const auto video = Discover(dir.path() + QStringLiteral("/ts0.mpv"));
   ASSERT_TRUE(video);
   ASSERT_TRUE(video->video);
@@ -271,7 +282,7 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   ASSERT_TRUE(sound);
   ASSERT_TRUE(sound->audio);
   EXPECT_TRUE(StartsWith(sound->audio->caps, "audio/mpeg, mpegversion=(int)1")) << sound->audio->caps;
-  EXPECT_EQ(sound->audio->sampleRate, MpegAudioSampleRateOf(e.Recording.CaptureFormat));
+  EXPECT_EQ(sound->audio->sampleRate, MpegAudioSampleRateOf(t.recording.CaptureFormat));
   EXPECT_NEAR(sound->durationSeconds, kSeconds, kLimitTolerance);
 
   const auto probedVideo = Probe(dir.path() + QStringLiteral("/ts0.mpv"), true);
@@ -288,20 +299,20 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   EXPECT_NEAR(probedSound->durationSeconds, kSeconds, kLimitTolerance);
 }
 
-// The time shift as the viewer starts and stops it: the recording settings
-// are kept aside and put back, the default files go when the time shift
-// ends, and a kept time shift is a recording of its own that stays.
+// The time shift as the viewer starts and stops it: the default files go
+// when the time shift ends, and a kept time shift is a recording of its own
+// that stays.
 TEST(RecordingTimeShift, StopDeletesTheFilesUnlessKept) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   RecordingEngine t(dir.path());
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QStringLiteral("kept");
+  t.recording.DateTimeFileName = false;
+  t.recording.BaseFileName = QStringLiteral("kept");
   for (const bool keep : {false, true}) {
-    e.Recording.SaveTimeShift = keep;
-    ASSERT_TRUE(e.StartTimeShift()) << keep;
+    t.recording.SaveTimeShift = keep;
+    ASSERT_TRUE(e.StartTimeShift(t.Request())) << keep;
     EXPECT_TRUE(e.TimeShifting);
     EXPECT_EQ(e.KeepsTimeShift(), keep);
     const QString video = e.OutputFileName;
@@ -315,8 +326,7 @@ TEST(RecordingTimeShift, StopDeletesTheFilesUnlessKept) {
     EXPECT_EQ(QFile::exists(dir.filePath(QFileInfo(video).completeBaseName() + QStringLiteral(".mpa"))), keep);
     ASSERT_TRUE(e.ResumePreview());
   }
-  // The settings of ordinary recordings are as they were.
-  EXPECT_EQ(e.Recording.BaseFileName, QStringLiteral("kept"));
+  // What follows a time shift is an ordinary recording again.
   EXPECT_EQ(e.CurrentRecordingKind(), RecordingKind::Mpeg2);
 
   // Left-overs of a run that did not stop its time shift are deleted.
@@ -324,7 +334,7 @@ TEST(RecordingTimeShift, StopDeletesTheFilesUnlessKept) {
     QFile file(dir.filePath(QString::fromLatin1(name)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
-  e.DeleteTimeShiftFiles();
+  TCaptureInfo::DeleteTimeShiftFiles(t.places.videoFolder);
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ts0.mpv"))));
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ts0.mpa"))));
   EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("kept.mpv"))));
@@ -339,7 +349,7 @@ TEST(RecordingTimeShift, AFailedStartLeavesAnOrdinaryRecordingNext) {
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
   e.OnQueryFreeBytes = [](const QString&) { return TCaptureInfo::kDiskReserveBytes - 1; };
-  EXPECT_FALSE(e.StartTimeShift());
+  EXPECT_FALSE(e.StartTimeShift(t.Request()));
   EXPECT_FALSE(e.TimeShifting);
   EXPECT_FALSE(e.Capturing);
   EXPECT_NE(e.CurrentRecordingKind(), RecordingKind::TimeShift);
@@ -348,72 +358,28 @@ TEST(RecordingTimeShift, AFailedStartLeavesAnOrdinaryRecordingNext) {
 
 // ---------------------------------------------------------------- settings and names
 
-TEST(RecordingSettings, KindFollowsFMThenTimeShiftThenAudioOnlyThenFormat) {
+// The kind of a recording is that of its own request, whatever the caller
+// does with its settings meanwhile.
+TEST(RecordingSettings, TheKindIsTheRunningRequestsOwn) {
   QTemporaryDir dir;
   RecordingEngine t(dir.path());
+  ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  struct Case {
-    bool fm, timeShift;
-    int audioOption, audioFileFormat, captureFormat;
-    RecordingKind kind;
-  };
-  const Case cases[] = {
-      {true, true, 0, 0, 1, RecordingKind::Wave},          {true, false, 2, 1, 2, RecordingKind::Mp3},
-      {false, true, 1, 1, 3, RecordingKind::TimeShift},    {false, false, 1, 0, 7, RecordingKind::Wave},
-      {false, false, 1, 1, 7, RecordingKind::Mp3},         {false, false, 0, 0, 0, RecordingKind::Mpeg1},
-      {false, false, 2, 0, 4, RecordingKind::Mpeg1},       {false, false, 0, 0, 12, RecordingKind::Mpeg1},
-      {false, false, 0, 0, 9, RecordingKind::Mpeg2},       {false, false, 0, 0, 2, RecordingKind::Mpeg4Avi},
-      {false, false, 0, 0, 3, RecordingKind::UncompressedAvi},
-  };
-  for (const Case& c : cases) {
-    e.FMMode = c.fm;
-    e.TimeShifting = c.timeShift;
-    e.Recording.AudioOption = c.audioOption;
-    e.Recording.AudioFileFormat = c.audioFileFormat;
-    e.Recording.CaptureFormat = c.captureFormat;
-    EXPECT_EQ(e.CurrentRecordingKind(), c.kind) << c.fm << c.timeShift << c.audioOption << c.captureFormat;
-  }
-  e.Recording.AudioOption = 2;
-  EXPECT_FALSE(e.Recording.RecordsAudio());
-  EXPECT_FALSE(e.Recording.IsAudioOnly());
-  e.Recording.AudioOption = 1;
-  EXPECT_TRUE(e.Recording.RecordsAudio());
-  EXPECT_TRUE(e.Recording.IsAudioOnly());
-}
-
-TEST(RecordingSettings, BackupAndRestoreBringEverySettingBack) {
-  QTemporaryDir dir;
-  RecordingEngine t(dir.path());
-  TCaptureInfo& e = *t.engine;
-  e.Recording.CaptureFormat = 7;
-  e.Recording.BitRate = 3950;
-  e.Recording.FrameRate = 3;
-  e.Recording.CaptureWidth = 720;
-  e.Recording.CaptureHeight = 576;
-  e.Recording.CaptureQuality = 4;
-  e.Recording.TimeLimitEnabled = true;
-  e.Recording.TimeLimit = 77;
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QStringLiteral("mine");
-  e.Recording.AudioFileFormat = 1;
-  e.Recording.AudioOption = 2;
-  e.BackupRecordingSettings();
-  e.LoadDefaults();
-  EXPECT_EQ(e.Recording.CaptureFormat, 1);
-  EXPECT_EQ(e.Recording.BaseFileName, QStringLiteral("capture"));
-  e.RestoreRecordingSettings();
-  EXPECT_EQ(e.Recording.CaptureFormat, 7);
-  EXPECT_EQ(e.Recording.BitRate, 3950);
-  EXPECT_EQ(e.Recording.FrameRate, 3);
-  EXPECT_EQ(e.Recording.CaptureWidth, 720);
-  EXPECT_EQ(e.Recording.CaptureHeight, 576);
-  EXPECT_EQ(e.Recording.CaptureQuality, 4);
-  EXPECT_TRUE(e.Recording.TimeLimitEnabled);
-  EXPECT_EQ(e.Recording.TimeLimit, 77);
-  EXPECT_FALSE(e.Recording.DateTimeFileName);
-  EXPECT_EQ(e.Recording.BaseFileName, QStringLiteral("mine"));
-  EXPECT_EQ(e.Recording.AudioFileFormat, 1);
-  EXPECT_EQ(e.Recording.AudioOption, 2);
+  t.recording.AudioOption = int(AudioOption::AudioOnly);
+  t.recording.AudioFileFormat = int(AudioFileFormat::Mp3);
+  ASSERT_TRUE(e.StartCapture(t.Request()));
+  t.recording.AudioOption = int(AudioOption::AudioAndVideo);
+  t.recording.CaptureFormat = int(CaptureFormatIndex::Avi);
+  EXPECT_EQ(e.CurrentRecordingKind(), RecordingKind::Mp3);
+  EXPECT_EQ(e.CurrentRecording().AudioFileFormat, int(AudioFileFormat::Mp3));
+  EXPECT_TRUE(e.OutputFileName.endsWith(QStringLiteral(".mp3")));
+  ASSERT_TRUE(e.StopCapture());
+  t.recording.AudioOption = 2;
+  EXPECT_FALSE(t.recording.RecordsAudio());
+  EXPECT_FALSE(t.recording.IsAudioOnly());
+  t.recording.AudioOption = 1;
+  EXPECT_TRUE(t.recording.RecordsAudio());
+  EXPECT_TRUE(t.recording.IsAudioOnly());
 }
 
 TEST(RecordingNames, NumberedNamesSkipFilesThatExist) {
@@ -424,24 +390,28 @@ TEST(RecordingNames, NumberedNamesSkipFilesThatExist) {
   const QStringList expected{base + QStringLiteral(".mpg"), base + QStringLiteral("_1.mpg"),
                              base + QStringLiteral("_2.mpg")};
   for (const QString& name : expected) {
-    EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::Numbered, QStringLiteral("capture"), RecordingKind::Mpeg1), name);
+    EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::Numbered, QStringLiteral("capture"), RecordingKind::Mpeg1,
+                                   dir.path()),
+              name);
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
   // A base with its own folder keeps it (the agent's full paths).
   const QString other = dir.path() + QStringLiteral("/fm/agent");
-  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::Numbered, other, RecordingKind::Mp3), other + QStringLiteral(".mp3"));
+  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::Numbered, other, RecordingKind::Mp3, dir.path()),
+            other + QStringLiteral(".mp3"));
 }
 
-TEST(RecordingNames, DateNamesGoToTheFolderOfThePanelShown) {
+TEST(RecordingNames, DateNamesGoToTheRequestsFolder) {
   QTemporaryDir dir;
   RecordingEngine t(dir.path());
   TCaptureInfo& e = *t.engine;
   t.clock.set(QDateTime(QDate(2004, 3, 5), QTime(7, 8, 9)));
-  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::DateTime, QStringLiteral("capture"), RecordingKind::Mpeg1),
+  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::DateTime, QStringLiteral("capture"), RecordingKind::Mpeg1,
+                                 dir.path()),
             dir.path() + QStringLiteral("/20040305_070809.mpg"));
-  t.places.fmPanelShown = true;
-  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::DateTime, QStringLiteral("capture"), RecordingKind::Wave),
+  EXPECT_EQ(e.MakeOutputFileName(TCaptureInfo::FileNaming::DateTime, QStringLiteral("capture"), RecordingKind::Wave,
+                                 t.places.audioFolder),
             t.places.audioFolder + QStringLiteral("/20040305_070809.wav"));
 }
 
@@ -470,8 +440,7 @@ TEST_P(CaptureTickTest, RequestsTheStopAtTheLimitOrTheReserve) {
   // A recording as far as the supervision sees it.
   e.Capturing = true;
   e.TimeShifting = c.timeShifting;
-  e.Recording.TimeLimitEnabled = c.limitEnabled;
-  e.Recording.TimeLimit = c.limit;
+  if (c.limitEnabled) e.TimeLimitSeconds = c.limit;
   e.OutputFileName = dir.path() + QStringLiteral("/x.mpg");
   e.FreeAtStart = c.free + 100000;
   for (int i = 0; i < c.ticks; ++i) e.CaptureTick();
@@ -534,8 +503,8 @@ TEST(RecordingStart, NeedsMoreThanTheReserveWhereTheFileGoes) {
   };
   e.FMMode = true;  // an FM recording goes to the FM folder
   t.places.fmPanelShown = true;
-  e.Recording.AudioFileFormat = 0;
-  EXPECT_FALSE(e.StartCapture());
+  t.recording.AudioFileFormat = 0;
+  EXPECT_FALSE(e.StartCapture(t.Request()));
   EXPECT_FALSE(e.Capturing);
   EXPECT_EQ(t.warnings, std::vector<int>{1100});
   ASSERT_FALSE(measured.empty());
@@ -544,12 +513,12 @@ TEST(RecordingStart, NeedsMoreThanTheReserveWhereTheFileGoes) {
   // The agent's recordings show no box.
   t.warnings.clear();
   e.ScheduledMode = true;
-  EXPECT_FALSE(e.StartCapture());
+  EXPECT_FALSE(e.StartCapture(t.Request()));
   EXPECT_TRUE(t.warnings.empty());
   e.ScheduledMode = false;
 
   free = 500000;
-  EXPECT_TRUE(e.StartCapture());
+  EXPECT_TRUE(e.StartCapture(t.Request()));
   EXPECT_TRUE(e.Capturing);
   EXPECT_EQ(e.FreeAtStart, 500000);
   EXPECT_TRUE(e.StopCapture());
@@ -566,21 +535,20 @@ TEST(RecordingStart, AudioFilesNeedAnAudioPin) {
   t.catalog = MakeCatalog(config, &t.provider);
   t.engine = std::make_unique<TCaptureInfo>(t.catalog, t.clock);
   t.engine->OnWarning = [&](int number, int) { t.warnings.push_back(number); };
-  t.engine->OnQueryRecordingPlaces = [&] { return t.places; };
   t.engine->Preview.HighQualityPreview = false;
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.Recording.AudioOption = 1;
-  EXPECT_FALSE(e.StartCapture());
+  t.recording.AudioOption = 1;
+  EXPECT_FALSE(e.StartCapture(t.Request()));
   EXPECT_EQ(t.warnings, std::vector<int>{1026});
   EXPECT_FALSE(QFileInfo::exists(e.OutputFileName));
   // Video without an audio pin records the picture alone.
   t.warnings.clear();
-  e.Recording.AudioOption = 0;
-  e.Recording.CaptureFormat = 0;
-  e.Recording.CaptureWidth = 320;
-  e.Recording.CaptureHeight = 240;
-  ASSERT_TRUE(e.StartCapture());
+  t.recording.AudioOption = 0;
+  t.recording.CaptureFormat = 0;
+  t.recording.CaptureWidth = 320;
+  t.recording.CaptureHeight = 240;
+  ASSERT_TRUE(e.StartCapture(t.Request()));
   ASSERT_NE(e.RecorderSink(), nullptr);
   EXPECT_EQ(e.RecorderSink()->PinByName(QStringLiteral("Audio")), nullptr);
   EXPECT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, test::kEventWaitMs));
@@ -589,22 +557,23 @@ TEST(RecordingStart, AudioFilesNeedAnAudioPin) {
 }
 
 // A DVD (PAL) recording with the 30 frames code records at 25 frames per
-// second and leaves the code at 3; "Disable Audio" records no sound.
+// second, without changing the user's setting; "Disable Audio" records no
+// sound.
 TEST(RecordingStart, LargePicturesRecordAtTwentyFiveFramesWithoutSoundWhenDisabled) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   RecordingEngine t(dir.path());
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.Recording.CaptureFormat = 7;
-  e.Recording.CaptureWidth = 720;
-  e.Recording.CaptureHeight = 576;
-  e.Recording.FrameRate = 5;
-  e.Recording.AudioOption = 2;
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QStringLiteral("dvd");
-  ASSERT_TRUE(e.StartCapture());
-  EXPECT_EQ(e.Recording.FrameRate, 3);
+  t.recording.CaptureFormat = 7;
+  t.recording.CaptureWidth = 720;
+  t.recording.CaptureHeight = 576;
+  t.recording.FrameRate = 5;
+  t.recording.AudioOption = 2;
+  t.recording.DateTimeFileName = false;
+  t.recording.BaseFileName = QStringLiteral("dvd");
+  ASSERT_TRUE(e.StartCapture(t.Request()));
+  EXPECT_EQ(e.CurrentRecording().FrameRate, 5);  // the request stays as it was asked
   EXPECT_EQ(e.RecorderSink()->PinByName(QStringLiteral("Audio")), nullptr);
   EXPECT_EQ(t.RecordUntilStop(1), 1);
   const auto probed = Probe(e.OutputFileName);
@@ -655,18 +624,18 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   RecordingEngine t(dir.path());
   ASSERT_TRUE(t.Start());
   TCaptureInfo& e = *t.engine;
-  e.Recording.CaptureFormat = 1;
-  e.Recording.CaptureWidth = 320;
-  e.Recording.CaptureHeight = 240;
-  e.Recording.BitRate = 4000;
-  e.Recording.DateTimeFileName = false;
+  t.recording.CaptureFormat = 1;
+  t.recording.CaptureWidth = 320;
+  t.recording.CaptureHeight = 240;
+  t.recording.BitRate = 4000;
+  t.recording.DateTimeFileName = false;
   const QString filler = dir.path() + QStringLiteral("/filler");
 
   // Too little room: refused with warning 1100, nothing written.
   Fill(filler, e.FreeDiskBytes(dir.path()) - 400000);
   ASSERT_LT(e.FreeDiskBytes(dir.path()), TCaptureInfo::kDiskReserveBytes);
-  e.Recording.BaseFileName = QStringLiteral("refused");
-  EXPECT_FALSE(e.StartCapture());
+  t.recording.BaseFileName = QStringLiteral("refused");
+  EXPECT_FALSE(e.StartCapture(t.Request()));
   EXPECT_EQ(t.warnings, std::vector<int>{1100});
   EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/refused.mpg")));
 
@@ -675,8 +644,8 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   t.warnings.clear();
   ASSERT_TRUE(QFile::resize(filler, QFileInfo(filler).size() - 600000));
   ASSERT_GT(e.FreeDiskBytes(dir.path()), TCaptureInfo::kDiskReserveBytes);
-  e.Recording.BaseFileName = QStringLiteral("reserve");
-  ASSERT_TRUE(e.StartCapture());
+  t.recording.BaseFileName = QStringLiteral("reserve");
+  ASSERT_TRUE(e.StartCapture(t.Request()));
   const int ticks = t.RecordUntilStop(30);
   EXPECT_LT(ticks, 30);
   ASSERT_FALSE(t.progress.empty());
@@ -692,9 +661,9 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   // the recording at the next tick, reported as a full disk, and what was
   // written before plays.
   t.progress.clear();
-  e.Recording.BaseFileName = QStringLiteral("full");
+  t.recording.BaseFileName = QStringLiteral("full");
   ASSERT_TRUE(QFile::resize(filler, 0));
-  ASSERT_TRUE(e.StartCapture());
+  ASSERT_TRUE(e.StartCapture(t.Request()));
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.MediaArrived(); }, test::kEventWaitMs));
   QTest::qWait(1000);  // a second of pictures while the pipeline runs
   Fill(filler, qint64(1) << 30);

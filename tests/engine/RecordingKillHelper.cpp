@@ -19,18 +19,15 @@ int main(int argc, char** argv) {
   orvel::SystemClock clock;
   orvel::TCaptureInfo engine(catalog, clock);
   engine.Preview.HighQualityPreview = false;
-  engine.OnQueryRecordingPlaces = [folder] {
-    orvel::RecordingPlaces places;
-    places.videoFolder = places.audioFolder = folder;
-    return places;
-  };
   if (!engine.SelectDevices() || !engine.StartPreview()) return 3;
-  engine.Recording.CaptureFormat = 1;
-  engine.Recording.CaptureWidth = 320;
-  engine.Recording.CaptureHeight = 240;
-  engine.Recording.DateTimeFileName = false;
-  engine.Recording.BaseFileName = QStringLiteral("killed");
-  if (!engine.StartCapture()) return 4;
+  orvel::RecordingRequest recording;
+  recording.Folder = folder;
+  recording.CaptureFormat = 1;
+  recording.CaptureWidth = 320;
+  recording.CaptureHeight = 240;
+  recording.DateTimeFileName = false;
+  recording.BaseFileName = QStringLiteral("killed");
+  if (!engine.StartCapture(recording)) return 4;
   std::printf("recording %s\n", engine.OutputFileName.toLocal8Bit().constData());
   std::fflush(stdout);
   return app.exec();

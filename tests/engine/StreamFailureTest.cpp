@@ -49,20 +49,17 @@ TEST(StreamFailureTest, AFailedSourceStopsTheRecordingWhichPlaysAndThePictureRet
   config.failVideoAfterFrames = 75;  // three seconds of pictures
   EngineUnderTest t(config);
   TCaptureInfo& e = *t.engine;
-  e.OnQueryRecordingPlaces = [&dir] {
-    RecordingPlaces places;
-    places.videoFolder = dir.path();
-    return places;
-  };
   e.ExternalTick = true;
   Reaction r(e, t.clock);
   ASSERT_TRUE(e.SelectDevices() && e.StartPreview() && e.TuneChannelFrequency(48250000));
-  e.Recording.CaptureFormat = 1;
-  e.Recording.CaptureWidth = 320;
-  e.Recording.CaptureHeight = 240;
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QStringLiteral("failed");
-  ASSERT_TRUE(e.StartCapture());
+  RecordingRequest recording;
+  recording.Folder = dir.path();
+  recording.CaptureFormat = 1;
+  recording.CaptureWidth = 320;
+  recording.CaptureHeight = 240;
+  recording.DateTimeFileName = false;
+  recording.BaseFileName = QStringLiteral("failed");
+  ASSERT_TRUE(e.StartCapture(recording));
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return !r.errors.isEmpty(); }, test::kEventWaitMs)) << "the failure was never reported";
   EXPECT_EQ(r.errors.size(), 1);

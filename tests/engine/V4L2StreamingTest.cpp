@@ -207,12 +207,6 @@ TEST(V4L2Streaming, TheEngineSwitchesInputWhileRecordingAndTheRecordingGoesOn) {
   engine.OnWarning = [&warnings](int number, int) { warnings.push_back(number); };
   engine.OnWarningText = [&texts](const QString& text) { texts << text; };
   QTemporaryDir folder;
-  engine.OnQueryRecordingPlaces = [&folder] {
-    RecordingPlaces places;
-    places.videoFolder = folder.path();
-    places.audioFolder = folder.path();
-    return places;
-  };
   engine.ExternalTick = true;
   engine.Preview.HighQualityPreview = false;
   ASSERT_TRUE(engine.SelectDevices() && engine.StartPreview());
@@ -221,12 +215,14 @@ TEST(V4L2Streaming, TheEngineSwitchesInputWhileRecordingAndTheRecordingGoesOn) {
   ASSERT_TRUE(WaitForFrames(*engine.WindowFilter()->Slot(), 3));
   EXPECT_EQ(shownInput(), kSaaTunerInput);
 
-  engine.Recording.CaptureWidth = 176;
-  engine.Recording.CaptureHeight = 144;
-  engine.Recording.AudioOption = int(AudioOption::NoAudio);
-  engine.Recording.DateTimeFileName = false;
-  engine.Recording.BaseFileName = QStringLiteral("inputs");
-  ASSERT_TRUE(engine.StartCapture());
+  RecordingRequest recording;
+  recording.Folder = folder.path();
+  recording.CaptureWidth = 176;
+  recording.CaptureHeight = 144;
+  recording.AudioOption = int(AudioOption::NoAudio);
+  recording.DateTimeFileName = false;
+  recording.BaseFileName = QStringLiteral("inputs");
+  ASSERT_TRUE(engine.StartCapture(recording));
   ASSERT_TRUE(QTest::qWaitFor([&] { return engine.RecorderStats().videoFramesEncoded > 5; }, kEventWaitMs));
 
   ASSERT_TRUE(engine.SelectInputSource(kSVideoSource));

@@ -6,7 +6,7 @@
 // busy. A test decodes the number from the picture a player shows.
 
 #include "viewer/engine/recording/RawMedia.h"
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <QImage>
 

@@ -17,3 +17,9 @@ orvel_add_test(shared_widgets_tests
   SOURCES WarningDialogTest.cpp DirDialogTest.cpp
   LIBS ot_sharedwidgets ot_testsupport
   LABELS "unit")
+
+# The recording vocabulary and the request of one recording.
+orvel_add_test(shared_recording_vocabulary_tests
+  SOURCES RecordingFormatsTest.cpp
+  LIBS ot_recording_vocabulary
+  LABELS "unit;sanitize")

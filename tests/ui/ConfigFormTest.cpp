@@ -2,7 +2,7 @@
 // a language change, the scan's buttons, the cell editors, and the snapshot
 // strip following a language change.
 #include "tests/ui/ConfigTestFixture.h"
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
 #include "viewer/ui/SnapshotWindows.h"
 #include "viewer/ui/setup/ConfigForm.h"

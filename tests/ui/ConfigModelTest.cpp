@@ -1,7 +1,7 @@
 // The setup dialog's model without widgets: presets, enabling rules, the
 // grids' click rules, OK's order and Cancel's restore.
 #include "tests/ui/ConfigTestFixture.h"
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <gtest/gtest.h>
 

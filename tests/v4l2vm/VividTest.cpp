@@ -308,24 +308,22 @@ class PictureSpan {
 TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
   QTemporaryDir dir;
   VividEngine v;
-  RecordingPlaces places;
-  places.videoFolder = dir.path();
-  places.audioFolder = dir.path();
-  v.engine->OnQueryRecordingPlaces = [&] { return places; };
   v.engine->ExternalTick = true;
   ASSERT_TRUE(v.Start());
   ASSERT_TRUE(v.engine->TuneChannelFrequency(175250000));
   TCaptureInfo& e = *v.engine;
   // Emulation encodes slowly: a picture small enough to keep up, so that
   // what is measured is the time stamps, not the emulator's speed.
-  e.Recording.CaptureWidth = 176;
-  e.Recording.CaptureHeight = 144;
-  e.Recording.AudioOption = 2;     // vivid has no sound of its own
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QStringLiteral("vivid");
+  RecordingRequest recording;
+  recording.Folder = dir.path();
+  recording.CaptureWidth = 176;
+  recording.CaptureHeight = 144;
+  recording.AudioOption = 2;     // vivid has no sound of its own
+  recording.DateTimeFileName = false;
+  recording.BaseFileName = QStringLiteral("vivid");
   QElapsedTimer wall;
   wall.start();
-  ASSERT_TRUE(e.StartCapture());
+  ASSERT_TRUE(e.StartCapture(recording));
   auto* capture = dynamic_cast<StreamFormatControl*>(e.VideoCapture());
   ASSERT_TRUE(capture && e.Found().CapturePin);
   const MediaType format = capture->Format();

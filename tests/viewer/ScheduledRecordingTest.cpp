@@ -32,15 +32,19 @@ struct ScheduledFixture : ::testing::Test {
 
 TEST_F(ScheduledFixture, RecordsTheEntryWithItsSettingsAndPostsFinished) {
   v.StartLive();
-  v.settings.s.BaseFileName = QStringLiteral("mine");
-  const StoredCaptureSettings before = v.settings.s;
+  v.recording.settings.BaseFileName = QStringLiteral("mine");
+  v.recording.settings.Folder = QStringLiteral("/videos");
+  v.recording.settings.Mpeg4Codec = 0;
   Hand(Entry(1, 7));
-  StoredCaptureSettings during;
   v.recording.startOk = true;
   v.scheduled->StartRecordingRequested();
-  during = v.settings.s;
   ASSERT_EQ(v.main.State, vsScheduledRecording);
   EXPECT_TRUE(v.recording.scheduled);
+  ASSERT_TRUE(v.recording.started);
+  const RecordingRequest& during = *v.recording.started;
+  // The entry's values over the user's others.
+  EXPECT_EQ(during.Folder, QStringLiteral("/videos"));
+  EXPECT_EQ(during.Mpeg4Codec, 0);
   EXPECT_EQ(during.CaptureFormat, 6);
   EXPECT_EQ(during.AudioFileFormat, 6);
   EXPECT_EQ(during.CaptureQuality, 2);
@@ -56,7 +60,7 @@ TEST_F(ScheduledFixture, RecordsTheEntryWithItsSettingsAndPostsFinished) {
   // The engine reports the time limit: the viewer stops and reports.
   v.commands->HandleProgress({120, 5000000, 900000000, true});
   EXPECT_EQ(v.main.State, vsLive);
-  EXPECT_EQ(v.settings.s, before);
+  EXPECT_EQ(v.recording.settings.BaseFileName, QStringLiteral("mine"));
   EXPECT_FALSE(v.recording.scheduled);
   EXPECT_EQ(v.channels.Group, kGroupAntenna);
   EXPECT_EQ(v.channels.TVChannel, 2);
@@ -80,12 +84,10 @@ TEST_F(ScheduledFixture, DamagedRelayFileAnswersThreeAndResumesLive) {
 TEST_F(ScheduledFixture, TunerSourceWithoutTunerAnswersFourAndRestores) {
   v.StartLive();
   v.live.hasTuner = false;
-  const StoredCaptureSettings before = v.settings.s;
   Hand(Entry(0));
   v.scheduled->StartRecordingRequested();
   EXPECT_EQ(v.main.State, vsLive);
   EXPECT_EQ(v.agent.sent, std::vector<int64_t>({4}));
-  EXPECT_EQ(v.settings.s, before);
   EXPECT_FALSE(v.recording.scheduled);
   EXPECT_TRUE(v.recording.calls.isEmpty());
 }

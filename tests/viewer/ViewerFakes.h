@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "viewer/core/UnavailableActivities.h"
 #include "viewer/core/ViewerPorts.h"
 
@@ -35,8 +37,10 @@ class FakeLive : public LiveControl {
 
 class FakeRecording : public RecordingControl {
  public:
-  bool StartCapture() override {
+  RecordingRequest Settings() const override { return settings; }
+  bool StartCapture(const RecordingRequest& request) override {
     calls << QStringLiteral("capture");
+    started = request;
     return startOk;
   }
   bool StopCapture() override {
@@ -50,6 +54,8 @@ class FakeRecording : public RecordingControl {
   QStringList calls;
   bool startOk = true, stopOk = true, scheduled = false;
   QString output = QStringLiteral("/tmp/capture1.mpg");
+  RecordingRequest settings;  // the user's
+  std::optional<RecordingRequest> started;
 };
 
 // The activities as the program binds them today: the features that do not

@@ -10,6 +10,7 @@
 #include "viewer/core/HotkeyControlInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/ScheduledRecording.h"
+#include "viewer/core/SettingsParticipants.h"
 #include "viewer/core/ViewerCommands.h"
 #include "viewer/core/ViewerStateMachine.h"
 
@@ -91,7 +92,6 @@ struct ViewerCore {
     s.live = &live;
     s.recording = &recording;
     s.playback = &activities;
-    s.settings = &settings;
     s.agent = &agent;
     s.windows = &windows;
     s.relayFile = folder.file(QStringLiteral("Relay.rec"));

@@ -53,4 +53,10 @@ void TMainInfo::TestVMR9(const RendererCapability& renderer) {
   VMR9Available = renderer.MixingRendererAvailable();
 }
 
+RecordingRequest RecordingRequestFor(const TMainInfo& main, RecordingRequest settings, bool fmMode) {
+  settings.Folder = fmMode ? main.AudioFolder : main.VideoFolder;
+  settings.Mpeg4Codec = main.MPEG4Codec;
+  return settings;
+}
+
 }  // namespace orvel::viewer

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/recording/RecordingRequest.h"
 #include "viewer/engine/card/CardIdentity.h"
 
 #include <cstdint>
@@ -87,5 +88,10 @@ class TMainInfo {
   QString defaultFolder_;
   TChannelInfo* channels_;
 };
+
+// The user's recording settings as a recording takes them: into the sound
+// folder while the viewer is in FM radio, else the video folder, with the
+// MPEG-4 codec choice of the main settings.
+RecordingRequest RecordingRequestFor(const TMainInfo& main, RecordingRequest settings, bool fmMode);
 
 }  // namespace orvel::viewer

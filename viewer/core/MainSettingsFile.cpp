@@ -172,6 +172,7 @@ void MainSettingsFile::Apply(const MainSettingsRecord& r) {
   main_.NoOverlay = r.NoOverlay;
   main_.ReservedFlag = r.ReservedFlag;
   main_.MPEG4Codec = r.MPEG4Codec;
+  capture_.SetMpeg4Codec(r.MPEG4Codec);
   main_.VideoFolder = UsableFolder(r.VideoFolder);
   main_.AudioFolder = UsableFolder(r.AudioFolder);
   main_.ReservedName = r.ReservedName;

@@ -1,5 +1,6 @@
 #include "viewer/core/RecordCommandLine.h"
 
+#include "shared/recording/RecordingFormats.h"
 #include "viewer/channels/VideoStandards.h"
 
 #include <QCommandLineParser>
@@ -14,11 +15,20 @@ struct FormatName {
   const char* description;
 };
 
-// Capture format codes of the recording vocabulary.
-enum Code : int { Mpeg1 = 0, Mpeg2 = 1, Mpeg4 = 2, Avi = 3, VcdNtsc = 4, VcdPal = 5, DvdNtsc = 6, DvdPal = 7,
-                  SvcdNtsc = 8, SvcdPal = 9, Lossless = 10 };
-constexpr int kWave = 0;
-constexpr int kMp3 = 1;
+constexpr int Code(CaptureFormatIndex format) { return static_cast<int>(format); }
+constexpr int Mpeg1 = Code(CaptureFormatIndex::Mpeg1);
+constexpr int Mpeg2 = Code(CaptureFormatIndex::Mpeg2);
+constexpr int Mpeg4 = Code(CaptureFormatIndex::Mpeg4);
+constexpr int Avi = Code(CaptureFormatIndex::Avi);
+constexpr int VcdNtsc = Code(CaptureFormatIndex::VcdNtsc);
+constexpr int VcdPal = Code(CaptureFormatIndex::VcdPal);
+constexpr int DvdNtsc = Code(CaptureFormatIndex::DvdNtsc);
+constexpr int DvdPal = Code(CaptureFormatIndex::DvdPal);
+constexpr int SvcdNtsc = Code(CaptureFormatIndex::SvcdNtsc);
+constexpr int SvcdPal = Code(CaptureFormatIndex::SvcdPal);
+constexpr int Lossless = Code(CaptureFormatIndex::LosslessArchive);
+constexpr int kWave = static_cast<int>(AudioFileFormat::Wave);
+constexpr int kMp3 = static_cast<int>(AudioFileFormat::Mp3);
 
 // clang-format off
 const FormatName kFormats[] = {

@@ -1,6 +1,7 @@
 #include "viewer/core/ScheduledRecording.h"
 
 #include "shared/ProtocolMessages.h"
+#include "shared/ScheduledItem.h"
 #include "shared/ScheduledUtility.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/MainInfo.h"
@@ -24,28 +25,8 @@ void TScheduledRecording::StartRecordingRequested() {
     Send(int64_t(SrmResult::PVRFailed));
 }
 
-void TScheduledRecording::ApplyEntry(const TScheduledItem& item) {
-  StoredCaptureSettings s = d_.settings->CaptureSettings();
-  // The entry's one format code names both the video and the audio format.
-  s.CaptureFormat = uint8_t(item.CaptureFormat);
-  s.AudioFileFormat = uint8_t(item.CaptureFormat);
-  s.BitRate = item.BitRate;
-  s.FrameRate = item.FrameRate;
-  s.CaptureWidth = item.CaptureWidth;
-  s.CaptureHeight = item.CaptureHeight;
-  s.CaptureQuality = uint8_t(item.CaptureQuality & 0xFF);
-  s.TimeLimitEnabled = true;
-  s.TimeLimit = item.Duration;
-  s.DateTimeFileName = item.DateTimeFileName;
-  s.BaseFileName = item.FileName;
-  s.AudioOption = uint8_t(item.AudioOption & 0xFF);
-  d_.settings->SetCaptureSettings(s);
-}
-
 void TScheduledRecording::Fail(int64_t result, bool restoreChannels) {
   Send(result);
-  if (backup_) d_.settings->SetCaptureSettings(*backup_);
-  backup_.reset();
   d_.recording->SetScheduledMode(false);
   if (restoreChannels) d_.channels->RestoreState();
 }
@@ -76,9 +57,7 @@ bool TScheduledRecording::StartScheduledRecording() {
     Send(int64_t(SrmResult::PVRFailed));
     return false;
   }
-  backup_ = d_.settings->CaptureSettings();
   d_.recording->SetScheduledMode(true);
-  ApplyEntry(item);
 
   const int source = item.CaptureSource;
   const bool tunerSource = source >= 0 && source <= 2;
@@ -104,7 +83,8 @@ bool TScheduledRecording::StartScheduledRecording() {
   }
 
   SelectSource(source, item.Channel);
-  if (!d_.recording->StartCapture()) {
+  // Taken after the mode switch: the folder follows the mode.
+  if (!d_.recording->StartCapture(RecordingRequestOfEntry(item, d_.recording->Settings()))) {
     Fail(int64_t(SrmResult::PVRFailed), true);
     return false;
   }
@@ -119,8 +99,6 @@ bool TScheduledRecording::EndScheduledRecording() {
     d_.main->GivenFile = d_.recording->OutputFile();
     d_.playback->AddRecordedItem(d_.main->GivenFile, true, channel);
   }
-  if (backup_) d_.settings->SetCaptureSettings(*backup_);
-  backup_.reset();
   if (!modeSwitched_) d_.channels->RestoreState();
   d_.recording->SetScheduledMode(false);
   d_.agent->Post(Message{SRM_RESULT, int64_t(SrmResult::Finished), 0});
@@ -131,6 +109,24 @@ bool TScheduledRecording::EndScheduledRecording() {
     d_.defer([this] { SwitchBack(); });
   }
   return stopped;
+}
+
+RecordingRequest RecordingRequestOfEntry(const TScheduledItem& item, RecordingRequest r) {
+  // The entry's one format code names both the video and the audio format.
+  // Format codes are single bytes wherever they are stored.
+  r.CaptureFormat = item.CaptureFormat & 0xFF;
+  r.AudioFileFormat = item.CaptureFormat & 0xFF;
+  r.BitRate = item.BitRate;
+  r.FrameRate = item.FrameRate;
+  r.CaptureWidth = item.CaptureWidth;
+  r.CaptureHeight = item.CaptureHeight;
+  r.CaptureQuality = item.CaptureQuality & 0xFF;
+  r.TimeLimitEnabled = true;
+  r.TimeLimit = item.Duration;
+  r.DateTimeFileName = item.DateTimeFileName;
+  r.BaseFileName = item.FileName;
+  r.AudioOption = item.AudioOption & 0xFF;
+  return r;
 }
 
 void TScheduledRecording::SwitchBack() {

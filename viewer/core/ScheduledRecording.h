@@ -1,12 +1,10 @@
 #pragma once
 
-#include "viewer/core/SettingsParticipants.h"
 #include "viewer/core/ViewerPorts.h"
 
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace orvel {
 class TChannelInfo;
@@ -30,7 +28,6 @@ class TScheduledRecording {
     LiveControl* live = nullptr;
     RecordingControl* recording = nullptr;
     PlaybackPort* playback = nullptr;  // the recorded list
-    CaptureSettingsAccess* settings = nullptr;
     AgentLink* agent = nullptr;
     ViewerWindows* windows = nullptr;
     QString relayFile;  // "Relay.rec" in the program folder
@@ -54,13 +51,15 @@ class TScheduledRecording {
  private:
   void Send(int64_t result);
   void Fail(int64_t result, bool restoreChannels);
-  void ApplyEntry(const TScheduledItem& item);
   void SelectSource(int source, int32_t channel);
   void SwitchBack();
 
   Dependencies d_;
   bool modeSwitched_ = false;
-  std::optional<StoredCaptureSettings> backup_;
 };
+
+// What a scheduled entry records: its format, picture, sound, length and
+// file over the user's other recording settings.
+RecordingRequest RecordingRequestOfEntry(const TScheduledItem& item, RecordingRequest settings);
 
 }  // namespace orvel::viewer

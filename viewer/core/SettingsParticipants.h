@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/recording/RecordingRequest.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -32,6 +34,12 @@ struct StoredCaptureSettings {
   bool operator==(const StoredCaptureSettings&) const = default;
 };
 
+// The recording settings of the stored record (over the values a request
+// has that the file does not store), and the record's recording fields from
+// a request: the one place the two shapes meet.
+RecordingRequest RecordingSettingsOf(const StoredCaptureSettings& stored, RecordingRequest request = {});
+void StoreRecordingSettings(const RecordingRequest& request, StoredCaptureSettings& stored);
+
 // The capture engine as the main settings file sees it.
 class CaptureSettingsAccess {
  public:
@@ -41,6 +49,9 @@ class CaptureSettingsAccess {
   // The engine's defaults of every setting (after a lost settings file).
   virtual void LoadDefaults() = 0;
   virtual void SetUseVMR(bool on) = 0;
+  // The MPEG-4 codec choice of the main settings: a card with a hardware
+  // encoder decodes its MPEG-4 stream with it.
+  virtual void SetMpeg4Codec(int /*codec*/) {}
 };
 
 // The three mixer values the main settings file stores.

@@ -2,6 +2,7 @@
 
 #include "shared/WarningCode.h"
 #include "shared/platform/MessageTransport.h"
+#include "shared/recording/RecordingRequest.h"
 #include "viewer/core/ActivityPorts.h"
 
 #include <QString>
@@ -38,9 +39,13 @@ class LiveControl {
 class RecordingControl {
  public:
   virtual ~RecordingControl() = default;
-  // Builds the recording graph with the current recording settings and
-  // starts writing; false when the recording does not start.
-  virtual bool StartCapture() = 0;
+  // The user's recording settings as a recording takes them, with the
+  // folder of the current mode (FM recordings go to the sound folder), the
+  // MPEG-4 codec choice and the mixer's recording level filled in.
+  virtual RecordingRequest Settings() const = 0;
+  // Builds the recording graph for the request and starts writing; false
+  // when the recording does not start.
+  virtual bool StartCapture(const RecordingRequest& request) = 0;
   // Stops writing and brings the live graph back; false on failure.
   virtual bool StopCapture() = 0;
   // The file the last recording wrote.

@@ -72,7 +72,7 @@ bool ViewerStateMachine::Enter(uint8_t old, uint8_t next, bool fromStartup) {
     case vsCapture:
       // A recording that does not start gives the picture back, as a
       // scheduled one does.
-      if (recording_.StartCapture()) return true;
+      if (recording_.StartCapture(recording_.Settings())) return true;
       live_.ResumePreview();
       return false;
     case vsScheduledRecording:

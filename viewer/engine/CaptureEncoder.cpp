@@ -29,7 +29,7 @@ bool TCaptureInfo::UsesEncoderGraphs() const {
 
 bool TCaptureInfo::BuildEncoderPreview() {
   if (Capturing) return false;
-  encoder_.SetMpeg4Codec(Places().mpeg4Codec);
+  encoder_.SetMpeg4Codec(Preview.Mpeg4Codec);
   if (!encoder_.BuildPreview(MakePreviewRequest())) return false;
   if (!parts_.crossbar) InputType = 0;
   return AttachVideoSignalAdjust();
@@ -37,7 +37,7 @@ bool TCaptureInfo::BuildEncoderPreview() {
 
 bool TCaptureInfo::RestoreEncoderPreview() {
   if (Capturing) return false;
-  encoder_.SetMpeg4Codec(Places().mpeg4Codec);
+  encoder_.SetMpeg4Codec(Preview.Mpeg4Codec);
   return encoder_.RestorePreview(MakePreviewRequest());
 }
 
@@ -57,23 +57,25 @@ std::shared_ptr<Filter> TCaptureInfo::CreateMultiplexer(int captureFormat) {
 
 std::shared_ptr<Filter> TCaptureInfo::CreateAudioEncoder() { return encoder_.CreateAudioEncoder(); }
 
-bool TCaptureInfo::BuildEncoderRecording() {
+bool TCaptureInfo::BuildEncoderRecording(RecordingRequest recordingRequest) {
   if (Capturing) return false;
+  recordingRequest_ = std::move(recordingRequest);
   // Sound alone (FM, or "audio only") is an ordinary sound recording of the
   // card's sound output; the picture goes on as it is.
   const RecordingKind kind = CurrentRecordingKind();
   if (kind == RecordingKind::Wave || kind == RecordingKind::Mp3) return BuildRecording();
   // A stop without a preview rebuild leaves the last recording's branch.
   FinishRecording(RecordedFile::Keep);
-  encoder_.SetMpeg4Codec(Places().mpeg4Codec);
+  const RecordingRequest& r = recordingRequest_;
+  encoder_.SetMpeg4Codec(r.Mpeg4Codec);
   EncoderRecordingRequest request;
-  request.captureFormat = Recording.CaptureFormat;
-  request.width = Recording.CaptureWidth;
-  request.height = Recording.CaptureHeight;
-  request.recordsAudio = Recording.RecordsAudio();
-  request.audioBitRate = Recording.AudioBitRate;
-  request.audioSampleRate = Recording.AudioSampleRate;
-  request.audioChannels = Recording.AudioChannels;
+  request.captureFormat = r.CaptureFormat;
+  request.width = r.CaptureWidth;
+  request.height = r.CaptureHeight;
+  request.recordsAudio = r.RecordsAudio();
+  request.audioBitRate = r.AudioBitRate;
+  request.audioSampleRate = r.AudioSampleRate;
+  request.audioChannels = r.AudioChannels;
   OutputFileName = OutputNameFor(CurrentRecordingKind());
   request.outputFile = OutputFileName;
   return encoder_.BuildRecording(request);
@@ -82,7 +84,7 @@ bool TCaptureInfo::BuildEncoderRecording() {
 // The decoder is asked for its picture in a file; the file may take a
 // moment (five waits of 300 ms at most).
 bool TCaptureInfo::EncoderSnapshot(TBitmap& picture) {
-  QString folder = Places().programFolder;
+  QString folder = ProgramFolder;
   if (folder.isEmpty()) folder = QDir::currentPath();
   const QString file = QDir(folder).filePath(QLatin1String(kSnapshotFileName));
   if (QFile::exists(file)) QFile::remove(file);

@@ -89,7 +89,6 @@ void TCaptureInfo::LoadDefaults() {
                    : catalog_->List(DeviceCategory::VideoCapture));
   InputType = kVideoComposite;
   VideoStandard = 0;
-  Recording = RecordingSettings{};
 }
 
 bool TCaptureInfo::SelectDevices() {

@@ -69,11 +69,6 @@ class TCaptureInfo : private EngineWarnings {
       OnProgress;
   // Once per time-shift recording, when enough has been written to play.
   std::function<void(TCaptureInfo& engine, bool ready)> OnTimeShiftReady;
-  // Recording folders, FM panel and MPEG-4 codec choice of the viewer;
-  // unbound, recordings go to the working folder.
-  std::function<RecordingPlaces()> OnQueryRecordingPlaces;
-  // The recording level of the mixer, 0..65535; unbound keeps RecordLevel.
-  std::function<int()> OnQueryRecordLevel;
   // Free bytes of the file system holding a folder (-1 unknown); the
   // platform's measure unless a test gives another.
   std::function<qint64(const QString& folder)> OnQueryFreeBytes;
@@ -149,33 +144,41 @@ class TCaptureInfo : private EngineWarnings {
 
   // Recording (CaptureRecording.cpp).
   static constexpr qint64 kDiskReserveBytes = kRecordingDiskReserveBytes;
-  bool StartCapture();
+  // Starts recording what the request says; the engine keeps its copy of
+  // the request until the recording ends.
+  bool StartCapture(RecordingRequest request);
   bool StopCapture();
   virtual bool BuildRecording();
-  virtual bool BuildEncoderRecording();
+  // The recording graph of a card with a hardware encoder for the request
+  // (StartCapture builds it; the graph is not run here).
+  virtual bool BuildEncoderRecording(RecordingRequest request);
+  // The kind of the running (or last) recording.
   RecordingKind CurrentRecordingKind() const;
-  void BackupRecordingSettings();
-  void RestoreRecordingSettings();
+  // The request of the running (or last) recording.
+  const RecordingRequest& CurrentRecording() const { return recordingRequest_; }
   void SetOutputFileName(const QString& name) { OutputFileName = name; }
   // Time shifting: the recording of live TV into elementary MPEG video and
-  // sound files that a player reads while they grow. The recording settings
-  // are kept aside for its time; a start that fails puts them back.
-  bool StartTimeShift();
-  // Stops the time-shift recording and puts the settings back. The files
-  // are deleted unless the keep choice (SaveTimeShift) was on at the start;
-  // true when the recording stopped.
+  // sound files that a player reads while they grow, in the request's
+  // folder. Its format, size and rate are time shifting's own; the request
+  // gives the folder, the keep choice and the sound.
+  bool StartTimeShift(RecordingRequest request);
+  // Stops the time-shift recording. The files are deleted unless the keep
+  // choice (SaveTimeShift) was on at the start; true when the recording
+  // stopped.
   bool StopTimeShift();
   // Whether the running time shift keeps its files as a recording.
   bool KeepsTimeShift() const { return keepTimeShift_; }
   // Deletes the default time-shift files ("ts0.mpv" and its sound file) in
   // the TV recording folder: left-overs of a run that ended without
   // stopping its time shift.
-  void DeleteTimeShiftFiles() const;
+  static void DeleteTimeShiftFiles(const QString& videoFolder);
   void SetScheduledMode(bool on) { ScheduledMode = on; }
   // A recording's file is named after the base name, numbered past the
   // files already there, or after the date and time it starts.
   enum class FileNaming { Numbered, DateTime };
-  QString MakeOutputFileName(FileNaming naming, const QString& base, RecordingKind kind) const;
+  // A base without a folder goes into `folder` (empty: the working folder).
+  QString MakeOutputFileName(FileNaming naming, const QString& base, RecordingKind kind,
+                             const QString& folder) const;
   qint64 FreeDiskBytes(const QString& folder) const;
   // The one-second supervision of a running recording. The engine's own
   // timer calls it unless the caller drives it (ExternalTick).
@@ -221,7 +224,6 @@ class TCaptureInfo : private EngineWarnings {
   const CardIdentity& Card() const { return parts_.card; }
 
   // Settings the viewer writes (from its settings files and commands).
-  RecordingSettings Recording;
   DeviceChoice Devices;
   PreviewSettings Preview;
   TSnapshotInfo* Snapshots = nullptr;  // the viewer's list, bound at start-up
@@ -236,6 +238,8 @@ class TCaptureInfo : private EngineWarnings {
   bool TimeShiftReady = false;
   QString OutputFileName;
   qint64 ElapsedSeconds = 0, BytesWritten = 0, FreeAtStart = 0;
+  // The running recording's time limit, from its request.
+  std::optional<qint64> TimeLimitSeconds;
   bool FMMode = false;
   bool Seeking = false;
   int InputType = kVideoComposite;  // the routed connector type
@@ -249,6 +253,9 @@ class TCaptureInfo : private EngineWarnings {
   int FMFrequency = 100000000;
   int FMStep = 50000;
   TBitmap FrozenFrame;  // copied into the preview mosaic
+  // Where a card with a hardware encoder leaves its snapshot picture file
+  // (empty: the working folder).
+  QString ProgramFolder;
 
  private:
   void Warn(WarningCode code) override;
@@ -256,8 +263,6 @@ class TCaptureInfo : private EngineWarnings {
   void WarnText(const QString& text, bool always = false) override;
   PreviewRequest MakePreviewRequest() const;
   QString OutputNameFor(RecordingKind kind) const;
-  QString WithRecordingFolder(const QString& name) const;
-  RecordingPlaces Places() const;
   enum class RecordedFile { Keep, Discard };
   void FinishRecording(RecordedFile file);
   void StreamFailed(const QString& message);
@@ -277,7 +282,7 @@ class TCaptureInfo : private EngineWarnings {
   std::unique_ptr<QTimer> streamErrorTimer_;
   QString streamError_;
   TVideoSignalAdjust signalAdjust_;
-  RecordingSettings savedRecording_;
+  RecordingRequest recordingRequest_;
   bool keepTimeShift_ = false;
   RecordingBranch recording_;
   RecordingResult lastRecording_;

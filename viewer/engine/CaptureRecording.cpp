@@ -35,38 +35,27 @@ constexpr const char* kTimeShiftFileName = "ts0.mpv";
 // A time-shift recording can be played once this much has been written.
 constexpr qint64 kTimeShiftReadySeconds = 15;
 
+QString WithFolder(const QString& name, const QString& folder) {
+  if (name.contains(QLatin1Char('/'))) return name;
+  return WithTrailingSlash(folder) + name;
+}
+
 }  // namespace
 
 RecordingKind TCaptureInfo::CurrentRecordingKind() const {
-  return RecordingKindOf(FMMode, TimeShifting, Recording.AudioOption, Recording.AudioFileFormat,
-                         Recording.CaptureFormat);
+  const RecordingRequest& r = recordingRequest_;
+  return RecordingKindOf(FMMode, TimeShifting, r.AudioOption, r.AudioFileFormat, r.CaptureFormat);
 }
-
-void TCaptureInfo::BackupRecordingSettings() { savedRecording_ = Recording; }
-
-// The time-shift keep choice is the user's, not part of one recording's
-// settings: it stays as it is now.
-void TCaptureInfo::RestoreRecordingSettings() {
-  const bool saveTimeShift = Recording.SaveTimeShift;
-  Recording = savedRecording_;
-  Recording.SaveTimeShift = saveTimeShift;
-}
-
-RecordingPlaces TCaptureInfo::Places() const { return OnQueryRecordingPlaces ? OnQueryRecordingPlaces() : RecordingPlaces{}; }
 
 qint64 TCaptureInfo::FreeDiskBytes(const QString& folder) const {
   return OnQueryFreeBytes ? OnQueryFreeBytes(folder) : orvel::FreeDiskBytes(folder);
 }
 
-QString TCaptureInfo::WithRecordingFolder(const QString& name) const {
-  if (name.contains(QLatin1Char('/'))) return name;
-  const RecordingPlaces places = Places();
-  return WithTrailingSlash(places.fmPanelShown ? places.audioFolder : places.videoFolder) + name;
-}
 
 // The folder goes in front before the numbering looks for free names, so
 // the names are tested where the file will be written.
-QString TCaptureInfo::MakeOutputFileName(FileNaming naming, const QString& base, RecordingKind kind) const {
+QString TCaptureInfo::MakeOutputFileName(FileNaming naming, const QString& base, RecordingKind kind,
+                                         const QString& folder) const {
   const std::string_view extension = ExtensionOf(kind);
   const QString ext = QLatin1Char('.') + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
   if (naming == FileNaming::DateTime) {
@@ -74,20 +63,21 @@ QString TCaptureInfo::MakeOutputFileName(FileNaming naming, const QString& base,
     const QString stamp = QString::asprintf("%4d%2.2d%2.2d_%2.2d%2.2d%2.2d", now.date().year(), now.date().month(),
                                             now.date().day(), now.time().hour(), now.time().minute(),
                                             now.time().second());
-    return WithRecordingFolder(stamp + ext);
+    return WithFolder(stamp + ext, folder);
   }
-  const QString stem = WithRecordingFolder(base);
+  const QString stem = WithFolder(base, folder);
   QString name = stem + ext;
   for (int n = 1; QFileInfo::exists(name); ++n) name = stem + QLatin1Char('_') + QString::number(n) + ext;
   return name;
 }
 
 QString TCaptureInfo::OutputNameFor(RecordingKind kind) const {
-  if (ScheduledMode) return MakeOutputFileName(FileNaming::Numbered, Recording.BaseFileName, kind);
-  if (!TimeShifting || Recording.SaveTimeShift)
-    return MakeOutputFileName(Recording.DateTimeFileName ? FileNaming::DateTime : FileNaming::Numbered,
-                              Recording.BaseFileName, kind);
-  return WithTrailingSlash(Places().videoFolder) + QLatin1String(kTimeShiftFileName);
+  const RecordingRequest& r = recordingRequest_;
+  if (ScheduledMode) return MakeOutputFileName(FileNaming::Numbered, r.BaseFileName, kind, r.Folder);
+  if (!TimeShifting || r.SaveTimeShift)
+    return MakeOutputFileName(r.DateTimeFileName ? FileNaming::DateTime : FileNaming::Numbered, r.BaseFileName, kind,
+                              r.Folder);
+  return WithTrailingSlash(r.Folder) + QLatin1String(kTimeShiftFileName);
 }
 
 // ---------------------------------------------------------------- start and stop
@@ -95,8 +85,11 @@ QString TCaptureInfo::OutputNameFor(RecordingKind kind) const {
 // The free space is measured where this recording will be written (the FM
 // folder, or the folder of a scheduled recording's name), not always in the
 // TV recording folder.
-bool TCaptureInfo::StartCapture() {
+bool TCaptureInfo::StartCapture(RecordingRequest request) {
   if (Capturing) return false;
+  recordingRequest_ = std::move(request);
+  TimeLimitSeconds.reset();
+  if (recordingRequest_.TimeLimitEnabled) TimeLimitSeconds = recordingRequest_.TimeLimit;
   const QString folder = QFileInfo(OutputNameFor(CurrentRecordingKind())).absolutePath();
   FreeAtStart = FreeDiskBytes(folder);
   if (FreeAtStart < kDiskReserveBytes) {
@@ -105,7 +98,7 @@ bool TCaptureInfo::StartCapture() {
   }
   // The graph is always stopped before it is rebuilt.
   parts_.graph->Stop();
-  bool started = UsesEncoderGraphs() ? BuildEncoderRecording() : BuildRecording();
+  bool started = UsesEncoderGraphs() ? BuildEncoderRecording(recordingRequest_) : BuildRecording();
   if (started) started = parts_.graph->Run();
   ElapsedSeconds = 0;
   BytesWritten = 0;
@@ -152,22 +145,19 @@ void TCaptureInfo::FinishRecording(RecordedFile file) {
 
 // Cards with a hardware encoder have no time shifting: their stream is not
 // the elementary MPEG-1 the time-shift player follows.
-bool TCaptureInfo::StartTimeShift() {
-  if (UsesEncoderGraphs()) return false;
-  BackupRecordingSettings();
-  keepTimeShift_ = Recording.SaveTimeShift;
+bool TCaptureInfo::StartTimeShift(RecordingRequest request) {
+  if (UsesEncoderGraphs() || Capturing) return false;
+  keepTimeShift_ = request.SaveTimeShift;
   TimeShifting = true;
-  if (StartCapture()) return true;
+  if (StartCapture(std::move(request))) return true;
   // A later recording must not become a time shift.
   TimeShifting = false;
-  RestoreRecordingSettings();
   return false;
 }
 
 bool TCaptureInfo::StopTimeShift() {
   if (!TimeShifting) return true;
   const bool stopped = StopCapture();
-  RestoreRecordingSettings();
   TimeShifting = false;
   TimeShiftReady = false;
   if (!keepTimeShift_ && !OutputFileName.isEmpty()) {
@@ -177,8 +167,8 @@ bool TCaptureInfo::StopTimeShift() {
   return stopped;
 }
 
-void TCaptureInfo::DeleteTimeShiftFiles() const {
-  const QString video = WithTrailingSlash(Places().videoFolder) + QLatin1String(kTimeShiftFileName);
+void TCaptureInfo::DeleteTimeShiftFiles(const QString& videoFolder) {
+  const QString video = WithTrailingSlash(videoFolder) + QLatin1String(kTimeShiftFileName);
   QFile::remove(video);
   QFile::remove(QString::fromStdString(ElementaryAudioFileName(video.toStdString())));
 }
@@ -193,7 +183,7 @@ bool TCaptureInfo::BuildRecording() {
   // rebuild leaves it in the graph).
   FinishRecording(RecordedFile::Keep);
   parts_.Release(parts_.recorderSink);
-  RecordingRequest request;
+  RecordingBuild request;
   request.kind = CurrentRecordingKind();
   request.timeShifting = TimeShifting;
   // Cards with a hardware encoder come here for sound alone: their picture
@@ -201,12 +191,10 @@ bool TCaptureInfo::BuildRecording() {
   request.fmMode = FMMode || UsesEncoderGraphs();
   request.videoStandard = VideoStandard;
   request.inputType = InputType;
-  request.mpeg4Codec = Places().mpeg4Codec;
-  request.queryRecordLevel = OnQueryRecordLevel;
   if (TimeShifting) TimeShiftReady = false;
   OutputFileName = OutputNameFor(request.kind);
   request.outputFile = OutputFileName;
-  return recordingBuilder_.Build(request, Recording, recording_);
+  return recordingBuilder_.Build(request, recordingRequest_, recording_);
 }
 
 // ---------------------------------------------------------------- supervision
@@ -219,7 +207,7 @@ void TCaptureInfo::CaptureTick() {
     if (TimeShiftReady && OnTimeShiftReady) OnTimeShiftReady(*this, true);
   }
   // Also every tick after the limit, should a stop have been missed.
-  bool stopRequested = !TimeShifting && Recording.TimeLimitEnabled && ElapsedSeconds >= Recording.TimeLimit;
+  bool stopRequested = !TimeShifting && TimeLimitSeconds && ElapsedSeconds >= *TimeLimitSeconds;
   // The disk that fills is the one the file is on.
   const QString folder = QFileInfo(OutputFileName).absolutePath();
   const qint64 free = FreeDiskBytes(folder);

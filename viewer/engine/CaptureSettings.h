@@ -4,13 +4,13 @@
 
 #include <array>
 
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingRequest.h"
 
 namespace orvel {
 
-// Value types of the settings the viewer hands the capture engine. They are
-// plain values: copied in from the settings files, put aside and restored
-// by a scheduled recording, compared in tests.
+// Value types of the device and picture settings the viewer hands the
+// capture engine. What a recording records comes with each recording (see
+// RecordingRequest).
 
 // The device names the engine prefers, copied from the branding record by
 // the viewer (empty: choose by the card's vendor or chip).
@@ -20,33 +20,6 @@ struct PreferredDeviceNames {
   QString tvAudio;
   QString crossbar;
   QString audioDevice;
-};
-
-// How a recording is made. A scheduled recording or time shifting puts
-// these aside while it runs with its own.
-struct RecordingSettings {
-  int CaptureFormat = 1;
-  int AudioFileFormat = 0;
-  int BitRate = 4000;  // kbit/s
-  int FrameRate = 5;   // frame-rate code 1..5
-  int CaptureQuality = 0;
-  int CaptureWidth = 640;
-  int CaptureHeight = 480;
-  bool TimeLimitEnabled = false;
-  int TimeLimit = 60;  // seconds
-  bool DateTimeFileName = true;
-  QString BaseFileName = QStringLiteral("capture");
-  int AudioOption = int(orvel::AudioOption::AudioAndVideo);
-  // Whether the time-shift recording is kept under a name of its own; the
-  // user's choice, not part of one recording's settings.
-  bool SaveTimeShift = false;
-  // The MPEG-1 sound of cards with a hardware encoder (not stored).
-  int AudioBitRate = 224000;
-  int AudioChannels = 2;
-  int AudioSampleRate = 48000;
-
-  bool RecordsAudio() const { return AudioOption != int(orvel::AudioOption::NoAudio); }
-  bool IsAudioOnly() const { return AudioOption == int(orvel::AudioOption::AudioOnly); }
 };
 
 // The capture colour formats of the settings: 0 UYVY, 1 YUY2, 2 RGB24.
@@ -80,20 +53,12 @@ struct PreviewSettings {
   bool StartInFM = false;
   // Pause the graph around a channel tune (a branding choice).
   bool PauseOnTune = false;
+  // The MPEG-4 codec choice: a card with a hardware encoder decodes its
+  // MPEG-4 stream with it.
+  int Mpeg4Codec = static_cast<int>(kDefaultMpeg4Codec);
   // Stored picture settings in percent (brightness, contrast, hue,
   // saturation, sharpness); above 100 (so -1 too) the device default.
   std::array<int, 5> PictureSettings{-1, -1, -1, -1, -1};
-};
-
-// Where recordings go, from the viewer's main settings.
-struct RecordingPlaces {
-  QString videoFolder;  // TV recordings and the time-shift files
-  QString audioFolder;  // FM recordings (used while the FM panel is shown)
-  bool fmPanelShown = false;
-  int mpeg4Codec = static_cast<int>(kDefaultMpeg4Codec);
-  // The program folder: where a card with a hardware encoder leaves its
-  // snapshot picture file (empty: the working folder).
-  QString programFolder;
 };
 
 }  // namespace orvel

@@ -50,11 +50,11 @@ WarningCode MissingEncoderWarning(RecordingKind kind) {
 
 }  // namespace
 
-bool RecordingGraphBuilder::Build(const RecordingRequest& request, RecordingSettings& settings,
+bool RecordingGraphBuilder::Build(const RecordingBuild& request, const RecordingRequest& settings,
                                   RecordingBranch& branch) {
   parts_.graph->SetActive(true);
   if (!request.fmMode) PrepareVideoFormat(request, settings);
-  PrepareAudioDevice(request);
+  PrepareAudioDevice(settings);
   // The live picture goes on beside the recording, without grabber.
   if (parts_.found.PreviewPin && !request.fmMode)
     preview_.RenderPreview({.deinterlace = !request.timeShifting && settings.CaptureHeight > 300});
@@ -80,7 +80,7 @@ bool RecordingGraphBuilder::Build(const RecordingRequest& request, RecordingSett
   return ConnectInputs(plan, request);
 }
 
-void RecordingGraphBuilder::PrepareVideoFormat(const RecordingRequest& request, const RecordingSettings& settings) {
+void RecordingGraphBuilder::PrepareVideoFormat(const RecordingBuild& request, const RecordingRequest& settings) {
   preview_.RemoveBranches();
   const int code = parts_.found.PinFormatCode;
   if (!request.timeShifting) {
@@ -92,7 +92,7 @@ void RecordingGraphBuilder::PrepareVideoFormat(const RecordingRequest& request, 
 }
 
 // The stored format of the audio device, its recording line and level.
-void RecordingGraphBuilder::PrepareAudioDevice(const RecordingRequest& request) {
+void RecordingGraphBuilder::PrepareAudioDevice(const RecordingRequest& settings) {
   const GraphFindings& f = parts_.found;
   if (!f.AudioCapturePin || f.AudioFromChip || !parts_.acapture) return;
   const int format = choice_.AudioFormatIndex;
@@ -106,22 +106,24 @@ void RecordingGraphBuilder::PrepareAudioDevice(const RecordingRequest& request) 
   auto* mixer = line ? dynamic_cast<AudioInputMixer*>(line->Interface()) : nullptr;
   if (!mixer) return;
   mixer->SetEnabled(true);
-  if (request.queryRecordLevel) choice_.RecordLevel = request.queryRecordLevel() / 65536.0;
+  if (settings.RecordLevel) choice_.RecordLevel = *settings.RecordLevel / 65536.0;
   mixer->SetMixLevel(choice_.RecordLevel);
 }
 
-EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingRequest& request,
-                                                          RecordingSettings& settings, CardFamilyCode family,
+EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingBuild& request,
+                                                          const RecordingRequest& settings, CardFamilyCode family,
                                                           bool withAudioSource) {
   const RecordingKind kind = request.kind;
   EncoderSettings encoder;
   encoder.kind = kind;
+  encoder.frameRateCode = settings.FrameRate;
   encoder.captureFormat = settings.CaptureFormat;
   encoder.audioSampleRate = 0;
   if (IsMpegKind(kind)) {
     // Pictures of 720 x 576 and more are recorded at 25 frames per second
-    // at most; the setting itself changes.
-    if (settings.CaptureWidth > 700 && settings.CaptureHeight > 575 && settings.FrameRate > 3) settings.FrameRate = 3;
+    // at most.
+    if (settings.CaptureWidth > 700 && settings.CaptureHeight > 575 && settings.FrameRate > kFrameRateCode25)
+      encoder.frameRateCode = kFrameRateCode25;
     encoder.audioSampleRate = MpegAudioSampleRateOf(settings.CaptureFormat);
   }
   if (request.timeShifting) {
@@ -137,9 +139,8 @@ EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingRequest
   }
   // The capture pin delivers the recording's size: both fields above one field's lines.
   encoder.sourceFieldOrder = AnalogFieldOrder(Is525LineStandard(request.videoStandard), encoder.frameSize.height);
-  encoder.frameRateCode = settings.FrameRate;
   encoder.withAudio = IsAudioKind(kind) || (settings.RecordsAudio() && withAudioSource);
-  encoder.mpeg4Codec = static_cast<Mpeg4Codec>(std::clamp(request.mpeg4Codec, 0, int(Mpeg4Codec::MicrosoftV1)));
+  encoder.mpeg4Codec = static_cast<Mpeg4Codec>(std::clamp(settings.Mpeg4Codec, 0, int(Mpeg4Codec::MicrosoftV1)));
   return encoder;
 }
 
@@ -206,7 +207,7 @@ bool RecordingGraphBuilder::StartRecorder(const RecordingPlan& plan, const Audio
   return true;
 }
 
-bool RecordingGraphBuilder::ConnectInputs(const RecordingPlan& plan, const RecordingRequest& request) {
+bool RecordingGraphBuilder::ConnectInputs(const RecordingPlan& plan, const RecordingBuild& request) {
   MediaGraph& graph = *parts_.graph;
   const RecordingKind kind = request.kind;
   if (plan.video) {

@@ -26,17 +26,15 @@ struct RecordingBranch {
   std::string note;
 };
 
-// What a recording build needs to know of the engine's state.
-struct RecordingRequest {
+// What a recording build needs to know of the engine's state; what to
+// record comes in the recording's request.
+struct RecordingBuild {
   RecordingKind kind = RecordingKind::Mpeg1;
   bool timeShifting = false;
   bool fmMode = false;
   QString outputFile;
   long videoStandard = 0;
   int inputType = 0;
-  int mpeg4Codec = static_cast<int>(kDefaultMpeg4Codec);
-  // The recording level of the mixer, 0..65535; unset keeps the stored one.
-  std::function<int()> queryRecordLevel;
 };
 
 // Builds the recording branch of the live graph: capture formats, the audio
@@ -50,23 +48,21 @@ class RecordingGraphBuilder {
                         EngineWarnings& warnings)
       : parts_(parts), preview_(preview), choice_(choice), warnings_(warnings) {}
 
-  // `settings` may change: large MPEG pictures are recorded at 25 frames
-  // per second at most.
-  bool Build(const RecordingRequest& request, RecordingSettings& settings, RecordingBranch& branch);
+  bool Build(const RecordingBuild& request, const RecordingRequest& settings, RecordingBranch& branch);
 
   // The encoder settings of a recording kind.
-  static EncoderSettings EncoderSettingsFor(const RecordingRequest& request, RecordingSettings& settings,
+  static EncoderSettings EncoderSettingsFor(const RecordingBuild& request, const RecordingRequest& settings,
                                             CardFamilyCode family, bool withAudioSource);
 
  private:
-  void PrepareVideoFormat(const RecordingRequest& request, const RecordingSettings& settings);
-  void PrepareAudioDevice(const RecordingRequest& request);
+  void PrepareVideoFormat(const RecordingBuild& request, const RecordingRequest& settings);
+  void PrepareAudioDevice(const RecordingRequest& settings);
   AudioSourceFormat AudioSourceFor(const EncoderSettings& encoder) const;
   bool CheckEncoders(const RecordingPlan& plan, RecordingKind kind);
   bool AddRecorderSink(const RecordingPlan& plan, const AudioSourceFormat& source, RecordingKind kind);
   bool StartRecorder(const RecordingPlan& plan, const AudioSourceFormat& source, const QString& file,
                      RecordingBranch& branch);
-  bool ConnectInputs(const RecordingPlan& plan, const RecordingRequest& request);
+  bool ConnectInputs(const RecordingPlan& plan, const RecordingBuild& request);
   Pin* AudioSource() const;
 
   CaptureParts& parts_;

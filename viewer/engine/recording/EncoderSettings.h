@@ -5,7 +5,7 @@
 // rate, frame-rate code, elementary output), and the encoder effort behind each
 // quality code.
 
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <string>
 #include <utility>

@@ -7,7 +7,7 @@
 // filled (silence; repeated pictures where the file has no time stamps) and
 // jumps beyond a limit are taken as a new start of the source's clock.
 
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <algorithm>
 #include <cstdint>

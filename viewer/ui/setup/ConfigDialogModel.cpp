@@ -5,7 +5,7 @@
 #include "viewer/channels/VideoStandards.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/engine/graph/ControlInterfaces.h"
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <algorithm>
 
@@ -148,7 +148,8 @@ QStringList ConfigDialogModel::Profiles() {
 
 QStringList ConfigDialogModel::Sizes() const {
   QStringList sizes;
-  for (const FrameSize& s : OfferedSizes(values_.profile, int(d_.main->CardFamily)))
+  const CardSizes card = d_.main->CardFamily == CardFamilyCode::Empia2800 ? CardSizes::Empia2800 : CardSizes::Standard;
+  for (const FrameSize& s : OfferedSizes(values_.profile, card))
     sizes << QString::fromStdString(FrameSizeText(s));
   return sizes;
 }

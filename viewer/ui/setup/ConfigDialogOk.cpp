@@ -4,7 +4,7 @@
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/channels/VideoStandards.h"
 #include "viewer/core/MainInfo.h"
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <algorithm>
 
@@ -72,6 +72,7 @@ void ConfigDialogModel::StoreMainFlags() {
   m.NoOverlay = values_.noOverlay;
   d_.capture->SetUseVMR(values_.noOverlay);
   m.MPEG4Codec = values_.mpeg4Codec;
+  d_.capture->SetMpeg4Codec(values_.mpeg4Codec);
 }
 
 // The recording settings; the picture ones stay as they were while the

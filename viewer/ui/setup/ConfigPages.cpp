@@ -1,7 +1,7 @@
 // The six pages of the setup dialog and its button row.
 #include "viewer/ui/setup/ConfigForm.h"
 
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 #include "viewer/ui/setup/EncodingSpeedLabel.h"
 
 #include <QButtonGroup>

@@ -1,4 +1,4 @@
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <gtest/gtest.h>
 
@@ -62,18 +62,18 @@ TEST(RecordingFormats, EveryRowOfTheFormatList) {
   EXPECT_EQ(CaptureFormatInfoOf(-1).name, "MPEG 1");
 }
 
-TEST(RecordingFormats, SizesOfferedInListOrderWithTheFamilyThreeExceptions) {
+TEST(RecordingFormats, SizesOfferedInListOrderWithTheEmpia2800Exceptions) {
   auto texts = [](std::span<const FrameSize> sizes) {
     std::string all;
     for (const auto& size : sizes) all += FrameSizeText(size) + " ";
     return all;
   };
-  EXPECT_EQ(texts(OfferedSizes(0, 0)), "160x120 240x176 320x240 320x288 352x240 352x288 ");
-  EXPECT_EQ(texts(OfferedSizes(1, 0)), "160x120 320x240 320x288 640x240 640x480 720x480 720x576 ");
-  EXPECT_EQ(texts(OfferedSizes(1, 3)), "160x120 320x240 352x288 640x240 640x480 720x480 720x576 ");
-  EXPECT_EQ(texts(OfferedSizes(2, 0)), "160x120 320x240 352x240 352x288 640x240 640x480 720x480 720x576 ");
-  EXPECT_EQ(texts(OfferedSizes(3, 3)), "160x120 320x240 352x240 352x288 640x576 640x480 720x480 720x576 ");
-  EXPECT_EQ(texts(OfferedSizes(7, 3)), "720x576 ");
+  EXPECT_EQ(texts(OfferedSizes(0)), "160x120 240x176 320x240 320x288 352x240 352x288 ");
+  EXPECT_EQ(texts(OfferedSizes(1)), "160x120 320x240 320x288 640x240 640x480 720x480 720x576 ");
+  EXPECT_EQ(texts(OfferedSizes(1, CardSizes::Empia2800)), "160x120 320x240 352x288 640x240 640x480 720x480 720x576 ");
+  EXPECT_EQ(texts(OfferedSizes(2)), "160x120 320x240 352x240 352x288 640x240 640x480 720x480 720x576 ");
+  EXPECT_EQ(texts(OfferedSizes(3, CardSizes::Empia2800)), "160x120 320x240 352x240 352x288 640x576 640x480 720x480 720x576 ");
+  EXPECT_EQ(texts(OfferedSizes(7, CardSizes::Empia2800)), "720x576 ");
 }
 
 TEST(RecordingFormats, SizeTextsAreReadByCharacterPosition) {

@@ -1,4 +1,4 @@
-#include "viewer/engine/recording/RecordingFormats.h"
+#include "shared/recording/RecordingFormats.h"
 
 #include <charconv>
 
@@ -64,8 +64,8 @@ const CaptureFormatInfo& CaptureFormatInfoOf(int captureFormat) {
   return kFormats[static_cast<std::size_t>(captureFormat)];
 }
 
-std::span<const FrameSize> OfferedSizes(int captureFormat, int cardFamily) {
-  if (cardFamily == 3) {
+std::span<const FrameSize> OfferedSizes(int captureFormat, CardSizes card) {
+  if (card == CardSizes::Empia2800) {
     if (captureFormat == static_cast<int>(CaptureFormatIndex::Mpeg2)) return kMpeg2SizesFamily3;
     if (captureFormat == static_cast<int>(CaptureFormatIndex::Mpeg4) ||
         captureFormat == static_cast<int>(CaptureFormatIndex::Avi))

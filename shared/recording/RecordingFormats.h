@@ -71,9 +71,14 @@ struct CaptureFormatInfo {
 // the recording kind treats such values as MPEG-1.
 const CaptureFormatInfo& CaptureFormatInfoOf(int captureFormat);
 
-// Sizes offered for a format. Card family 3 (Empia 2800) gets "352x288" instead
-// of "320x288" for "MPEG 2" and "640x576" instead of "640x240" for "MPEG 4"/"AVI".
-std::span<const FrameSize> OfferedSizes(int captureFormat, int cardFamily);
+// Which size lists a card gets. The Empia 2800 chips scale only to their own
+// steps: they offer "352x288" instead of "320x288" for "MPEG 2" and "640x576"
+// instead of "640x240" for "MPEG 4"/"AVI". Every other card, and the agent,
+// which records on whatever card the viewer has, gets the standard lists.
+enum class CardSizes : std::uint8_t { Standard, Empia2800 };
+
+// Sizes offered for a format, in list order.
+std::span<const FrameSize> OfferedSizes(int captureFormat, CardSizes card = CardSizes::Standard);
 
 // Size texts: width, the letter x and height ("352x288").
 std::string FrameSizeText(FrameSize size);
@@ -91,6 +96,7 @@ struct FrameRate {
   friend bool operator==(const FrameRate&, const FrameRate&) = default;
 };
 inline constexpr int kFrameRateCodeCount = 5;
+inline constexpr int kFrameRateCode25 = 3;
 std::string_view FrameRateName(int code);   // "23.97", "24", "25", "29.97", "30"
 FrameRate FrameRateOfCode(int code);        // 24000/1001, 24, 25, 30000/1001, 30
 
