@@ -66,9 +66,15 @@ struct ToolRun {
   QString output;  // standard output and error together
 };
 
-ToolRun Run(const QString& program, const QStringList& arguments, const QString& folder) {
+// `videoFormat`: "PAL" or "NTSC", which dvdauthor needs for the disc's menu
+// domain, where no recording tells it.
+ToolRun RunTool(const QString& program, const QStringList& arguments, const QString& folder,
+                const QString& videoFormat) {
   QProcess process;
   process.setWorkingDirectory(folder);
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VIDEO_FORMAT"), videoFormat);
+  process.setProcessEnvironment(environment);
   process.setProcessChannelMode(QProcess::MergedChannels);
   process.start(program, arguments);
   ToolRun run;
@@ -127,24 +133,28 @@ TEST_P(DiscAuthoring, TheDiscToolTakesTheRecordingWithoutComplaint) {
   ASSERT_FALSE(recording.empty());
   const QString file = QString::fromStdString(recording);
   const QString folder = dir_.path();
+  const QString videoFormat = c.lines == kLines525 ? QStringLiteral("NTSC") : QStringLiteral("PAL");
 
   std::vector<ToolRun> runs;
   if (c.tool == DiscTool::Dvdauthor) {
     const QString disc = dir_.filePath(QStringLiteral("disc"));
-    runs.push_back(Run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), disc, QStringLiteral("-t"), file}, folder));
-    runs.push_back(Run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), disc, QStringLiteral("-T")}, folder));
+    runs.push_back(RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), disc, QStringLiteral("-t"), file}, folder,
+                           videoFormat));
+    runs.push_back(
+        RunTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), disc, QStringLiteral("-T")}, folder, videoFormat));
     EXPECT_FALSE(QDir(disc + QStringLiteral("/VIDEO_TS")).entryList({QStringLiteral("VTS_01_1.VOB")}).isEmpty())
         << "no title set written";
   } else {
     const QString type = c.tool == DiscTool::VcdimagerVcd ? QStringLiteral("vcd2") : QStringLiteral("svcd");
     const QString cue = dir_.filePath(QStringLiteral("disc.cue"));
     const QString bin = dir_.filePath(QStringLiteral("disc.bin"));
-    runs.push_back(Run(QStringLiteral("vcdimager"),
+    runs.push_back(RunTool(QStringLiteral("vcdimager"),
                        {QStringLiteral("-t"), type, QStringLiteral("-c"), cue, QStringLiteral("-b"), bin, file},
-                       folder));
+                       folder, videoFormat));
     EXPECT_GT(QFileInfo(bin).size(), QFileInfo(file).size()) << "no disc image written";
   }
   for (const ToolRun& run : runs) {
+    std::printf("[ tool     ] %s\n%s", c.name.c_str(), run.output.toStdString().c_str());
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     EXPECT_EQ(Complaints(run.output).join(QLatin1Char('\n')).toStdString(), "") << run.output.toStdString();
