@@ -342,26 +342,26 @@ TEST(RecordingPlan, ADiscOfTheOtherStandardIsRefusedBeforeItStarts) {
   };
   const auto mpeg1 = RecordingKind::Mpeg1;
   const auto mpeg2 = RecordingKind::Mpeg2;
-  const std::string from525 = "this source is 525-line (NTSC or PAL-M)";
+  const std::string from525 = "this source is 525-line (NTSC)";
   const std::string from625 = "this source is 625-line (PAL or SECAM)";
   const RefusalCase cases[] = {
       {CaptureFormatIndex::DvdPal, mpeg2, kLines525,
        "DVD (PAL) needs a 625-line (PAL or SECAM) source, and " + from525 +
            ". Record it as DVD (NTSC), or in a format that keeps the source's standard."},
       {CaptureFormatIndex::DvdNtsc, mpeg2, kLines625,
-       "DVD (NTSC) needs a 525-line (NTSC or PAL-M) source, and " + from625 +
+       "DVD (NTSC) needs a 525-line (NTSC) source, and " + from625 +
            ". Record it as DVD (PAL), or in a format that keeps the source's standard."},
       {CaptureFormatIndex::SvcdPal, mpeg2, kLines525,
        "SVCD (PAL) needs a 625-line (PAL or SECAM) source, and " + from525 +
            ". Record it as SVCD (NTSC), or in a format that keeps the source's standard."},
       {CaptureFormatIndex::SvcdNtsc, mpeg2, kLines625,
-       "SVCD (NTSC) needs a 525-line (NTSC or PAL-M) source, and " + from625 +
+       "SVCD (NTSC) needs a 525-line (NTSC) source, and " + from625 +
            ". Record it as SVCD (PAL), or in a format that keeps the source's standard."},
       {CaptureFormatIndex::VcdPal, mpeg1, kLines525,
        "VCD (PAL) needs a 625-line (PAL or SECAM) source, and " + from525 +
            ". Record it as VCD (NTSC), or in a format that keeps the source's standard."},
       {CaptureFormatIndex::VcdNtsc, mpeg1, kLines625,
-       "VCD (NTSC) needs a 525-line (NTSC or PAL-M) source, and " + from625 +
+       "VCD (NTSC) needs a 525-line (NTSC) source, and " + from625 +
            ". Record it as VCD (PAL), or in a format that keeps the source's standard."},
       // The disc of the source's own standard.
       {CaptureFormatIndex::DvdPal, mpeg2, kLines625, ""},

@@ -142,7 +142,9 @@ EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingRequest
   }
   // The capture pin delivers the recording's size: both fields above one field's lines.
   encoder.sourceFieldOrder = AnalogFieldOrder(Is525LineStandard(request.videoStandard), encoder.frameSize.height);
-  if (!request.fmMode) encoder.sourceLines = Is525LineStandard(request.videoStandard) ? kLines525 : kLines625;
+  // No standard set yet (0) says nothing of the source's lines.
+  if (!request.fmMode && request.videoStandard != 0)
+    encoder.sourceLines = Is525LineStandard(request.videoStandard) ? kLines525 : kLines625;
   encoder.frameRateCode = settings.FrameRate;
   encoder.withAudio = IsAudioKind(kind) || (settings.RecordsAudio() && withAudioSource);
   encoder.mpeg4Codec = static_cast<Mpeg4Codec>(std::clamp(request.mpeg4Codec, 0, int(Mpeg4Codec::MicrosoftV1)));

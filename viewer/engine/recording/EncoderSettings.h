@@ -31,8 +31,8 @@ struct EncoderSettings {
   // The field order of the pictures the graph delivers (AnalogFieldOrder of
   // the capture size); a picture whose buffer says otherwise is taken as it says.
   FieldOrder sourceFieldOrder = FieldOrder::Progressive;
-  // The line count of the source's standard: 525 (NTSC, PAL-M) or 625 (PAL,
-  // SECAM); 0 where no standard applies (pictures that come from a file).
+  // The line count of the source's standard: 525 (NTSC) or 625 (PAL,
+  // SECAM); 0 where no standard is known (none set yet, pictures from a file).
   int sourceLines = 0;
   // The shape the picture is shown at, whatever its size in pixels.
   AspectRatio displayAspect = kAnalogDisplayAspect;

@@ -263,7 +263,7 @@ CaptureFormatIndex OtherStandardDisc(CaptureFormatIndex format) {
 }
 
 std::string LineStandardText(int lines) {
-  return lines == kLines525 ? "525-line (NTSC or PAL-M)" : "625-line (PAL or SECAM)";
+  return lines == kLines525 ? "525-line (NTSC)" : "625-line (PAL or SECAM)";
 }
 
 }  // namespace
