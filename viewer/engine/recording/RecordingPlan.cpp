@@ -300,14 +300,13 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
 
 std::string SourceRefusal(const EncoderSettings& settings) {
   if (settings.kind != RecordingKind::Mpeg1 && settings.kind != RecordingKind::Mpeg2) return {};
-  const int needed = DiscStandardLines(static_cast<CaptureFormatIndex>(settings.captureFormat));
+  const auto disc = static_cast<CaptureFormatIndex>(settings.captureFormat);
+  const int needed = DiscStandardLines(disc);
   if (needed == 0 || settings.sourceLines == 0 || settings.sourceLines == needed) return {};
-  const std::string format(CaptureFormatInfoOf(settings.captureFormat).name);
-  const std::string other(CaptureFormatInfoOf(static_cast<int>(OtherStandardDisc(
-                                                  static_cast<CaptureFormatIndex>(settings.captureFormat))))
-                              .name);
-  return format + " needs a " + LineStandardText(needed) + " source, and this source is " +
-         LineStandardText(settings.sourceLines) + ". Record it as " + other +
+  const std::string_view format = CaptureFormatInfoOf(settings.captureFormat).name;
+  const std::string_view other = CaptureFormatInfoOf(static_cast<int>(OtherStandardDisc(disc))).name;
+  return std::string(format) + " needs a " + LineStandardText(needed) + " source, and this source is " +
+         LineStandardText(settings.sourceLines) + ". Record it as " + std::string(other) +
          ", or in a format that keeps the source's standard.";
 }
 
