@@ -22,6 +22,8 @@ packages=(
   libjpeg62-turbo-dev libasound2-dev libudev-dev
   # tests
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth ffmpeg
+  # disc authoring tools that must take the DVD, VCD and SVCD recordings
+  dvdauthor vcdimager
   # fuzzing the file and message readers: clang with libFuzzer and the sanitizers
   clang libclang-rt-14-dev
   # fonts so offscreen/Xvfb windows can draw text

@@ -153,12 +153,13 @@ TEST(RecordingGraphBuilderTest, EncoderSettingsFollowTheKindTheCardAndTheStandar
     CardFamilyCode family;
     long standard;
     FrameSize size;
+    int sourceLines;
   };
   const Case cases[] = {
-      {true, CardFamilyCode::Philips713x, kPAL_B, {320, 240}},
-      {true, CardFamilyCode::Conexant, kPAL_B, {352, 288}},
-      {true, CardFamilyCode::Conexant, 0x1, {320, 240}},  // NTSC M
-      {false, CardFamilyCode::Conexant, kPAL_B, {720, 576}},
+      {true, CardFamilyCode::Philips713x, kPAL_B, {320, 240}, kLines625},
+      {true, CardFamilyCode::Conexant, kPAL_B, {352, 288}, kLines625},
+      {true, CardFamilyCode::Conexant, 0x1, {320, 240}, kLines525},  // NTSC M
+      {false, CardFamilyCode::Conexant, kPAL_B, {720, 576}, kLines625},
   };
   for (const Case& c : cases) {
     RecordingRequest settings;
@@ -171,6 +172,7 @@ TEST(RecordingGraphBuilderTest, EncoderSettingsFollowTheKindTheCardAndTheStandar
     request.videoStandard = c.standard;
     const EncoderSettings e = RecordingGraphBuilder::EncoderSettingsFor(request, settings, c.family, true);
     EXPECT_EQ(e.frameSize, c.size);
+    EXPECT_EQ(e.sourceLines, c.sourceLines);
     // Full-size MPEG pictures are recorded at 25 frames per second at most;
     // the request stays as it was asked.
     EXPECT_EQ(settings.FrameRate, 5);
@@ -184,7 +186,13 @@ TEST(RecordingGraphBuilderTest, EncoderSettingsFollowTheKindTheCardAndTheStandar
   avi.kind = RecordingKind::Mpeg4Avi;
   const EncoderSettings e = RecordingGraphBuilder::EncoderSettingsFor(avi, pictureOnly, CardFamilyCode::Other, true);
   EXPECT_FALSE(e.withAudio);
+  EXPECT_EQ(e.sourceLines, 0);  // no standard set: the source's lines are not known
   EXPECT_EQ(e.frameRateCode, 5);  // only MPEG kinds are held to 25 frames
+  // The request's picture shape reaches the encoder.
+  EXPECT_EQ(e.displayAspect, kAnalogDisplayAspect);
+  pictureOnly.Aspect = DisplayAspect::SixteenByNine;
+  EXPECT_EQ(RecordingGraphBuilder::EncoderSettingsFor(avi, pictureOnly, CardFamilyCode::Other, true).displayAspect,
+            kWidescreenDisplayAspect);
 }
 
 }  // namespace

@@ -583,6 +583,42 @@ TEST(RecordingStart, LargePicturesRecordAtTwentyFiveFramesWithoutSoundWhenDisabl
   EXPECT_FALSE(probed->audio);
 }
 
+// A disc format of the other standard is refused before anything is written,
+// with a text the window and the command line show as it is; the disc of the
+// source's own standard records.
+TEST(RecordingStart, ADiscOfTheOtherStandardIsRefusedWithItsReason) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RecordingEngine t(dir.path());
+  ASSERT_TRUE(t.Start());
+  TCaptureInfo& e = *t.engine;
+  constexpr long kNtscM = 0x1;
+  constexpr int kNtscStation = 67250000;
+  ASSERT_TRUE(e.SetVideoStandard(kNtscM));
+  ASSERT_TRUE(e.TuneChannelFrequency(kNtscStation));
+  e.Recording.DateTimeFileName = false;
+  e.Recording.BaseFileName = QStringLiteral("disc");
+  e.Recording.CaptureFormat = int(CaptureFormatIndex::DvdPal);
+  e.Recording.CaptureWidth = 720;
+  e.Recording.CaptureHeight = 576;
+  EXPECT_FALSE(e.StartCapture());
+  EXPECT_FALSE(e.Capturing);
+  ASSERT_EQ(t.texts.size(), 1u);
+  EXPECT_TRUE(t.texts.front().startsWith(QStringLiteral("DVD (PAL) needs a 625-line"))) << t.texts.front().toStdString();
+  EXPECT_TRUE(t.texts.front().contains(QStringLiteral("DVD (NTSC)"))) << t.texts.front().toStdString();
+  EXPECT_FALSE(QFileInfo::exists(e.OutputFileName));
+
+  t.texts.clear();
+  e.Recording.CaptureFormat = int(CaptureFormatIndex::DvdNtsc);
+  e.Recording.CaptureWidth = 720;
+  e.Recording.CaptureHeight = 480;
+  ASSERT_TRUE(e.StartCapture());
+  EXPECT_EQ(t.RecordUntilStop(1), 1);
+  EXPECT_TRUE(t.texts.empty());
+  EXPECT_TRUE(e.LastRecordingResult().ok) << e.LastRecordingResult().error;
+  EXPECT_GT(QFileInfo(e.OutputFileName).size(), 0);
+}
+
 // ---------------------------------------------------------------- a disk that fills
 
 class TmpfsFolder {

@@ -284,5 +284,109 @@ TEST(RecordingPlan, TheArchiveIsLosslessFfv1AndPcmInMatroska) {
   EXPECT_EQ(ExtensionOf(settings.kind), "mkv");
 }
 
+TEST(RecordingPlan, PixelsAreShapedSoThatThePictureShowsAtItsDisplayAspect) {
+  struct ShapeCase {
+    RecordingKind kind;
+    int format;
+    FrameSize size;
+    AspectRatio display;
+    AspectRatio sample;
+  };
+  const int mpeg2 = static_cast<int>(CaptureFormatIndex::Mpeg2);
+  const int mpeg4 = static_cast<int>(CaptureFormatIndex::Mpeg4);
+  const ShapeCase cases[] = {
+      // Full height: the BT.601 sizes without their edges.
+      {RecordingKind::Mpeg2, static_cast<int>(CaptureFormatIndex::DvdPal), {}, kAnalogDisplayAspect, {16, 15}},
+      {RecordingKind::Mpeg2, static_cast<int>(CaptureFormatIndex::DvdNtsc), {}, kAnalogDisplayAspect, {8, 9}},
+      {RecordingKind::Mpeg2, static_cast<int>(CaptureFormatIndex::SvcdPal), {}, kAnalogDisplayAspect, {8, 5}},
+      {RecordingKind::Mpeg2, static_cast<int>(CaptureFormatIndex::SvcdNtsc), {}, kAnalogDisplayAspect, {4, 3}},
+      {RecordingKind::Mpeg1, static_cast<int>(CaptureFormatIndex::VcdPal), {}, kAnalogDisplayAspect, {12, 11}},
+      {RecordingKind::Mpeg1, static_cast<int>(CaptureFormatIndex::VcdNtsc), {}, kAnalogDisplayAspect, {10, 11}},
+      {RecordingKind::Mpeg2, mpeg2, {640, 480}, kAnalogDisplayAspect, {1, 1}},
+      // One field's lines across the whole width: pixels twice as wide.
+      {RecordingKind::Mpeg2, mpeg2, {640, 240}, kAnalogDisplayAspect, {1, 2}},
+      {RecordingKind::Mpeg4Avi, mpeg4, {160, 120}, kAnalogDisplayAspect, {1, 1}},
+      {RecordingKind::TimeShift, 0, {352, 288}, kAnalogDisplayAspect, {12, 11}},
+      {RecordingKind::LosslessMkv, static_cast<int>(CaptureFormatIndex::LosslessArchive), {720, 576},
+       kAnalogDisplayAspect, {16, 15}},
+      // A widescreen broadcast in the same pixels.
+      {RecordingKind::Mpeg2, static_cast<int>(CaptureFormatIndex::DvdPal), {}, kWidescreenDisplayAspect, {64, 45}},
+      {RecordingKind::Mpeg2, static_cast<int>(CaptureFormatIndex::DvdNtsc), {}, kWidescreenDisplayAspect, {32, 27}},
+  };
+  for (const auto& c : cases) {
+    EncoderSettings settings = SettingsFor(c.format);
+    settings.kind = c.kind;
+    if (c.size.width > 0) settings.frameSize = c.size;
+    settings.displayAspect = c.display;
+    const RecordingPlan plan = PlanRecording(settings, {48000, 2});
+    ASSERT_TRUE(plan.video);
+    SCOPED_TRACE(FrameSizeText(plan.video->size));
+    EXPECT_EQ(plan.video->sampleAspect, c.sample);
+    // Shown at the display aspect: sample aspect times width over height.
+    EXPECT_EQ(std::int64_t{plan.video->sampleAspect.width} * plan.video->size.width * c.display.height,
+              std::int64_t{plan.video->sampleAspect.height} * plan.video->size.height * c.display.width);
+  }
+}
+
+TEST(RecordingPlan, TheDisplayAspectIsFourToThreeUnlessWidescreenIsPassed) {
+  EXPECT_EQ(EncoderSettings{}.displayAspect, kAnalogDisplayAspect);
+  EXPECT_EQ(kAnalogDisplayAspect, (AspectRatio{4, 3}));
+}
+
+TEST(RecordingPlan, ADiscOfTheOtherStandardIsRefusedBeforeItStarts) {
+  struct RefusalCase {
+    CaptureFormatIndex format;
+    RecordingKind kind;
+    int sourceLines;
+    std::string refusal;  // empty: the recording may start
+  };
+  const auto mpeg1 = RecordingKind::Mpeg1;
+  const auto mpeg2 = RecordingKind::Mpeg2;
+  const std::string from525 = "this source is 525-line (NTSC)";
+  const std::string from625 = "this source is 625-line (PAL or SECAM)";
+  const RefusalCase cases[] = {
+      {CaptureFormatIndex::DvdPal, mpeg2, kLines525,
+       "DVD (PAL) needs a 625-line (PAL or SECAM) source, and " + from525 +
+           ". Record it as DVD (NTSC), or in a format that keeps the source's standard."},
+      {CaptureFormatIndex::DvdNtsc, mpeg2, kLines625,
+       "DVD (NTSC) needs a 525-line (NTSC) source, and " + from625 +
+           ". Record it as DVD (PAL), or in a format that keeps the source's standard."},
+      {CaptureFormatIndex::SvcdPal, mpeg2, kLines525,
+       "SVCD (PAL) needs a 625-line (PAL or SECAM) source, and " + from525 +
+           ". Record it as SVCD (NTSC), or in a format that keeps the source's standard."},
+      {CaptureFormatIndex::SvcdNtsc, mpeg2, kLines625,
+       "SVCD (NTSC) needs a 525-line (NTSC) source, and " + from625 +
+           ". Record it as SVCD (PAL), or in a format that keeps the source's standard."},
+      {CaptureFormatIndex::VcdPal, mpeg1, kLines525,
+       "VCD (PAL) needs a 625-line (PAL or SECAM) source, and " + from525 +
+           ". Record it as VCD (NTSC), or in a format that keeps the source's standard."},
+      {CaptureFormatIndex::VcdNtsc, mpeg1, kLines625,
+       "VCD (NTSC) needs a 525-line (NTSC) source, and " + from625 +
+           ". Record it as VCD (PAL), or in a format that keeps the source's standard."},
+      // The disc of the source's own standard.
+      {CaptureFormatIndex::DvdPal, mpeg2, kLines625, ""},
+      {CaptureFormatIndex::DvdNtsc, mpeg2, kLines525, ""},
+      {CaptureFormatIndex::SvcdNtsc, mpeg2, kLines525, ""},
+      {CaptureFormatIndex::VcdPal, mpeg1, kLines625, ""},
+      // No standard known: pictures from a file.
+      {CaptureFormatIndex::DvdPal, mpeg2, 0, ""},
+      // Formats that keep the source's standard.
+      {CaptureFormatIndex::Mpeg2, mpeg2, kLines525, ""},
+      {CaptureFormatIndex::Mpeg1, mpeg1, kLines625, ""},
+      {CaptureFormatIndex::LosslessArchive, RecordingKind::LosslessMkv, kLines525, ""},
+      // Time shifting and sound alone do not use the disc format they are set to.
+      {CaptureFormatIndex::DvdPal, RecordingKind::TimeShift, kLines525, ""},
+      {CaptureFormatIndex::DvdPal, RecordingKind::Wave, kLines525, ""},
+  };
+  for (const auto& c : cases) {
+    EncoderSettings settings = SettingsFor(static_cast<int>(c.format));
+    settings.kind = c.kind;
+    settings.sourceLines = c.sourceLines;
+    SCOPED_TRACE(std::string(CaptureFormatInfoOf(static_cast<int>(c.format)).name) + " from " +
+                 std::to_string(c.sourceLines));
+    EXPECT_EQ(SourceRefusal(settings), c.refusal);
+  }
+}
+
 }  // namespace
 }  // namespace orvel

@@ -177,6 +177,8 @@ ProbedFile Probe(const std::string& path) {
     stream.channels = object.value("channels").toInt();
     stream.framesDecoded = object.value("nb_read_frames").toString().toLongLong();
     stream.fieldOrder = object.value("field_order").toString().toStdString();
+    stream.sampleAspect = object.value("sample_aspect_ratio").toString().toStdString();
+    stream.displayAspect = object.value("display_aspect_ratio").toString().toStdString();
     file.streams.push_back(stream);
   }
   file.ok = !file.formatName.empty();

@@ -66,6 +66,8 @@ struct ProbedStream {
   int channels = 0;
   std::int64_t framesDecoded = 0;
   std::string fieldOrder;  // field_order: "progressive", "tt", "bb", ...
+  std::string sampleAspect;   // sample_aspect_ratio, e.g. "16:15"; empty when unknown
+  std::string displayAspect;  // display_aspect_ratio, e.g. "4:3"
 };
 struct ProbedFile {
   bool ok = false;

@@ -371,6 +371,19 @@ TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {
       << probe.streams.join(',').toStdString();
   EXPECT_NEAR(probe.duration, 5.0, 0.6);
 
+  // The disc of the other standard is refused before it starts, and says why.
+  const bool pal = probe.streams.contains(QStringLiteral("video mpeg2video 720x576"));
+  const QString other = folder.file(QStringLiteral("other.mpg"));
+  const CommandRun refused = RunViewerCommand(
+      folder, {QStringLiteral("--record"), QStringLiteral("5"), QStringLiteral("--format"),
+               pal ? QStringLiteral("dvd-ntsc") : QStringLiteral("dvd-pal"), QStringLiteral("--output"), other},
+      4 * kGenerousMs);
+  EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+  EXPECT_TRUE(refused.err.contains(pal ? QStringLiteral("DVD (NTSC) needs a 525-line")
+                                       : QStringLiteral("DVD (PAL) needs a 625-line")))
+      << refused.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(other));
+
   // Ctrl+C ends a recording early with a file that plays; meanwhile the
   // recorder is no viewer to the shell's commands.
   const QString stopped = folder.file(QStringLiteral("stopped.mpg"));

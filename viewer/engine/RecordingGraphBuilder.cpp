@@ -65,6 +65,11 @@ bool RecordingGraphBuilder::Build(const RecordingBuild& request, const Recording
   }
   const EncoderSettings encoder =
       EncoderSettingsFor(request, settings, parts_.card.family, AudioSource() != nullptr);
+  // Before anything is written: a disc of the other standard would mix the fields.
+  if (const std::string refusal = SourceRefusal(encoder); !refusal.empty()) {
+    warnings_.WarnText(QString::fromStdString(refusal), true);
+    return false;
+  }
   AudioSourceFormat source = AudioSourceFor(encoder);
   // MPEG formats resample the sound to the rate their audio encoder takes.
   if (IsMpegKind(kind)) {
@@ -137,8 +142,12 @@ EncoderSettings RecordingGraphBuilder::EncoderSettingsFor(const RecordingBuild& 
     encoder.quality = settings.CaptureQuality;
     encoder.frameSize = {settings.CaptureWidth, settings.CaptureHeight};
   }
+  encoder.displayAspect = DisplayAspectRatio(settings.Aspect);
   // The capture pin delivers the recording's size: both fields above one field's lines.
   encoder.sourceFieldOrder = AnalogFieldOrder(Is525LineStandard(request.videoStandard), encoder.frameSize.height);
+  // No standard set yet (0) says nothing of the source's lines.
+  if (!request.fmMode && request.videoStandard != 0)
+    encoder.sourceLines = Is525LineStandard(request.videoStandard) ? kLines525 : kLines625;
   encoder.withAudio = IsAudioKind(kind) || (settings.RecordsAudio() && withAudioSource);
   encoder.mpeg4Codec = static_cast<Mpeg4Codec>(std::clamp(settings.Mpeg4Codec, 0, int(Mpeg4Codec::MicrosoftV1)));
   return encoder;

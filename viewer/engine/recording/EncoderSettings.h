@@ -6,6 +6,7 @@
 // quality code.
 
 #include "shared/recording/RecordingFormats.h"
+#include "viewer/engine/recording/PictureShape.h"
 
 #include <string>
 #include <utility>
@@ -30,6 +31,11 @@ struct EncoderSettings {
   // The field order of the pictures the graph delivers (AnalogFieldOrder of
   // the capture size); a picture whose buffer says otherwise is taken as it says.
   FieldOrder sourceFieldOrder = FieldOrder::Progressive;
+  // The line count of the source's standard: 525 (NTSC) or 625 (PAL,
+  // SECAM); 0 where no standard is known (none set yet, pictures from a file).
+  int sourceLines = 0;
+  // The shape the picture is shown at, whatever its size in pixels.
+  AspectRatio displayAspect = kAnalogDisplayAspect;
 };
 
 // How hard the MPEG video encoders work for one quality code. Each step up

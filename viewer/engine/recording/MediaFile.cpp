@@ -37,7 +37,12 @@ int MediaFile::AddStream(const AVCodecContext* encoder) {
     std::memcpy(copy, data.data, data.size);
   }
   stream->time_base = encoder->time_base;
-  if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) stream->avg_frame_rate = encoder->framerate;
+  if (encoder->codec_type == AVMEDIA_TYPE_VIDEO) {
+    stream->avg_frame_rate = encoder->framerate;
+    // AVI (its video properties chunk) and Matroska (display size) write the
+    // picture's shape from the stream, not from the codec parameters.
+    stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
+  }
   return stream->index;
 }
 

@@ -236,6 +236,36 @@ RecordingPlan UncompressedAviPlan(const AudioSourceFormat& audioSource, FrameSiz
   return plan;
 }
 
+// The line count a disc format is made for; 0 for formats that take any.
+int DiscStandardLines(CaptureFormatIndex format) {
+  switch (format) {
+    case CaptureFormatIndex::VcdNtsc:
+    case CaptureFormatIndex::DvdNtsc:
+    case CaptureFormatIndex::SvcdNtsc: return kLines525;
+    case CaptureFormatIndex::VcdPal:
+    case CaptureFormatIndex::DvdPal:
+    case CaptureFormatIndex::SvcdPal: return kLines625;
+    default: return 0;
+  }
+}
+
+// The same disc for the other standard.
+CaptureFormatIndex OtherStandardDisc(CaptureFormatIndex format) {
+  switch (format) {
+    case CaptureFormatIndex::VcdNtsc: return CaptureFormatIndex::VcdPal;
+    case CaptureFormatIndex::VcdPal: return CaptureFormatIndex::VcdNtsc;
+    case CaptureFormatIndex::DvdNtsc: return CaptureFormatIndex::DvdPal;
+    case CaptureFormatIndex::DvdPal: return CaptureFormatIndex::DvdNtsc;
+    case CaptureFormatIndex::SvcdNtsc: return CaptureFormatIndex::SvcdPal;
+    case CaptureFormatIndex::SvcdPal: return CaptureFormatIndex::SvcdNtsc;
+    default: return format;
+  }
+}
+
+std::string LineStandardText(int lines) {
+  return lines == kLines525 ? "525-line (NTSC)" : "625-line (PAL or SECAM)";
+}
+
 }  // namespace
 
 RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFormat& audioSource) {
@@ -264,7 +294,20 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
       return plan;
   }
   if (!settings.withAudio) plan.audio.reset();
+  if (plan.video) plan.video->sampleAspect = SampleAspectOf(settings.displayAspect, plan.video->size);
   return plan;
+}
+
+std::string SourceRefusal(const EncoderSettings& settings) {
+  if (settings.kind != RecordingKind::Mpeg1 && settings.kind != RecordingKind::Mpeg2) return {};
+  const auto disc = static_cast<CaptureFormatIndex>(settings.captureFormat);
+  const int needed = DiscStandardLines(disc);
+  if (needed == 0 || settings.sourceLines == 0 || settings.sourceLines == needed) return {};
+  const std::string_view format = CaptureFormatInfoOf(settings.captureFormat).name;
+  const std::string_view other = CaptureFormatInfoOf(static_cast<int>(OtherStandardDisc(disc))).name;
+  return std::string(format) + " needs a " + LineStandardText(needed) + " source, and this source is " +
+         LineStandardText(settings.sourceLines) + ". Record it as " + std::string(other) +
+         ", or in a format that keeps the source's standard.";
 }
 
 FieldHandling FieldHandlingOf(const VideoPlan& video, int sourceHeight, FieldOrder sourceOrder) {

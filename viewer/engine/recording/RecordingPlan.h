@@ -39,6 +39,9 @@ struct VideoPlan {
   // declares `fieldOrder`. Otherwise interlaced pictures are deinterlaced.
   bool interlacedCoding = false;
   FieldOrder fieldOrder = FieldOrder::Progressive;
+  // The shape of one coded pixel, so that the picture shows at the display
+  // aspect of the settings; the encoder and the container write it their way.
+  AspectRatio sampleAspect;
 };
 
 struct AudioPlan {
@@ -60,6 +63,16 @@ struct RecordingPlan {
 };
 
 RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFormat& audioSource);
+
+// Line counts of the two families of analog standards.
+inline constexpr int kLines525 = 525;
+inline constexpr int kLines625 = 625;
+
+// Why a recording with these settings cannot be made from the source, told
+// before it starts; empty when it can. A disc format is tied to one standard:
+// its picture rate and line count differ from the other's, and its fields,
+// kept as captured, would land on the wrong lines at the wrong times.
+std::string SourceRefusal(const EncoderSettings& settings);
 
 // What the recorder does with the fields of a picture. Coding fields keeps
 // the sharpness and the motion of both; a progressive target (half height,

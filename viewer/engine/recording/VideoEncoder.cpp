@@ -90,7 +90,10 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoPlan& plan, bool g
   context->pix_fmt = av_get_pix_fmt(plan.pixelFormat.c_str());
   context->time_base = AVRational{plan.rate.denominator, plan.rate.numerator};
   context->framerate = AVRational{plan.rate.numerator, plan.rate.denominator};
-  context->sample_aspect_ratio = AVRational{0, 1};
+  // MPEG-1 writes the nearest of its pel aspect codes, MPEG-2 the display
+  // aspect it makes, MPEG-4 and FFV1 the ratio itself; the multiplexer takes
+  // it from the stream for containers that hold one.
+  context->sample_aspect_ratio = AVRational{plan.sampleAspect.width, plan.sampleAspect.height};
   context->codec_tag = FourCc(plan.codecTag);
   context->field_order = StreamFieldOrder(plan);
   if (plan.interlacedCoding && context->codec_id == AV_CODEC_ID_MPEG2VIDEO)
