@@ -596,12 +596,12 @@ TEST(RecordingStart, ADiscOfTheOtherStandardIsRefusedWithItsReason) {
   constexpr int kNtscStation = 67250000;
   ASSERT_TRUE(e.SetVideoStandard(kNtscM));
   ASSERT_TRUE(e.TuneChannelFrequency(kNtscStation));
-  e.Recording.DateTimeFileName = false;
-  e.Recording.BaseFileName = QStringLiteral("disc");
-  e.Recording.CaptureFormat = int(CaptureFormatIndex::DvdPal);
-  e.Recording.CaptureWidth = 720;
-  e.Recording.CaptureHeight = 576;
-  EXPECT_FALSE(e.StartCapture());
+  t.recording.DateTimeFileName = false;
+  t.recording.BaseFileName = QStringLiteral("disc");
+  t.recording.CaptureFormat = int(CaptureFormatIndex::DvdPal);
+  t.recording.CaptureWidth = 720;
+  t.recording.CaptureHeight = 576;
+  EXPECT_FALSE(e.StartCapture(t.Request()));
   EXPECT_FALSE(e.Capturing);
   ASSERT_EQ(t.texts.size(), 1u);
   EXPECT_TRUE(t.texts.front().startsWith(QStringLiteral("DVD (PAL) needs a 625-line"))) << t.texts.front().toStdString();
@@ -609,10 +609,10 @@ TEST(RecordingStart, ADiscOfTheOtherStandardIsRefusedWithItsReason) {
   EXPECT_FALSE(QFileInfo::exists(e.OutputFileName));
 
   t.texts.clear();
-  e.Recording.CaptureFormat = int(CaptureFormatIndex::DvdNtsc);
-  e.Recording.CaptureWidth = 720;
-  e.Recording.CaptureHeight = 480;
-  ASSERT_TRUE(e.StartCapture());
+  t.recording.CaptureFormat = int(CaptureFormatIndex::DvdNtsc);
+  t.recording.CaptureWidth = 720;
+  t.recording.CaptureHeight = 480;
+  ASSERT_TRUE(e.StartCapture(t.Request()));
   EXPECT_EQ(t.RecordUntilStop(1), 1);
   EXPECT_TRUE(t.texts.empty());
   EXPECT_TRUE(e.LastRecordingResult().ok) << e.LastRecordingResult().error;

@@ -84,12 +84,12 @@ struct LanguageListener {
 };
 
 // One viewer with bright stored picture values goes through the setup
-// dialog: "VCD (PAL)" and German, then OK; a second one with dark values
-// only shows its picture.
+// dialog: "VCD (NTSC)" (the virtual card's standard) and German, then OK; a
+// second one with dark values only shows its picture.
 TEST(SetupEndToEnd, SetupChangesProfileAndLanguageAndStoredPictureShapesTheLivePicture) {
   TempProgramFolder folder;  // first: it chooses the runtime folder
   LanguageListener agent;
-  const QString script = QStringLiteral("ORVEL_TERVO_SETUP_SCRIPT=page=2;profile=5;speed;page=5;language=German;ok");
+  const QString script = QStringLiteral("ORVEL_TERVO_SETUP_SCRIPT=page=2;profile=4;speed;page=5;language=German;ok");
   auto viewer = StartWithPicture(folder, {85, 50, 50, 50}, {script});
   ASSERT_TRUE(viewer);
   const auto bright = LivePictureLuma(*viewer);
@@ -117,7 +117,7 @@ TEST(SetupEndToEnd, SetupChangesProfileAndLanguageAndStoredPictureShapesTheLiveP
   ASSERT_FALSE(recorded.isEmpty());
   const Probe probe = ProbeFile(FileOf(recorded));
   EXPECT_TRUE(probe.format.contains(QStringLiteral("mpeg"))) << probe.format.toStdString();
-  EXPECT_TRUE(probe.streams.contains(QStringLiteral("video mpeg1video 352x288"))) << probe.streams.join(',').toStdString();
+  EXPECT_TRUE(probe.streams.contains(QStringLiteral("video mpeg1video 352x240"))) << probe.streams.join(',').toStdString();
   link.send(kViewer, Message{SRM_COMMAND, CommandNumber(CommandCode::Exit), 0});
   ASSERT_TRUE(viewer->Finished());
 
