@@ -30,6 +30,10 @@ class RecordingSession {
   // False when encoding or writing failed; Error() then says why.
   bool WriteVideo(const VideoFrame& picture);
   bool WriteAudio(const AudioBlock& sound);
+  // The last pictures offered up to timestampNs were dropped before they
+  // reached the worker: the previous picture fills their slots, so the
+  // recording is as long as the time it ran. Nothing once it was cut short.
+  bool HoldLastPictureUntil(std::int64_t timestampNs);
   // From any thread, when a live recording stops: it ends at the pictures
   // written so far. An encoder that fell behind would otherwise keep the stop
   // waiting while it fills every gap since; and the sound, queued further
@@ -66,6 +70,14 @@ class RecordingSession {
   bool Ending() const { return ending_.load(std::memory_order_relaxed); }
   // Once the recording ends at its pictures, this one and every later one are left out.
   bool LeaveOutPicture();
+  // Repeats the last picture in the slots [slot, end); false when it
+  // stopped early (the recording ends at its pictures, or a write failed).
+  bool RepeatUntil(std::int64_t slot, std::int64_t end);
+  // A recording that ended at its pictures: the sound written before the
+  // end may reach past the last picture (it was queued ahead of pictures
+  // that were dropped); the last picture is held that long, so both tracks
+  // end together. Bounded by how far the sound was ahead, not by the backlog.
+  bool CoverWrittenSound();
   bool WriteSound(const AudioBlock& sound, std::int64_t endSample);
   bool WriteHeldSound();
   std::int64_t PictureEndSample() const;
