@@ -3,6 +3,9 @@
 #include "viewer/engine/recording/FfmpegLog.h"
 #include "viewer/engine/recording/RecordingSession.h"
 
+#include <QLoggingCategory>
+#include <QString>
+
 #include <cerrno>
 #include <chrono>
 
@@ -20,6 +23,9 @@ bool IsUsable(const VideoFrameView& picture) {
   return true;
 }
 
+// Said once each way per recording: the encoder worked with less effort.
+Q_LOGGING_CATEGORY(recorderLog, "orvel.recording", QtInfoMsg)
+
 // The time per picture follows the last few pictures: quick enough to see the
 // encoder slow down under load, steady enough not to jump with every picture.
 constexpr std::int64_t kCostSmoothing = 8;
@@ -27,7 +33,10 @@ constexpr std::int64_t kCostSmoothing = 8;
 }  // namespace
 
 MediaRecorder::MediaRecorder(RecordingPlan plan, AudioSourceFormat audioSource, RecorderOptions options)
-    : plan_(std::move(plan)), audioSource_(audioSource), options_(std::move(options)) {
+    : plan_(std::move(plan)),
+      audioSource_(audioSource),
+      options_(std::move(options)),
+      governor_(options_.limits.videoFrames) {
   RouteFfmpegLog();
 }
 
@@ -54,6 +63,7 @@ bool MediaRecorder::Start(const std::string& path, std::string* error) {
     return false;
   }
   queue_ = std::make_unique<MediaQueue>(options_.limits, options_.policy);
+  path_ = path;
   finished_ = false;
   failed_ = false;
   result_ = {};
@@ -99,6 +109,7 @@ void MediaRecorder::Work() {
 
 bool MediaRecorder::WritePicture(const VideoFrame& picture) {
   if (options_.beforePicture) options_.beforePicture();
+  if (options_.policy == QueuePolicy::DropWhenFull) AdjustEffort();
   const auto begin = std::chrono::steady_clock::now();
   const bool written = session_->WriteVideo(picture);
   const std::int64_t cost =
@@ -106,6 +117,28 @@ bool MediaRecorder::WritePicture(const VideoFrame& picture) {
   const std::int64_t average = pictureCostNs_.load(std::memory_order_relaxed);
   pictureCostNs_.store(average == 0 ? cost : average + (cost - average) / kCostSmoothing, std::memory_order_relaxed);
   return written;
+}
+
+void MediaRecorder::AdjustEffort() {
+  switch (governor_.Advise(queue_->QueuedVideoFrames(), session_->Counters().effortStep)) {
+    case EffortGovernor::Advice::Keep:
+      return;
+    case EffortGovernor::Advice::Lower:
+      if (!session_->LowerEffort() || saidLowered_) return;
+      saidLowered_ = true;
+      qCInfo(recorderLog).noquote() << QStringLiteral(
+                                           "The computer is too busy for the recording's encoder: it works with less "
+                                           "effort until it keeps up again - %1")
+                                           .arg(QString::fromStdString(path_));
+      return;
+    case EffortGovernor::Advice::Raise:
+      if (!session_->RaiseEffort() || session_->Counters().effortStep > 0 || saidRestored_) return;
+      saidRestored_ = true;
+      qCInfo(recorderLog).noquote()
+          << QStringLiteral("The recording's encoder keeps up again at its full effort - %1")
+                 .arg(QString::fromStdString(path_));
+      return;
+  }
 }
 
 bool MediaRecorder::PushVideo(const VideoFrameView& picture) {

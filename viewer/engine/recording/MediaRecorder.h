@@ -11,6 +11,7 @@
 // completion given to Finish run on the worker thread: they must return
 // quickly and must not call Stop (that would wait for itself).
 
+#include "viewer/engine/recording/EffortLadder.h"
 #include "viewer/engine/recording/MediaQueue.h"
 #include "viewer/engine/recording/RawMedia.h"
 #include "viewer/engine/recording/RecordingPlan.h"
@@ -93,12 +94,19 @@ class MediaRecorder {
 
   void Work();
   bool WritePicture(const VideoFrame& picture);
+  // Live recordings step their encoder's effort down as the queue fills, and
+  // up again once it stayed low; said once each way in the log.
+  void AdjustEffort();
   static void ReturnFreedMemory();
 
   const RecordingPlan plan_;
   const AudioSourceFormat audioSource_;
   const RecorderOptions options_;
   std::unique_ptr<MediaQueue> queue_;
+  EffortGovernor governor_;
+  std::string path_;
+  bool saidLowered_ = false;  // worker only
+  bool saidRestored_ = false;
   std::unique_ptr<RecordingSession> session_;
   std::thread worker_;
   std::atomic<bool> running_{false};

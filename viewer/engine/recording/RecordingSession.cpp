@@ -16,6 +16,7 @@ RecordingSession::RecordingSession(Parts parts) : parts_(std::move(parts)) {
     // many players take as the recording's length.
     videoTimeline_.emplace(plan.video->rate, true);
     videoSink_ = [this](AVPacket* packet) { return WriteVideoPacket(packet); };
+    effort_.emplace(parts_.video->TunableContext());
   }
   if (parts_.audio) {
     audioTimeline_.emplace(parts_.audioSource.sampleRate, parts_.audioToleranceNs);
@@ -230,6 +231,20 @@ RecordingResult RecordingSession::Finish() {
   return result;
 }
 
+bool RecordingSession::LowerEffort() {
+  if (!effort_ || !effort_->StepDown()) return false;
+  effortStep_.store(effort_->Step(), std::memory_order_relaxed);
+  effortLowestStep_.store(std::max(effortLowestStep_.load(std::memory_order_relaxed), effort_->Step()),
+                          std::memory_order_relaxed);
+  return true;
+}
+
+bool RecordingSession::RaiseEffort() {
+  if (!effort_ || !effort_->StepUp()) return false;
+  effortStep_.store(effort_->Step(), std::memory_order_relaxed);
+  return true;
+}
+
 int RecordingSession::FailedErrno() const {
   if (const int failed = parts_.file->FailedErrno()) return failed;
   return parts_.audioFile ? parts_.audioFile->FailedErrno() : 0;
@@ -249,6 +264,9 @@ RecordingStats RecordingSession::Counters() const {
   stats.videoSlotsWritten = pictureSlots_.load(std::memory_order_relaxed);
   stats.audioSamplesWritten = samples_.load(std::memory_order_relaxed);
   stats.audioSampleRate = parts_.audioSource.sampleRate;
+  stats.effortStep = effortStep_.load(std::memory_order_relaxed);
+  stats.effortLowestStep = effortLowestStep_.load(std::memory_order_relaxed);
+  stats.effortSteps = effort_ ? effort_->LowestStep() : 0;
   return stats;
 }
 

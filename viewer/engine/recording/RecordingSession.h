@@ -4,6 +4,7 @@
 // call but the counters comes from the recording worker thread.
 
 #include "viewer/engine/recording/AudioEncoder.h"
+#include "viewer/engine/recording/EffortLadder.h"
 #include "viewer/engine/recording/MediaFile.h"
 #include "viewer/engine/recording/MediaTimeline.h"
 #include "viewer/engine/recording/RawMedia.h"
@@ -45,6 +46,11 @@ class RecordingSession {
   // Drains the encoders and writes the trailers; after a failure only closes
   // what can be closed. The result without the queue's counters.
   RecordingResult Finish();
+
+  // Less (or again more) encoder effort from the next picture on; false
+  // when there is no step further that way.
+  bool LowerEffort();
+  bool RaiseEffort();
 
   const std::string& Error() const { return error_; }
   int FailedErrno() const;
@@ -105,6 +111,9 @@ class RecordingSession {
   std::atomic<std::int64_t> samples_{0};
   std::atomic<std::int64_t> pictureSlots_{0};  // slot after the last picture written, gaps included
   std::atomic<std::int64_t> leftOut_{0};
+  std::optional<EffortLadder> effort_;
+  std::atomic<int> effortStep_{0};
+  std::atomic<int> effortLowestStep_{0};
 };
 
 }  // namespace orvel
