@@ -363,9 +363,9 @@ TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {
   // The file's own length, five seconds give or take the one-second tick.
   const QRegularExpression recorded(QStringLiteral("recorded ([0-9.]+) s, [0-9]+ pictures.*: ") +
                                     QRegularExpression::escape(file));
-  const QRegularExpressionMatch said = recorded.match(record.err);
-  ASSERT_TRUE(said.hasMatch()) << record.err.toStdString();
-  EXPECT_NEAR(said.captured(1).toDouble(), 5.0, 1.0) << record.err.toStdString();
+  const QRegularExpressionMatch lastLine = recorded.match(record.err);
+  ASSERT_TRUE(lastLine.hasMatch()) << record.err.toStdString();
+  EXPECT_NEAR(lastLine.captured(1).toDouble(), 5.0, 1.0) << record.err.toStdString();
   const Probe probe = ProbeFile(file);
   ASSERT_TRUE(probe.decoded);
   // A DVD program stream with its navigation packets, in the standard of the
