@@ -105,7 +105,8 @@ class MediaRecorder {
   std::unique_ptr<MediaQueue> queue_;
   EffortGovernor governor_;
   std::string path_;
-  bool saidLowered_ = false;  // worker only
+  // Worker only: each way is said once per recording.
+  bool saidLowered_ = false;
   bool saidRestored_ = false;
   std::unique_ptr<RecordingSession> session_;
   std::thread worker_;

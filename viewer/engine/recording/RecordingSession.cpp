@@ -119,17 +119,22 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
 }
 
 bool RecordingSession::RepeatUntil(std::int64_t slot, std::int64_t end) {
-  std::string error;
   for (; slot < end; ++slot) {
     // Checked at every repeat: a gap may be minutes long when the encoder fell behind.
     if (Ending()) {
       LeaveOutPicture();
       return false;
     }
-    if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
-    repeated_.fetch_add(1, std::memory_order_relaxed);
-    pictureSlots_.store(slot + 1, std::memory_order_relaxed);
+    if (!RepeatAt(slot)) return false;
   }
+  return true;
+}
+
+bool RecordingSession::RepeatAt(std::int64_t slot) {
+  std::string error;
+  if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
+  repeated_.fetch_add(1, std::memory_order_relaxed);
+  pictureSlots_.store(slot + 1, std::memory_order_relaxed);
   return true;
 }
 
@@ -193,12 +198,8 @@ bool RecordingSession::CoverWrittenSound() {
   const std::int64_t soundEnd = std::llround(static_cast<long double>(audioTimeline_->NextSample()) *
                                              rate.numerator / (static_cast<long double>(rate.denominator) *
                                                                parts_.audioSource.sampleRate));
-  std::string error;
-  for (std::int64_t slot = pictureSlots_.load(std::memory_order_relaxed); slot < soundEnd; ++slot) {
-    if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
-    repeated_.fetch_add(1, std::memory_order_relaxed);
-    pictureSlots_.store(slot + 1, std::memory_order_relaxed);
-  }
+  for (std::int64_t slot = pictureSlots_.load(std::memory_order_relaxed); slot < soundEnd; ++slot)
+    if (!RepeatAt(slot)) return false;
   return true;
 }
 

@@ -35,13 +35,13 @@ class RecordingSession {
   // reached the worker: the previous picture fills their slots, so the
   // recording is as long as the time it ran. Nothing once it was cut short.
   bool HoldLastPictureUntil(std::int64_t timestampNs);
-  // From any thread, when a live recording stops: it ends at the pictures
-  // written so far. An encoder that fell behind would otherwise keep the stop
-  // waiting while it fills every gap since; and the sound, queued further
-  // ahead than the pictures, is cut where the picture ends, so that both
+  // From any thread, when the owner does not wait for a stopped recording's
+  // backlog (or leaves): it ends at the pictures written so far. An encoder
+  // that fell behind would otherwise go on while it fills every gap since;
+  // the sound queued after the end is cut where the picture ends, and the
+  // sound written before it is covered by the last picture, so that both
   // tracks of the file end together. At most kPicturesAfterStop of the
-  // pictures still queued are written: the stop waits no longer than their
-  // encoding takes, however long the queue.
+  // pictures still queued are written, however long the queue.
   void EndAtWrittenPictures() { ending_.store(true, std::memory_order_relaxed); }
   // Drains the encoders and writes the trailers; after a failure only closes
   // what can be closed. The result without the queue's counters.
@@ -79,6 +79,7 @@ class RecordingSession {
   // Repeats the last picture in the slots [slot, end); false when it
   // stopped early (the recording ends at its pictures, or a write failed).
   bool RepeatUntil(std::int64_t slot, std::int64_t end);
+  bool RepeatAt(std::int64_t slot);
   // A recording that ended at its pictures: the sound written before the
   // end may reach past the last picture (it was queued ahead of pictures
   // that were dropped); the last picture is held that long, so both tracks
