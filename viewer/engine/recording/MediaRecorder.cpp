@@ -95,12 +95,19 @@ void MediaRecorder::Work() {
   // A failure seen only while finishing (the trailer did not fit) is a failure too.
   if (!result.ok) failed_ = true;
   ReturnFreedMemory();
+  std::unique_ptr<RecordingSession> closing;
+  {
+    std::lock_guard lock(mutex_);
+    result_ = result;
+    closing = std::move(session_);
+  }
+  // Closes the file(s) before the completion, so whoever it tells finds them
+  // whole; outside the lock, so a slow disk never holds up the owner asking
+  // for counters.
+  closing.reset();
   Completion done;
   {
     std::lock_guard lock(mutex_);
-    // Closes the file(s): a reader waiting for their end sees it now.
-    session_.reset();
-    result_ = result;
     done = std::move(done_);
     finished_ = true;
   }
