@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orvel {
 class AudioMixer;
@@ -67,11 +68,13 @@ class EngineRecording : public RecordingControl {
   bool StartCapture() override;
   bool StopCapture() override;
   QString OutputFile() const override;
+  void WhenFinished(std::function<void()> then) override;
   void SetScheduledMode(bool on) override;
   bool ScheduledMode() const override;
 
  private:
   TCaptureInfo& engine_;
+  std::vector<std::function<void()>> waiting_;
 };
 
 // The tuner's activities: FM seek and step, and the channel store's table
