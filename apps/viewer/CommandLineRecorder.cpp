@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ namespace orvel::viewer {
 namespace {
 
 constexpr double kBytesPerMegabyte = 1e6;
+// How often the wait for the queued pictures says what is left.
+constexpr int kDrainReportMs = 1000;
 
 QString Clock(qint64 seconds) {
   return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
@@ -211,7 +214,8 @@ bool CommandLineRecorder::ChooseOutput() {
 }
 
 // Records until the time limit, a stop the engine asks for, a failure of
-// the graph, or Ctrl+C; then closes the file and says how it went.
+// the graph, or Ctrl+C; then lets the recorder finish the file and says
+// how it went.
 int CommandLineRecorder::Record() {
   TCaptureInfo& e = *engine_;
   QEventLoop loop;
@@ -219,10 +223,11 @@ int CommandLineRecorder::Record() {
   bool engineStopped = false;
   qint64 freeAboveReserve = 1;
   QString streamError;
-  const TerminationSignals termination([&](int) {
+  std::function<void(int)> onSignal = [&](int) {
     interrupted = true;
     loop.quit();
-  });
+  };
+  const TerminationSignals termination([&onSignal](int signal) { onSignal(signal); });
   e.OnProgress = [&](TCaptureInfo&, bool stop, bool, qint64 freeAbove, qint64 bytes, qint64 elapsed) {
     ShowProgress(elapsed, bytes, false);
     freeAboveReserve = freeAbove;
@@ -242,6 +247,7 @@ int CommandLineRecorder::Record() {
   loop.exec();
   const qint64 elapsed = e.ElapsedSeconds;
   e.StopCapture();
+  WaitForTheFile(onSignal);
   const RecordingResult& result = e.LastRecordingResult();
   ShowProgress(elapsed, result.stats.bytesWritten, true);
   if (!streamError.isEmpty()) {
@@ -256,11 +262,60 @@ int CommandLineRecorder::Record() {
                   e.OutputFileName));
     return kFailed;
   }
-  if (interrupted || !engineStopped)
-    Say(QStringLiteral("stopped after %1 s of %2: %3").arg(elapsed).arg(request_.seconds).arg(e.OutputFileName));
-  else
-    Say(QStringLiteral("recorded %1 s: %2").arg(elapsed).arg(e.OutputFileName));
-  return kRecorded;
+  Say(Report(result, elapsed, interrupted || !engineStopped));
+  const bool lost = result.stats.videoFramesDropped > 0 || result.stats.audioBlocksDropped > 0;
+  return lost ? kContentLost : kRecorded;
+}
+
+void CommandLineRecorder::WaitForTheFile(std::function<void(int)>& onSignal) {
+  TCaptureInfo& e = *engine_;
+  if (e.FinishingRecordingCount() == 0) return;
+  QEventLoop loop;
+  bool cut = false;
+  e.OnRecordingFinished = [&loop](TCaptureInfo&, const QString&, const RecordingResult&) { loop.quit(); };
+  onSignal = [&](int) {
+    if (cut) return;
+    cut = true;
+    Say(QStringLiteral("leaving out the pictures not encoded yet"));
+    e.CutFinishingRecordings();
+  };
+  const auto sayWhatIsLeft = [&] {
+    const RecordingBacklog left = e.FinishingBacklog();
+    if (left.pictures == 0 || cut) return;
+    Say(QStringLiteral("encoding the %1 pictures still queued, about %2 s (Ctrl+C leaves them out)")
+            .arg(left.pictures)
+            .arg(left.secondsLeft, 0, 'f', 1));
+  };
+  sayWhatIsLeft();
+  QTimer progress;
+  progress.setInterval(kDrainReportMs);
+  QObject::connect(&progress, &QTimer::timeout, sayWhatIsLeft);
+  progress.start();
+  if (e.FinishingRecordingCount() > 0) loop.exec();
+  e.OnRecordingFinished = nullptr;
+}
+
+// The file's own length and what the busy computer cost, counted by the
+// recorder: a user can tell a complete recording from one with repeats.
+QString CommandLineRecorder::Report(const RecordingResult& result, qint64 elapsed, bool stoppedEarly) const {
+  const RecordingStats& s = result.stats;
+  QString line = stoppedEarly ? QStringLiteral("stopped after %1 s of %2: %3 s recorded")
+                                    .arg(elapsed)
+                                    .arg(request_.seconds)
+                                    .arg(result.durationSeconds, 0, 'f', 2)
+                              : QStringLiteral("recorded %1 s").arg(result.durationSeconds, 0, 'f', 2);
+  const std::int64_t pictures = s.videoFramesEncoded + s.videoFramesRepeated;
+  if (pictures > 0) {
+    line += QStringLiteral(", %1 pictures").arg(pictures);
+    if (s.videoFramesDropped > 0)
+      line += QStringLiteral(" (%1 dropped, %2 repeated: the computer was too busy)")
+                  .arg(s.videoFramesDropped)
+                  .arg(s.videoFramesRepeated);
+    else if (s.videoFramesRepeated > 0)
+      line += QStringLiteral(" (%1 repeated where the source gave none)").arg(s.videoFramesRepeated);
+  }
+  if (s.audioBlocksDropped > 0) line += QStringLiteral(", %1 blocks of sound dropped").arg(s.audioBlocksDropped);
+  return line + QStringLiteral(": ") + engine_->OutputFileName;
 }
 
 // Once a second on a terminal: the time recorded and the size so far, on

@@ -8,11 +8,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace orvel {
 class FilterCatalog;
 class TCaptureInfo;
+struct RecordingResult;
 }  // namespace orvel
 
 namespace orvel::viewer {
@@ -24,13 +26,19 @@ namespace orvel::viewer {
 // "OrvelTervo --record SECONDS ...": records from the TV card without
 // windows and without sound, on the viewer's channels and recording
 // settings (read, never written), with the progress on the terminal.
-// Ctrl+C (or SIGTERM) stops the recording the normal way: the file is
-// closed and plays. The viewer must not run meanwhile: it holds the card.
+// Ctrl+C (or SIGTERM) stops the recording the normal way: the pictures
+// still queued are encoded, the file is closed and plays; a second Ctrl+C
+// while they are encoded leaves them out. The viewer must not run meanwhile:
+// it holds the card.
 class CommandLineRecorder {
  public:
   // Exit codes of Run().
   static constexpr int kRecorded = 0;
   static constexpr int kFailed = 1;
+  // The file is complete and as long as the time recorded, but the computer
+  // was too busy for some pictures (each replaced by a repeat of the one
+  // before) or some sound.
+  static constexpr int kContentLost = 3;
 
   // defaultVideoDevice: the device when the viewer saved no choice (-1: the
   // engine's rule).
@@ -50,7 +58,11 @@ class CommandLineRecorder {
   void ApplyFormat();
   bool ChooseOutput();
   int Record();
+  // After the stop: waits while the recorder encodes what was captured
+  // before it, saying how long that takes; Ctrl+C cuts it short.
+  void WaitForTheFile(std::function<void(int)>& onSignal);
   void ShowProgress(qint64 elapsed, qint64 bytes, bool final) const;
+  QString Report(const RecordingResult& result, qint64 elapsed, bool stoppedEarly) const;
   void Fail(const QString& text) const;
 
   RecordRequest request_;

@@ -75,6 +75,21 @@ bool EngineRecording::StartCapture(const RecordingRequest& request) {
 
 bool EngineRecording::StopCapture() { return engine_.StopCapture(); }
 QString EngineRecording::OutputFile() const { return engine_.OutputFileName; }
+
+void EngineRecording::WhenFinished(std::function<void()> then) {
+  if (engine_.FinishingRecordingCount() == 0) {
+    then();
+    return;
+  }
+  waiting_.push_back(std::move(then));
+  engine_.OnRecordingFinished = [this](TCaptureInfo&, const QString&, const RecordingResult&) {
+    if (engine_.FinishingRecordingCount() > 0) return;
+    std::vector<std::function<void()>> ready;
+    ready.swap(waiting_);
+    engine_.OnRecordingFinished = nullptr;
+    for (const auto& call : ready) call();
+  };
+}
 void EngineRecording::SetScheduledMode(bool on) { engine_.SetScheduledMode(on); }
 bool EngineRecording::ScheduledMode() const { return engine_.ScheduledMode; }
 

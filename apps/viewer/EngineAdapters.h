@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace orvel {
 class AudioMixer;
@@ -74,6 +75,7 @@ class EngineRecording : public RecordingControl {
   bool StartCapture(const RecordingRequest& request) override;
   bool StopCapture() override;
   QString OutputFile() const override;
+  void WhenFinished(std::function<void()> then) override;
   void SetScheduledMode(bool on) override;
   bool ScheduledMode() const override;
 
@@ -81,6 +83,7 @@ class EngineRecording : public RecordingControl {
   TCaptureInfo& engine_;
   const RecordingRequest& settings_;
   std::function<RecordingRequest(RecordingRequest)> complete_;
+  std::vector<std::function<void()>> waiting_;
 };
 
 // The tuner's activities: FM seek and step, and the channel store's table

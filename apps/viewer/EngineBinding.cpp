@@ -46,8 +46,9 @@ void EngineBinding::BindEvents() {
     d_.trace->Line(QStringLiteral("timeshift-ready"));
   };
   e.OnProgress = [this](TCaptureInfo&, bool stop, bool, qint64 freeAboveReserve, qint64 bytes, qint64 elapsed) {
-    const RecordingProgress progress{elapsed, bytes, freeAboveReserve, stop,
-                                     d_.engine->RecorderStats().videoFramesDropped};
+    const RecordingStats stats = d_.engine->RecorderStats();
+    const RecordingProgress progress{elapsed, bytes, freeAboveReserve, stop, stats.videoFramesDropped,
+                                     stats.effortStep};
     d_.trace->Line(
         QStringLiteral("progress %1 %2%3").arg(elapsed).arg(bytes).arg(stop ? QStringLiteral(" stop") : QString()));
     // The stop rule rebuilds the graph: not from inside the engine's tick.

@@ -133,6 +133,16 @@ int main(int argc, char** argv) {
   }
   const orvel::RecordingStats running = engine.RecorderStats();
   engine.StopCapture();
+  if (engine.FinishingRecordingCount() > 0) {
+    // The recorder encodes what was still queued after the stop; its result
+    // comes back through the event loop.
+    QEventLoop loop;
+    engine.OnRecordingFinished = [&loop](orvel::TCaptureInfo&, const QString&, const orvel::RecordingResult&) {
+      loop.quit();
+    };
+    loop.exec();
+    engine.OnRecordingFinished = nullptr;
+  }
   const Interval recording{static_cast<double>(timer.nsecsElapsed()) / 1e9,
                            orvel::bench::CpuSeconds(RUSAGE_SELF) - cpuBefore};
   const orvel::RecordingResult& result = engine.LastRecordingResult();
@@ -151,6 +161,7 @@ int main(int argc, char** argv) {
               static_cast<long long>(stats.videoFramesSkipped), static_cast<long long>(stats.videoFramesDropped),
               orvel::FrameRateOfCode(dvd.FrameRate).PerSecond() * result.durationSeconds,
               orvel::FrameRateOfCode(dvd.FrameRate).PerSecond());
+  std::printf("encoder effort: lowered to step %d of %d at most\n", stats.effortLowestStep, stats.effortSteps);
   std::printf("sound: %lld blocks dropped, %lld samples per channel written\n",
               static_cast<long long>(stats.audioBlocksDropped), static_cast<long long>(stats.audioSamplesWritten));
   std::printf("queued just before the stop: %d pictures, %d sound blocks\n", running.videoFramesQueued,

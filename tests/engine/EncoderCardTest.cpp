@@ -330,6 +330,7 @@ TEST(EncoderCardRecordingSound, AudioOnlyWritesAWaveFile) {
   ASSERT_TRUE(t.engine->StartCapture(t.recording));
   QTest::qWait(1000);
   ASSERT_TRUE(t.engine->StopCapture());
+  ASSERT_TRUE(WaitForFinishedRecordings(*t.engine));
   EXPECT_TRUE(t.engine->ResumePreview());
   EXPECT_TRUE(t.warnings.empty()) << "first warning " << (t.warnings.empty() ? 0 : t.warnings.front());
   EXPECT_TRUE(t.engine->OutputFileName.endsWith(QStringLiteral(".wav")));
@@ -402,6 +403,7 @@ TEST_P(EncoderCardMissingFilter, RefusesTheRecordingWithItsWarnings) {
   EXPECT_EQ(t.warnings, c.warnings);
   EXPECT_EQ(t.texts, c.texts);
   EXPECT_EQ(t.engine->EncoderBuilder().Multiplexer(), nullptr);
+  ASSERT_TRUE(WaitForFinishedRecordings(*t.engine));
   EXPECT_FALSE(QFile::exists(t.engine->OutputFileName));
   // The live picture comes back.
   EXPECT_TRUE(t.engine->ResumePreview());

@@ -55,6 +55,12 @@ inline bool WaitForFrames(FrameSlot& slot, std::uint64_t count, int timeoutMs = 
   return QTest::qWaitFor([&] { return slot.Stats().frames >= start + count; }, timeoutMs);
 }
 
+// Waits (letting Qt deliver the completions) until every recording stopped
+// so far has encoded its backlog and closed its file: a stop returns first.
+inline bool WaitForFinishedRecordings(TCaptureInfo& engine, int timeoutMs = test::kEventWaitMs) {
+  return QTest::qWaitFor([&] { return engine.FinishingRecordingCount() == 0; }, timeoutMs);
+}
+
 // A virtual card whose devices are named after a chip, so that the card
 // identification sees that card family.
 inline VirtualCardConfig CardNamed(const QString& chip) {

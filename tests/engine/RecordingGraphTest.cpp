@@ -73,8 +73,9 @@ struct RecordingEngine : EngineUnderTest {
       if (!progress.empty() && progress.back().stop) break;
     }
     engine->StopCapture();
+    const bool finished = WaitForFinishedRecordings(*engine);
     engine->ResumePreview();
-    return ticks;
+    return finished ? ticks : -2;
   }
 
   // The request as the viewer completes it: the FM panel's recordings go
@@ -709,6 +710,7 @@ TEST(RecordingDiskFull, StartsAboveTheReserveStopsWhenFullAndTheFilePlays) {
   EXPECT_TRUE(t.progress.back().stop);
   EXPECT_LE(t.progress.back().freeAboveReserve, 0);
   EXPECT_TRUE(e.StopCapture());
+  ASSERT_TRUE(WaitForFinishedRecordings(e));
   EXPECT_TRUE(e.LastRecordingResult().diskFull) << e.LastRecordingResult().error;
   QFile::remove(filler);
   const auto fullFile = Discover(e.OutputFileName);
@@ -762,6 +764,47 @@ TEST(RecordingKilled, LeavesAProgramStreamThatPlaysUpToTheKill) {
   const auto found = Discover(file);
   ASSERT_TRUE(found);
   EXPECT_GT(found->durationSeconds, recorded - 1.5);
+}
+
+// A stop returns at once: the recorder encodes what is still queued on its
+// own thread and its result comes back through the event loop, while the
+// engine takes the next command (the live picture) meanwhile.
+TEST(RecordingStop, ReturnsAtOnceAndTheResultFollowsThroughTheEventLoop) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  RecordingEngine t(dir.path());
+  ASSERT_TRUE(t.Start());
+  TCaptureInfo& e = *t.engine;
+  t.recording.CaptureFormat = 0;
+  t.recording.CaptureWidth = 320;
+  t.recording.CaptureHeight = 240;
+  t.recording.DateTimeFileName = false;
+  t.recording.BaseFileName = QStringLiteral("stopped");
+  int reports = 0;
+  QString reportedFile;
+  RecordingResult reported;
+  e.OnRecordingFinished = [&](TCaptureInfo&, const QString& file, const RecordingResult& result) {
+    ++reports;
+    reportedFile = file;
+    reported = result;
+  };
+  ASSERT_TRUE(e.StartCapture(t.Request()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.RecorderStats().videoFramesEncoded >= 25; }, test::kEventWaitMs));
+  EXPECT_TRUE(e.StopCapture());
+  EXPECT_FALSE(e.Capturing);
+  EXPECT_EQ(reports, 0) << "the stop waited for the recorder";
+  EXPECT_EQ(e.FinishingRecordingCount(), 1);
+  EXPECT_TRUE(e.ResumePreview());
+
+  ASSERT_TRUE(WaitForFinishedRecordings(e));
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(reportedFile, e.OutputFileName);
+  ASSERT_TRUE(reported.ok) << reported.error;
+  EXPECT_EQ(e.LastRecordingResult().stats.videoSlotsWritten, reported.stats.videoSlotsWritten);
+  EXPECT_GE(reported.stats.videoSlotsWritten, 25);
+  const auto found = Discover(e.OutputFileName);
+  ASSERT_TRUE(found && found->video) << e.OutputFileName.toStdString();
+  EXPECT_NEAR(found->durationSeconds, reported.durationSeconds, 0.1);
 }
 
 }  // namespace

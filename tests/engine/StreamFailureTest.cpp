@@ -15,6 +15,7 @@ namespace orvel {
 namespace {
 
 using test::EngineUnderTest;
+using test::WaitForFinishedRecordings;
 using test::WaitForFrames;
 
 // The reaction as the viewer binds it, on an engine of a test.
@@ -76,6 +77,7 @@ TEST(StreamFailureTest, AFailedSourceStopsTheRecordingWhichPlaysAndThePictureRet
   EXPECT_EQ(r.errors.size(), 1);
 
   // What was recorded before the failure plays.
+  ASSERT_TRUE(WaitForFinishedRecordings(e));
   const auto file = test::Discover(e.OutputFileName);
   ASSERT_TRUE(file) << e.OutputFileName.toStdString();
   EXPECT_TRUE(file->video);

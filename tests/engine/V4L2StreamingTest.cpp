@@ -235,6 +235,7 @@ TEST(V4L2Streaming, TheEngineSwitchesInputWhileRecordingAndTheRecordingGoesOn) {
       << "the recording takes the new input's pictures";
   EXPECT_TRUE(engine.Capturing);
   ASSERT_TRUE(engine.StopCapture());
+  ASSERT_TRUE(WaitForFinishedRecordings(engine));
   const auto found = Discover(engine.OutputFileName);
   ASSERT_TRUE(found && found->video) << engine.OutputFileName.toStdString();
   EXPECT_GT(found->durationSeconds, 1.0) << "the 40 pictures after the switch are in it";

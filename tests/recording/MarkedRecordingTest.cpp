@@ -125,9 +125,11 @@ TEST_P(MarkedRecordingRead, FindsTheOffsetPutIn) {
   ASSERT_TRUE(read) << error;
   const int missing = c.missingFrom < 0 ? 0 : 10;
   EXPECT_EQ(read->unreadMarks, 0);
-  EXPECT_EQ(read->marksRepeated, 0);
+  // Pictures that never came are held: the picture before them fills their
+  // time, so the file keeps every picture time.
+  EXPECT_EQ(read->marksRepeated, missing);
   EXPECT_EQ(read->marksSkipped, missing);
-  EXPECT_EQ(read->picturesDecoded, kMarkedSeconds * kMarkedRate - missing);
+  EXPECT_EQ(read->picturesDecoded, kMarkedSeconds * kMarkedRate);
   // Every pause found, each where it was put.
   const std::vector<double> putIn = OffsetsPutIn(c);
   ASSERT_EQ(read->offsets.size(), putIn.size());

@@ -79,6 +79,29 @@ TEST(VideoTimeline, ClockJumpsContinueInTheNextSlot) {
   EXPECT_EQ(timeline.Place(40 * kMs).slot, 5);
 }
 
+TEST(VideoTimeline, PicturesDroppedAtTheEndAreHeldUpToTheLastOne) {
+  struct HoldCase {
+    const char* name;
+    std::int64_t lastOfferedMs;  // after pictures at 0, 40, 80 ms
+    std::int64_t held;
+    std::int64_t nextSlot;
+  };
+  const HoldCase cases[] = {
+      {"three more dropped", 200, 3, 6},
+      {"the last one placed", 80, 0, 3},
+      {"an earlier time", 40, 0, 3},
+      {"jitter within its slot", 95, 0, 3},
+      {"a jump of the source's clock", 3600LL * 1000, 0, 3},
+  };
+  for (const HoldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTimeline timeline({25, 1}, true);
+    for (int i = 0; i < 3; ++i) timeline.Place(i * 40 * kMs);
+    EXPECT_EQ(timeline.HoldUntil(c.lastOfferedMs * kMs), c.held);
+    EXPECT_EQ(timeline.NextSlot(), c.nextSlot);
+  }
+}
+
 TEST(VideoTimeline, UnknownTimeStampsTakeTheNextSlot) {
   VideoTimeline timeline({30, 1}, false);
   EXPECT_EQ(timeline.Place(std::nullopt).slot, 0);

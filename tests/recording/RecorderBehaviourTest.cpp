@@ -195,9 +195,9 @@ TEST(RecorderBehaviour, GapsKeepElementaryStreamsInStep) {
 // A live recording's stop while the worker is behind: written up to the stop
 // are pictures 0-9 and their sound; still to come are pictures after a gap
 // (a second's pictures dropped) or in step, and two seconds of sound queued
-// ahead of the pictures. The recording ends at the pictures written (an
-// elementary stream would otherwise encode the whole gap first) or after a
-// few more of a long queue, and the sound ends with the picture.
+// ahead of the pictures. The recording ends at the pictures written (the gap
+// would otherwise be filled with repeats first) or after a few more of a long
+// queue, and the sound ends with the picture.
 struct StopBehindCase {
   const char* name;
   EncoderSettings settings;
@@ -212,10 +212,9 @@ struct StopBehindCase {
 TEST(RecorderBehaviour, StopOfALiveRecordingThatFellBehindEndsItsTracksTogether) {
   constexpr std::int64_t kMs = 1000000;
   const StopBehindCase cases[] = {
-      // Elementary: the gap would need repeats, so both later pictures stay out.
+      // The gap would need repeats (in every container), so both later pictures stay out.
       {"time shift", TimeShiftSettings(), "behind.mpv", 1400, 2, 10, 2, 10},
-      // Program stream: the gap stays a gap; the later pictures go in (1.44 s is slot 36).
-      {"MPEG 1", Mpeg1Settings(), "behind.mpg", 1400, 2, 12, 0, 37},
+      {"MPEG 1", Mpeg1Settings(), "behind.mpg", 1400, 2, 10, 2, 10},
       // A long queue in step: only the first eight are still encoded.
       {"MPEG 1, long queue", Mpeg1Settings(), "long.mpg", 400, 20, 18, 12, 18},
   };

@@ -204,7 +204,8 @@ PacketTotals CountPackets(const std::string& path) {
   return totals;
 }
 
-bool DecodeFrames(const std::string& path, bool video, const std::function<void(const AVFrame&)>& take) {
+bool DecodeFrames(const std::string& path, bool video, const std::function<void(const AVFrame&)>& take,
+                  bool withMotionVectors) {
   InputPtr input = OpenInput(path);
   if (!input) return false;
   const int index = av_find_best_stream(input.get(), video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO, -1, -1,
@@ -213,9 +214,10 @@ bool DecodeFrames(const std::string& path, bool video, const std::function<void(
   const AVCodec* codec = avcodec_find_decoder(input->streams[index]->codecpar->codec_id);
   std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> decoder(
       avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
-  if (!codec || !decoder || avcodec_parameters_to_context(decoder.get(), input->streams[index]->codecpar) < 0 ||
-      avcodec_open2(decoder.get(), codec, nullptr) < 0)
+  if (!codec || !decoder || avcodec_parameters_to_context(decoder.get(), input->streams[index]->codecpar) < 0)
     return false;
+  if (withMotionVectors) decoder->export_side_data |= AV_CODEC_EXPORT_DATA_MVS;
+  if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return false;
   std::unique_ptr<AVPacket, void (*)(AVPacket*)> packet(av_packet_alloc(), [](AVPacket* p) { av_packet_free(&p); });
   std::unique_ptr<AVFrame, void (*)(AVFrame*)> frame(av_frame_alloc(), [](AVFrame* f) { av_frame_free(&f); });
   auto receive = [&] {

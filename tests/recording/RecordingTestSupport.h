@@ -94,8 +94,10 @@ std::int64_t DecodeAvailable(const std::string& path, bool video);
 
 // Decodes the file's first video (or audio) stream, handing each decoded
 // picture (or block of samples) to `take` in order; false when the file
-// cannot be read.
-bool DecodeFrames(const std::string& path, bool video, const std::function<void(const AVFrame&)>& take);
+// cannot be read. withMotionVectors: each picture carries the motion vectors
+// it was coded with (side data).
+bool DecodeFrames(const std::string& path, bool video, const std::function<void(const AVFrame&)>& take,
+                  bool withMotionVectors = false);
 
 // A scene interlaced as a camera sees it: a gray ramp across (changing only
 // from left to right) and a bright upright bar moving right by `speed`

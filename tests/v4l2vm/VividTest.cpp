@@ -340,6 +340,7 @@ TEST(Vivid, ATenSecondRecordingPlaysForTenSeconds) {
   }
   delivered.Stop();
   e.StopCapture();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return e.FinishingRecordingCount() == 0; }, 15000));
   const double ran = double(wall.elapsed()) / 1000.0;
   const auto found = Discover(e.OutputFileName);
   ASSERT_TRUE(found) << e.OutputFileName.toStdString();

@@ -68,6 +68,22 @@ TEST_F(ScheduledFixture, RecordsTheEntryWithItsSettingsAndPostsFinished) {
   EXPECT_EQ(v.activities.recorded, QStringList({"/tmp/capture1.mpg 1 7"}));
 }
 
+TEST_F(ScheduledFixture, FinishedIsPostedOnlyOnceTheFileIsComplete) {
+  v.StartLive();
+  Hand(Entry(1, 7));
+  v.recording.startOk = true;
+  v.scheduled->StartRecordingRequested();
+  ASSERT_EQ(v.main.State, vsScheduledRecording);
+  v.recording.finishing = true;
+  v.commands->HandleProgress({120, 5000000, 900000000, true});
+  EXPECT_EQ(v.main.State, vsLive);
+  // The agent may power off on the report: not while the backlog is written.
+  EXPECT_TRUE(v.agent.postedValues.empty());
+  ASSERT_EQ(v.recording.finished.size(), 1u);
+  v.recording.finished.front()();
+  EXPECT_EQ(v.agent.postedValues, std::vector<int64_t>({100}));
+}
+
 TEST_F(ScheduledFixture, DamagedRelayFileAnswersThreeAndResumesLive) {
   v.StartLive();
   QByteArray bytes(328, '\0');

@@ -357,8 +357,15 @@ TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {
   const CommandRun record = RunViewerCommand(
       folder, {QStringLiteral("--record"), QStringLiteral("5"), QStringLiteral("--format"), QStringLiteral("dvd"),
                QStringLiteral("--output"), file}, 4 * kGenerousMs);
-  ASSERT_EQ(record.exitCode, 0) << record.err.toStdString();
-  EXPECT_TRUE(record.err.contains(QStringLiteral("recorded 5 s: ") + file)) << record.err.toStdString();
+  // 3: a busy machine dropped pictures, which the last line then counts.
+  ASSERT_TRUE(record.exitCode == 0 || record.exitCode == 3) << record.err.toStdString();
+  EXPECT_EQ(record.exitCode == 3, record.err.contains(QStringLiteral(" dropped, "))) << record.err.toStdString();
+  // The file's own length, five seconds give or take the one-second tick.
+  const QRegularExpression recorded(QStringLiteral("recorded ([0-9.]+) s, [0-9]+ pictures.*: ") +
+                                    QRegularExpression::escape(file));
+  const QRegularExpressionMatch lastLine = recorded.match(record.err);
+  ASSERT_TRUE(lastLine.hasMatch()) << record.err.toStdString();
+  EXPECT_NEAR(lastLine.captured(1).toDouble(), 5.0, 1.0) << record.err.toStdString();
   const Probe probe = ProbeFile(file);
   ASSERT_TRUE(probe.decoded);
   // A DVD program stream with its navigation packets, in the standard of the
@@ -402,7 +409,7 @@ TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {
   ::kill(pid_t(early.processId()), SIGINT);
   ASSERT_TRUE(early.waitForFinished(kGenerousMs));
   said += QString::fromUtf8(early.readAllStandardError());
-  EXPECT_EQ(early.exitCode(), 0) << said.toStdString();
+  EXPECT_TRUE(early.exitCode() == 0 || early.exitCode() == 3) << said.toStdString();
   EXPECT_TRUE(said.contains(QStringLiteral("stopped after "))) << said.toStdString();
   const Probe stoppedProbe = ProbeFile(stopped);
   ASSERT_TRUE(stoppedProbe.decoded);

@@ -48,6 +48,16 @@ class FakeRecording : public RecordingControl {
     return stopOk;
   }
   QString OutputFile() const override { return output; }
+  void WhenFinished(std::function<void()> then) override {
+    if (finishing)
+      finished.push_back(std::move(then));
+    else
+      then();
+  }
+  // The stopped recording still writes its backlog: WhenFinished waits until
+  // the test runs `finished`.
+  bool finishing = false;
+  std::vector<std::function<void()>> finished;
   void SetScheduledMode(bool on) override { scheduled = on; }
   bool ScheduledMode() const override { return scheduled; }
 

@@ -11,7 +11,8 @@ namespace orvel::viewer {
 
 // Tells the user while recording that the machine cannot keep up: whenever
 // a progress report counts more dropped pictures than the last one shown,
-// the on-screen text to show. A new recording (its elapsed time starting
+// the on-screen text to show; and once per recording that the encoder works
+// with less effort to keep up. A new recording (its elapsed time starting
 // again) starts counting afresh.
 class DroppedPicturesNotice {
  public:
@@ -20,6 +21,7 @@ class DroppedPicturesNotice {
  private:
   int64_t shown_ = 0;
   int64_t lastElapsed_ = -1;
+  bool saidEffort_ = false;
 };
 
 }  // namespace orvel::viewer

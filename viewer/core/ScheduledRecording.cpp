@@ -101,7 +101,9 @@ bool TScheduledRecording::EndScheduledRecording() {
   }
   if (!modeSwitched_) d_.channels->RestoreState();
   d_.recording->SetScheduledMode(false);
-  d_.agent->Post(Message{SRM_RESULT, int64_t(SrmResult::Finished), 0});
+  // The agent may power the computer off on this report: only once the
+  // recorder has written what was queued at the stop.
+  d_.recording->WhenFinished([this] { d_.agent->Post(Message{SRM_RESULT, int64_t(SrmResult::Finished), 0}); });
   if (modeSwitched_ && d_.defer) {
     // The FM/TV command cannot run while the scheduled state is being left;
     // once the stop has put the viewer back into live TV or FM radio, the

@@ -22,6 +22,8 @@ struct RecordingProgress {
   bool mustStop = false;  // time limit reached or the disk nearly full
   // Pictures the encoder could not take in time, since the recording began.
   int64_t droppedPictures = 0;
+  // Steps the encoder works below the effort asked, so as to keep up (0: at it).
+  int effortStep = 0;
 };
 
 // A window that shows what the viewer does (main window, TV panel, FM

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 namespace orvel::viewer {
 
@@ -50,6 +51,10 @@ class RecordingControl {
   virtual bool StopCapture() = 0;
   // The file the last recording wrote.
   virtual QString OutputFile() const = 0;
+  // A stop returns before the recorder has encoded what was still queued:
+  // `then` runs once the stopped recordings' files are complete (at once
+  // when none is being finished), from the event loop.
+  virtual void WhenFinished(std::function<void()> then) = 0;
   // While on, the engine shows no message boxes and names files by number.
   virtual void SetScheduledMode(bool on) = 0;
   virtual bool ScheduledMode() const = 0;

@@ -15,6 +15,7 @@
 #include "viewer/engine/DeviceSelector.h"
 #include "viewer/engine/EncoderGraphBuilder.h"
 #include "viewer/engine/EngineWarnings.h"
+#include "viewer/engine/FinishingRecordings.h"
 #include "viewer/engine/PreviewGraphBuilder.h"
 #include "viewer/engine/RecordingGraphBuilder.h"
 #include "viewer/engine/VideoSignalAdjust.h"
@@ -183,9 +184,21 @@ class TCaptureInfo : private EngineWarnings {
   // The one-second supervision of a running recording. The engine's own
   // timer calls it unless the caller drives it (ExternalTick).
   virtual void CaptureTick();
-  // Counters of the running (or last) recording.
+  // Counters of the running (or finishing, or last) recording.
   RecordingStats RecorderStats() const;
+  // The result of the recording that finished last (set when its worker is
+  // through, see OnRecordingFinished).
   const RecordingResult& LastRecordingResult() const { return lastRecording_; }
+  // A stop returns at once; the recorder still encodes what was captured
+  // before it. How many recordings are finishing, and what they have left.
+  int FinishingRecordingCount() const { return finishing_.Count(); }
+  RecordingBacklog FinishingBacklog() const { return finishing_.Backlog(); }
+  // The user does not wait for the backlog: the finishing recordings end at
+  // the pictures written so far.
+  void CutFinishingRecordings() { finishing_.CutAll(); }
+  // A stopped recording's file is complete (or was removed when discarded);
+  // from the event loop, after the summary is logged.
+  std::function<void(TCaptureInfo& engine, const QString& file, const RecordingResult& result)> OnRecordingFinished;
   // The running recording could not write any more (full disk, failed encoder).
   bool RecordingFailed() const { return recording_.recorder && recording_.recorder->HasFailed(); }
   const std::string& RecordingNote() const { return recording_.note; }
@@ -265,6 +278,7 @@ class TCaptureInfo : private EngineWarnings {
   QString OutputNameFor(RecordingKind kind) const;
   enum class RecordedFile { Keep, Discard };
   void FinishRecording(RecordedFile file);
+  void RecordingFinished(const FinishingRecordings::Finished& finished);
   void StreamFailed(const QString& message);
   void ReportStreamFailure();
   bool AttachVideoSignalAdjust();
@@ -286,6 +300,7 @@ class TCaptureInfo : private EngineWarnings {
   bool keepTimeShift_ = false;
   RecordingBranch recording_;
   RecordingResult lastRecording_;
+  FinishingRecordings finishing_{[this](const FinishingRecordings::Finished& f) { RecordingFinished(f); }};
 };
 
 }  // namespace orvel

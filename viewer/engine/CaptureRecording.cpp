@@ -130,15 +130,21 @@ void TCaptureInfo::FinishRecording(RecordedFile file) {
   // No more buffers may arrive while the recorder drains and closes the file.
   if (parts_.graph) parts_.graph->Stop();
   if (parts_.recorderSink) parts_.recorderSink->Attach(nullptr);
-  lastRecording_ = recording_.recorder->Stop();
+  // The backlog is encoded on the recorder's worker; the result comes back
+  // through the event loop (RecordingFinished), the window never waits.
+  finishing_.Add(std::move(recording_.recorder), OutputFileName, file == RecordedFile::Discard);
+}
+
+void TCaptureInfo::RecordingFinished(const FinishingRecordings::Finished& finished) {
+  lastRecording_ = finished.result;
   qCInfo(recordingLog).noquote() << QString::fromStdString(
-      RecordingSummaryLine(OutputFileName.toStdString(), lastRecording_, recording_.recorder->Plan()));
-  const bool elementary = recording_.recorder->Plan().elementary;
-  recording_.recorder.reset();
-  if (file == RecordedFile::Discard && !OutputFileName.isEmpty()) {
-    QFile::remove(OutputFileName);
-    if (elementary) QFile::remove(QString::fromStdString(ElementaryAudioFileName(OutputFileName.toStdString())));
+      RecordingSummaryLine(finished.file.toStdString(), finished.result, finished.plan));
+  if (finished.discard && !finished.file.isEmpty()) {
+    QFile::remove(finished.file);
+    if (finished.plan.elementary)
+      QFile::remove(QString::fromStdString(ElementaryAudioFileName(finished.file.toStdString())));
   }
+  if (OnRecordingFinished) OnRecordingFinished(*this, finished.file, finished.result);
 }
 
 // ---------------------------------------------------------------- time shifting
@@ -174,7 +180,9 @@ void TCaptureInfo::DeleteTimeShiftFiles(const QString& videoFolder) {
 }
 
 RecordingStats TCaptureInfo::RecorderStats() const {
-  return recording_.recorder ? recording_.recorder->Stats() : lastRecording_.stats;
+  if (recording_.recorder) return recording_.recorder->Stats();
+  if (const MediaRecorder* finishing = finishing_.Newest()) return finishing->Stats();
+  return lastRecording_.stats;
 }
 
 bool TCaptureInfo::BuildRecording() {

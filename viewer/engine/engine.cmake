@@ -8,7 +8,8 @@ target_link_libraries(ot_engine PUBLIC ot_mixer)
 # Recording: the graph's recording branch ends in appsinks that feed the
 # recording back-end. The branch's end (RecorderSinkFilter) joins the graph's
 # GStreamer side to the FFmpeg side, so it lives in the engine, above both.
-target_sources(ot_engine PRIVATE RecorderSinkFilter.cpp)
+# A stopped recording encodes its backlog on its worker while the engine goes on.
+target_sources(ot_engine PRIVATE RecorderSinkFilter.cpp FinishingRecordings.cpp)
 target_link_libraries(ot_engine PUBLIC ot_recording)
 # Grabbed pictures and snapshots.
 target_link_libraries(ot_engine PUBLIC ot_snapshot)

@@ -47,6 +47,15 @@ VideoTimeline::Placement VideoTimeline::Place(std::optional<std::int64_t> timeNs
   return placement;
 }
 
+std::int64_t VideoTimeline::HoldUntil(std::int64_t timeNs) {
+  const std::int64_t slot = ScaleNs(timeNs - offsetNs_, rate_.numerator, rate_.denominator);
+  const std::int64_t maxJump = ScaleNs(kMaxTimestampJumpNs, rate_.numerator, rate_.denominator);
+  if (slot < next_ || slot > next_ + maxJump) return 0;
+  const std::int64_t held = slot + 1 - next_;
+  next_ = slot + 1;
+  return held;
+}
+
 AudioTimeline::AudioTimeline(int sampleRate, std::int64_t toleranceNs)
     : sampleRate_(sampleRate), toleranceFrames_(ScaleNs(toleranceNs, sampleRate, 1)) {}
 

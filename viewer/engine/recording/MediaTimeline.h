@@ -34,6 +34,11 @@ class VideoTimeline {
   // timeNs is relative to the recording's start; none places the frame in the
   // next slot.
   Placement Place(std::optional<std::int64_t> timeNs);
+  // The picture of timeNs was offered but never placed (the recording fell
+  // behind and dropped it): the slots up to and including its slot hold the
+  // previous picture. How many slots that is; none for a time already
+  // covered or one that would be taken as a jump of the source's clock.
+  std::int64_t HoldUntil(std::int64_t timeNs);
   std::int64_t NextSlot() const { return next_; }
 
  private:

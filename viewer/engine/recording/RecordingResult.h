@@ -19,6 +19,11 @@ struct RecordingStats {
   int audioBlocksQueued = 0;
   std::int64_t audioSamplesWritten = 0;  // per channel, at the source's rate, silence included
   int audioSampleRate = 0;               // the source's rate, which audioSamplesWritten counts in
+  // The encoder fell behind and worked with less effort: steps below the
+  // quality asked, now and at the lowest; and how many steps it has at all.
+  int effortStep = 0;
+  int effortLowestStep = 0;
+  int effortSteps = 0;
 };
 
 struct RecordingResult {

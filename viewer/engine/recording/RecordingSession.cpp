@@ -10,9 +10,13 @@ namespace orvel {
 RecordingSession::RecordingSession(Parts parts) : parts_(std::move(parts)) {
   const RecordingPlan& plan = parts_.plan;
   if (parts_.video) {
-    // An elementary stream has no time stamps: every slot needs a picture.
-    videoTimeline_.emplace(plan.video->rate, plan.elementary);
+    // Every slot holds a picture, in every container: an elementary stream
+    // has no time stamps, and a gap left in a program stream or AVI file
+    // (a picture the encoder fell behind on) shortens what disc tools and
+    // many players take as the recording's length.
+    videoTimeline_.emplace(plan.video->rate, true);
     videoSink_ = [this](AVPacket* packet) { return WriteVideoPacket(packet); };
+    effort_.emplace(parts_.video->TunableContext());
   }
   if (parts_.audio) {
     audioTimeline_.emplace(parts_.audioSource.sampleRate, parts_.audioToleranceNs);
@@ -107,17 +111,40 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
     repeated_.fetch_add(1, std::memory_order_relaxed);
     pictureSlots_.store(slot, std::memory_order_relaxed);
   }
-  for (; slot < placement.slot; ++slot) {
-    // Checked at every repeat: a gap may be minutes long when the encoder fell behind.
-    if (Ending()) return LeaveOutPicture();
-    if (!encoder.Repeat(slot, videoSink_, &error)) return Fail(error);
-    repeated_.fetch_add(1, std::memory_order_relaxed);
-    pictureSlots_.store(slot + 1, std::memory_order_relaxed);
-  }
+  if (!RepeatUntil(slot, placement.slot)) return !failed_;
   if (!encoder.Encode(picture.View(), placement.slot, videoSink_, &error)) return Fail(error);
   encoded_.fetch_add(1, std::memory_order_relaxed);
   pictureSlots_.store(placement.slot + 1, std::memory_order_relaxed);
   return true;
+}
+
+bool RecordingSession::RepeatUntil(std::int64_t slot, std::int64_t end) {
+  for (; slot < end; ++slot) {
+    // Checked at every repeat: a gap may be minutes long when the encoder fell behind.
+    if (Ending()) {
+      LeaveOutPicture();
+      return false;
+    }
+    if (!RepeatAt(slot)) return false;
+  }
+  return true;
+}
+
+bool RecordingSession::RepeatAt(std::int64_t slot) {
+  std::string error;
+  if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
+  repeated_.fetch_add(1, std::memory_order_relaxed);
+  pictureSlots_.store(slot + 1, std::memory_order_relaxed);
+  return true;
+}
+
+bool RecordingSession::HoldLastPictureUntil(std::int64_t timestampNs) {
+  if (failed_) return false;
+  if (!parts_.video || !parts_.video->HasPicture() || picturesEnded_ || Ending()) return true;
+  const std::optional<std::int64_t> time = Relative(timestampNs);
+  const std::int64_t first = videoTimeline_->NextSlot();
+  const std::int64_t held = videoTimeline_->HoldUntil(*time);
+  return RepeatUntil(first, first + held) || !failed_;
 }
 
 bool RecordingSession::WriteAudio(const AudioBlock& sound) {
@@ -165,8 +192,20 @@ bool RecordingSession::WriteHeldSound() {
   return true;
 }
 
+bool RecordingSession::CoverWrittenSound() {
+  if (!parts_.video || !parts_.audio || !parts_.video->HasPicture()) return true;
+  const FrameRate rate = parts_.plan.video->rate;
+  const std::int64_t soundEnd = std::llround(static_cast<long double>(audioTimeline_->NextSample()) *
+                                             rate.numerator / (static_cast<long double>(rate.denominator) *
+                                                               parts_.audioSource.sampleRate));
+  for (std::int64_t slot = pictureSlots_.load(std::memory_order_relaxed); slot < soundEnd; ++slot)
+    if (!RepeatAt(slot)) return false;
+  return true;
+}
+
 RecordingResult RecordingSession::Finish() {
   std::string error;
+  if (!failed_ && Ending()) CoverWrittenSound();
   if (!failed_) WriteHeldSound();
   if (!failed_) {
     if (parts_.video && !parts_.video->Flush(videoSink_, &error)) Fail(error);
@@ -193,6 +232,20 @@ RecordingResult RecordingSession::Finish() {
   return result;
 }
 
+bool RecordingSession::LowerEffort() {
+  if (!effort_ || !effort_->StepDown()) return false;
+  effortStep_.store(effort_->Step(), std::memory_order_relaxed);
+  effortLowestStep_.store(std::max(effortLowestStep_.load(std::memory_order_relaxed), effort_->Step()),
+                          std::memory_order_relaxed);
+  return true;
+}
+
+bool RecordingSession::RaiseEffort() {
+  if (!effort_ || !effort_->StepUp()) return false;
+  effortStep_.store(effort_->Step(), std::memory_order_relaxed);
+  return true;
+}
+
 int RecordingSession::FailedErrno() const {
   if (const int failed = parts_.file->FailedErrno()) return failed;
   return parts_.audioFile ? parts_.audioFile->FailedErrno() : 0;
@@ -212,6 +265,9 @@ RecordingStats RecordingSession::Counters() const {
   stats.videoSlotsWritten = pictureSlots_.load(std::memory_order_relaxed);
   stats.audioSamplesWritten = samples_.load(std::memory_order_relaxed);
   stats.audioSampleRate = parts_.audioSource.sampleRate;
+  stats.effortStep = effortStep_.load(std::memory_order_relaxed);
+  stats.effortLowestStep = effortLowestStep_.load(std::memory_order_relaxed);
+  stats.effortSteps = effort_ ? effort_->LowestStep() : 0;
   return stats;
 }
 

@@ -4,6 +4,7 @@
 // call but the counters comes from the recording worker thread.
 
 #include "viewer/engine/recording/AudioEncoder.h"
+#include "viewer/engine/recording/EffortLadder.h"
 #include "viewer/engine/recording/MediaFile.h"
 #include "viewer/engine/recording/MediaTimeline.h"
 #include "viewer/engine/recording/RawMedia.h"
@@ -30,17 +31,26 @@ class RecordingSession {
   // False when encoding or writing failed; Error() then says why.
   bool WriteVideo(const VideoFrame& picture);
   bool WriteAudio(const AudioBlock& sound);
-  // From any thread, when a live recording stops: it ends at the pictures
-  // written so far. An encoder that fell behind would otherwise keep the stop
-  // waiting while it fills every gap since; and the sound, queued further
-  // ahead than the pictures, is cut where the picture ends, so that both
+  // The last pictures offered up to timestampNs were dropped before they
+  // reached the worker: the previous picture fills their slots, so the
+  // recording is as long as the time it ran. Nothing once it was cut short.
+  bool HoldLastPictureUntil(std::int64_t timestampNs);
+  // From any thread, when the owner does not wait for a stopped recording's
+  // backlog (or leaves): it ends at the pictures written so far. An encoder
+  // that fell behind would otherwise go on while it fills every gap since;
+  // the sound queued after the end is cut where the picture ends, and the
+  // sound written before it is covered by the last picture, so that both
   // tracks of the file end together. At most kPicturesAfterStop of the
-  // pictures still queued are written: the stop waits no longer than their
-  // encoding takes, however long the queue.
+  // pictures still queued are written, however long the queue.
   void EndAtWrittenPictures() { ending_.store(true, std::memory_order_relaxed); }
   // Drains the encoders and writes the trailers; after a failure only closes
   // what can be closed. The result without the queue's counters.
   RecordingResult Finish();
+
+  // Less (or again more) encoder effort from the next picture on; false
+  // when there is no step further that way.
+  bool LowerEffort();
+  bool RaiseEffort();
 
   const std::string& Error() const { return error_; }
   int FailedErrno() const;
@@ -66,6 +76,15 @@ class RecordingSession {
   bool Ending() const { return ending_.load(std::memory_order_relaxed); }
   // Once the recording ends at its pictures, this one and every later one are left out.
   bool LeaveOutPicture();
+  // Repeats the last picture in the slots [slot, end); false when it
+  // stopped early (the recording ends at its pictures, or a write failed).
+  bool RepeatUntil(std::int64_t slot, std::int64_t end);
+  bool RepeatAt(std::int64_t slot);
+  // A recording that ended at its pictures: the sound written before the
+  // end may reach past the last picture (it was queued ahead of pictures
+  // that were dropped); the last picture is held that long, so both tracks
+  // end together. Bounded by how far the sound was ahead, not by the backlog.
+  bool CoverWrittenSound();
   bool WriteSound(const AudioBlock& sound, std::int64_t endSample);
   bool WriteHeldSound();
   std::int64_t PictureEndSample() const;
@@ -93,6 +112,9 @@ class RecordingSession {
   std::atomic<std::int64_t> samples_{0};
   std::atomic<std::int64_t> pictureSlots_{0};  // slot after the last picture written, gaps included
   std::atomic<std::int64_t> leftOut_{0};
+  std::optional<EffortLadder> effort_;
+  std::atomic<int> effortStep_{0};
+  std::atomic<int> effortLowestStep_{0};
 };
 
 }  // namespace orvel

@@ -26,6 +26,10 @@ std::string RecordingSummaryLine(const std::string& file, const RecordingResult&
                   static_cast<long long>(s.videoFramesDropped));
     line += text;
   }
+  if (s.effortLowestStep > 0) {
+    std::snprintf(text, sizeof text, "; encoder effort lowered to step %d of %d", s.effortLowestStep, s.effortSteps);
+    line += text;
+  }
   if (plan.audio) {
     std::snprintf(text, sizeof text, "; sound blocks dropped %lld", static_cast<long long>(s.audioBlocksDropped));
     line += text;

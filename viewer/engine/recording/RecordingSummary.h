@@ -16,8 +16,9 @@ namespace orvel {
 std::optional<double> SoundMinusPictureMs(const RecordingStats& stats, const RecordingPlan& plan);
 
 // One line for the log about a finished recording: its file, whether it
-// ended well, its length, the pictures encoded, repeated and dropped, the
-// sound blocks dropped, and the sound's distance from the picture.
+// ended well, its length, the pictures encoded, repeated and dropped, how
+// far the encoder's effort was lowered, the sound blocks dropped, and the
+// sound's distance from the picture.
 std::string RecordingSummaryLine(const std::string& file, const RecordingResult& result, const RecordingPlan& plan);
 
 }  // namespace orvel

@@ -25,6 +25,8 @@ class VideoEncoder {
   static std::unique_ptr<VideoEncoder> Create(const VideoPlan& plan, bool globalHeader, std::string* error);
 
   const AVCodecContext* Context() const { return context_.get(); }
+  // For the settings an open encoder reads again for each picture (EffortLadder).
+  AVCodecContext* TunableContext() { return context_.get(); }
   // Encodes a picture at `slot` (frames from the start).
   bool Encode(const VideoFrameView& picture, std::int64_t slot, const PacketSink& sink, std::string* error);
   // Encodes the last picture again at `slot` (filling a gap).
