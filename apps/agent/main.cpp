@@ -3,6 +3,7 @@
 
 #include "agent/AgentCommandLine.h"
 #include "agent/ScheduleListing.h"
+#include "agent/SetScheduledRecordModel.h"
 #include "apps/agent/AgentProgram.h"
 #include "shared/OEMInfo.h"
 #include "shared/platform/MessageTransport.h"
@@ -61,6 +62,11 @@ int AddFromCommandLine(const AgentCommandLine& command) {
     return 1;
   }
   TScheduledInfo& schedule = *stored.schedule;
+  const TScheduledItem& entry = command.item;
+  if (StartHasPassed(FromTimeStamp(entry.StartTime), entry.RecordingRule != 0, stored.clock.now())) {
+    err << WarningText(WarningCode::StartTooEarly, nullptr) << '\n';
+    return 1;
+  }
   if (!schedule.AddItem(command.ItemIn(schedule.OutputFolder()))) {
     err << WarningText(WarningCode::InsertNotAllowed, nullptr) << '\n';
     return 1;
