@@ -32,6 +32,10 @@ namespace orvel::agent {
 namespace {
 
 constexpr int kFlashIntervalMs = 250;
+
+// The button's built-in English says what it does; its language key keeps
+// the old name so that translations still find it.
+QString StartViewerText() { return QStringLiteral("Start the viewer"); }
 constexpr int kGridColumnWidths[] = {147, 78, 104, 62, 64, 137, 353};
 
 // The tray picture: a recording dot; the second picture of the pair is the
@@ -257,7 +261,7 @@ void TFormMainWindow::ApplyCaptions() {
   setWindowTitle(Text("AgentAP", QStringLiteral("Scheduled Recording Agent")));
   tray_->setToolTip(windowTitle());
   ApplyPageCaptions();
-  SetButtonCaption(execute_, language_, "ExecuteMIRA", QStringLiteral("Execute MIRA"));
+  SetButtonCaption(execute_, language_, "ExecuteMIRA", StartViewerText());
   SetButtonCaption(shutdown_, language_, "EnablePowerOff", QStringLiteral("Start Power-off Schedule"));
   SetButtonCaption(ok_, language_, "OK", QStringLiteral("OK"));
   SetButtonCaption(close_, language_, "Close", QStringLiteral("Close"));
@@ -291,7 +295,7 @@ void TFormMainWindow::FillTrayMenu() {
   trayMenu_->addSeparator();
   trayMenu_->addAction(Text("ToDoList", QStringLiteral("Today to-do List")), this, [this] { OpenPage(kPageToDoList); });
   trayMenu_->addAction(Text("Log", QStringLiteral("Log")), this, [this] { OpenPage(kPageLog); });
-  trayMenu_->addAction(Text("ExecuteMIRA", QStringLiteral("Execute MIRA")), execute_, &QPushButton::click);
+  trayMenu_->addAction(Text("ExecuteMIRA", StartViewerText()), execute_, &QPushButton::click);
   trayMenu_->addSeparator();
   trayMenu_->addAction(Text("Close", QStringLiteral("Exit")), close_, &QPushButton::click);
 }

@@ -83,7 +83,7 @@ class TFormMainWindow : public QWidget {
   QPushButton* BitBtnShutdown() const { return shutdown_; }
   QTabWidget* PageControlSetup() const { return pages_; }
 
-  // Runs when the user asks to start the viewer ("Execute MIRA").
+  // Runs when the user asks to start the viewer.
   std::function<bool()> OnExecuteViewer;
   // Runs when the power-off button asks for the power-off step.
   std::function<void()> OnRequestPowerOff;

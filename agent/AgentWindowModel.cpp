@@ -114,11 +114,7 @@ bool TAgentWindowModel::Edit(int row) {
     Raise(WarningCode::InsertNotAllowed);
     return false;
   }
-  schedule_.DeleteItem(at);
-  if (!schedule_.AddItem(edited)) {
-    Raise(WarningCode::EditNotAllowed);
-    schedule_.AddItem(old);
-  }
+  if (!schedule_.ReplaceItem(at, edited)) Raise(WarningCode::EditNotAllowed);
   return true;
 }
 

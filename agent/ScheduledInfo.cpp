@@ -135,7 +135,7 @@ bool TScheduledInfo::AddItem(const TScheduledItem& item) {
   }
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(insertAt), item);
   BuildTodayList();
-  if (OnListIsChanged) OnListIsChanged();
+  ListChanged();
   return true;
 }
 
@@ -144,18 +144,45 @@ void TScheduledInfo::InsertWithoutCheck(const TScheduledItem& item) {
                                [&](const TScheduledItem& e) { return Ms(item.StartTime) < Ms(e.StartTime); });
   items_.insert(at, item);
   BuildTodayList();
-  if (OnListIsChanged) OnListIsChanged();
+  ListChanged();
 }
 
 bool TScheduledInfo::DeleteItem(int index) {
   if (index < 0 || index >= ItemCount()) return false;
   items_.erase(items_.begin() + index);
   BuildTodayList();
-  if (OnListIsChanged) OnListIsChanged();
+  ListChanged();
   return true;
 }
 
+bool TScheduledInfo::ReplaceItem(int index, const TScheduledItem& item) {
+  TScheduledItem old;
+  if (!GetItem(index, &old)) return false;
+  ChangeGroup group(*this);
+  DeleteItem(index);
+  if (AddItem(item)) return true;
+  InsertWithoutCheck(old);
+  return false;
+}
+
+TScheduledInfo::ChangeGroup::ChangeGroup(TScheduledInfo& owner) : owner_(owner) { ++owner_.openGroups_; }
+
+TScheduledInfo::ChangeGroup::~ChangeGroup() {
+  if (--owner_.openGroups_ > 0 || !owner_.changedInGroup_) return;
+  owner_.changedInGroup_ = false;
+  owner_.ListChanged();
+}
+
+void TScheduledInfo::ListChanged() {
+  if (openGroups_ > 0) {
+    changedInGroup_ = true;
+    return;
+  }
+  if (OnListIsChanged) OnListIsChanged();
+}
+
 bool TScheduledInfo::DeleteAllItems() {
+  ChangeGroup group(*this);
   for (int i = ItemCount() - 1; i >= 0; --i) DeleteItem(i);
   items_.clear();
   return true;
@@ -170,10 +197,12 @@ bool TScheduledInfo::GetItem(int index, TScheduledItem* destination) const {
 void TScheduledInfo::RefreshAllItems() {
   const TimeStamp now = Now();
   const TimeStamp today = FromMs(DateMs(now));
+  ChangeGroup group(*this);
   for (int i = ItemCount() - 1; i >= 0; --i) {
     const TScheduledItem& item = items_[static_cast<size_t>(i)];
     if (item.RecordingRule == 0 && Ms(item.StartTime) < Ms(now)) {
       items_.erase(items_.begin() + i);
+      changedInGroup_ = true;
       AddLog(lkOutOfDate);
     }
   }

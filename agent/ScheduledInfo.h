@@ -66,6 +66,9 @@ class TScheduledInfo {
   // an entry on a common day.
   bool AddItem(const TScheduledItem& item);
   bool DeleteItem(int index);
+  // Puts the entry in place of the one at the index as one change of the
+  // list; false (list unchanged) when it overlaps another entry.
+  bool ReplaceItem(int index, const TScheduledItem& item);
   bool DeleteAllItems();
   bool GetItem(int index, TScheduledItem* destination) const;
   int ItemCount() const { return static_cast<int>(items_.size()); }
@@ -133,6 +136,20 @@ class TScheduledInfo {
   // Hands the entry at the index to the viewer: "Relay.rec", the list.
   bool HandOver(int index);
   void InsertWithoutCheck(const TScheduledItem& item);
+  // Tells OnListIsChanged, or notes the change while a group of changes runs,
+  // so that no one sees (or writes) the list half-way through a group.
+  void ListChanged();
+  // Holds back the change notices until the outermost group ends.
+  class ChangeGroup {
+   public:
+    explicit ChangeGroup(TScheduledInfo& owner);
+    ~ChangeGroup();
+    ChangeGroup(const ChangeGroup&) = delete;
+    ChangeGroup& operator=(const ChangeGroup&) = delete;
+
+   private:
+    TScheduledInfo& owner_;
+  };
   void LogPassedOccurrences(TimeStamp from, TimeStamp to);
   bool StartedBefore(int64_t occurrenceMs);
   QString Text(const char* key, const QString& builtIn) const;
@@ -158,6 +175,8 @@ class TScheduledInfo {
   bool startedIsFM_ = false;
   bool supportPowerOff_ = false;
   bool enablePowerOff_ = false;
+  int openGroups_ = 0;
+  bool changedInGroup_ = false;
 };
 
 // Whether two entries fall on a common day (both once-only: the same date;

@@ -36,6 +36,14 @@ TScheduledItem DefaultEntry() {
   return item;
 }
 
+// A new entry starts at the next whole five minutes: a start the user can
+// keep as it is, never one that has passed by the time OK is pressed.
+constexpr qint64 kNewStartStepMs = 5 * 60 * 1000;
+QDateTime NextWholeStep(const QDateTime& now) {
+  const qint64 intoStep = now.time().msecsSinceStartOfDay() % kNewStartStepMs;
+  return now.addMSecs(kNewStartStepMs - intoStep);
+}
+
 QString Latin(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
 // Width and height from characters 1 ... 3 and 5 ... 7 of a size text.
@@ -117,7 +125,7 @@ void TSetScheduledRecordModel::Open(const TScheduledItem& entry, const QDateTime
   SetRanges(now);
   if (mode_ == Mode::Insert) {
     buffer_ = template_.firstInsert ? DefaultEntry() : template_.item;
-    buffer_.StartTime = ToTimeStamp(now);
+    buffer_.StartTime = ToTimeStamp(NextWholeStep(now));
     buffer_.EndTime = buffer_.StartTime;
   } else {
     buffer_ = entry;
@@ -321,13 +329,16 @@ QString TSetScheduledRecordModel::FileNameFor(const QDateTime& start) const {
   return outputFolder_ + c_.nameText;
 }
 
+bool StartHasPassed(const QDateTime& start, bool recurring, const QDateTime& now) {
+  return now > start && !recurring;
+}
+
 TSetScheduledRecordModel::OkResult TSetScheduledRecordModel::Accept(const QDateTime& now) {
   const QDateTime start(QDate(c_.year.value, c_.month.value, c_.day.value),
                         QTime(c_.hour.value, c_.minute.value, c_.second.value));
-  // A recurring entry may start earlier today: the schedule moves it to its
-  // next day. An empty customized set is no recurrence at all.
+  // An empty customized set is no recurrence at all.
   const bool recurring = c_.rule.index > kRuleOnceOnly && (c_.rule.index != kRuleCustomized || customDays_ != 0);
-  if (now > start && !recurring) return OkResult::StartTooEarly;
+  if (StartHasPassed(start, recurring, now)) return OkResult::StartTooEarly;
   const int duration = c_.durationHour.value * 3600 + c_.durationMinute.value * 60 + c_.durationSecond.value;
   if (duration == 0) return OkResult::NoDuration;
 

@@ -53,6 +53,11 @@ struct EntryControls {
 // The spin boxes, for setting a value by name.
 enum class EntrySpin { Channel, BitRate, Year, Month, Day, Hour, Minute, Second, DurationHour, DurationMinute, DurationSecond };
 
+// Whether an entry is refused because its start has passed (the entry
+// dialog's OK and the command line's --add judge alike). A recurring entry
+// may start earlier today: the schedule moves it to its next day.
+bool StartHasPassed(const QDateTime& start, bool recurring, const QDateTime& now);
+
 // The behaviour of the schedule entry dialog (Insert and Edit): the presets
 // each format brings, the audio-only switch, date ranges with month lengths,
 // the recording rules with a customized day set, and what OK writes into the

@@ -26,6 +26,8 @@ AgentProgram::AgentProgram(MessageTransport& transport)
   BindProtocol();
   BindScheduleEvents();
   BindNotices();
+  files_ = std::make_unique<ScheduleFileWriter>(*schedule_, AgentSettingsFile(), AgentLogFile());
+  files_->Bind();
 }
 
 AgentProgram::~AgentProgram() = default;
@@ -106,8 +108,8 @@ void AgentProgram::Start(bool openInsert) {
 }
 
 void AgentProgram::SaveAll() {
-  schedule_->SaveSettings(AgentSettingsFile());
-  schedule_->SaveLog(AgentLogFile());
+  files_->WriteSettings();
+  files_->WriteLog();
   store_.SetStringValue(QStringLiteral("Language"), language_.CurrentName());
 }
 

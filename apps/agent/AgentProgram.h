@@ -3,6 +3,7 @@
 #include "agent/AgentProtocol.h"
 #include "agent/AgentWindow.h"
 #include "agent/RecordingNotices.h"
+#include "agent/ScheduleFileWriter.h"
 #include "agent/ScheduledInfo.h"
 #include "shared/MultiLangInfo.h"
 #include "shared/platform/Autostart.h"
@@ -59,6 +60,7 @@ class AgentProgram {
   TMultiLangInfo language_;
   SettingsStore store_;
   std::unique_ptr<TScheduledInfo> schedule_;
+  std::unique_ptr<ScheduleFileWriter> files_;
   std::unique_ptr<TFormMainWindow> window_;
   std::unique_ptr<AgentProtocol> protocol_;
   DesktopNotifier notifier_;

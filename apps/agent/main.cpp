@@ -3,6 +3,7 @@
 
 #include "agent/AgentCommandLine.h"
 #include "agent/ScheduleListing.h"
+#include "agent/SetScheduledRecordModel.h"
 #include "apps/agent/AgentProgram.h"
 #include "shared/OEMInfo.h"
 #include "shared/platform/MessageTransport.h"
@@ -52,7 +53,7 @@ struct StoredSchedule {
 
 // Adds one entry to the stored schedule, its file in the stored output
 // folder; the agent must not run meanwhile, since it writes its own list
-// over the file when it ends.
+// over the file whenever that list changes and when it ends.
 int AddFromCommandLine(const AgentCommandLine& command) {
   StoredSchedule stored;
   QTextStream err(stderr);
@@ -61,6 +62,11 @@ int AddFromCommandLine(const AgentCommandLine& command) {
     return 1;
   }
   TScheduledInfo& schedule = *stored.schedule;
+  const TScheduledItem& entry = command.item;
+  if (StartHasPassed(FromTimeStamp(entry.StartTime), entry.RecordingRule != 0, stored.clock.now())) {
+    err << WarningText(WarningCode::StartTooEarly, nullptr) << '\n';
+    return 1;
+  }
   if (!schedule.AddItem(command.ItemIn(schedule.OutputFolder()))) {
     err << WarningText(WarningCode::InsertNotAllowed, nullptr) << '\n';
     return 1;
@@ -123,7 +129,8 @@ QStringList Arguments(int argc, char** argv) {
 // while the agent does not run.
 int RunCommandLineAction(const AgentCommandLine& command) {
   if (const std::optional<int> code = AnswerAtOnce(command)) return *code;
-  // Listing reads the file the agent last saved, whether it runs or not.
+  // Listing reads the file; a running agent writes it on every change, so
+  // it holds what the agent holds.
   if (command.action == AgentCommandLine::Action::List) return ListSchedule(command.json);
   MessageTransport transport(QString::fromLatin1(kAgentWindowClass));
   SingleInstance instance(AgentInstance(), transport);

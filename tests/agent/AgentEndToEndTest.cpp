@@ -6,6 +6,7 @@
 // line.
 #include "agent/ScheduledInfo.h"
 #include "shared/ProtocolMessages.h"
+#include "shared/WarningBox.h"
 #include "shared/platform/Clock.h"
 #include "shared/platform/MessageTransport.h"
 #include "tests/support/FakeNotificationService.h"
@@ -136,6 +137,16 @@ TEST(AgentEndToEndTest, ADueEntryIsHandedToTheViewerAndItsAnswersAreLogged) {
   // The answer was sent while the agent waited: it has been handled.
   ASSERT_TRUE(QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "sent 3\n"; }, 10000));
 
+  // While the agent still runs, its files already say what it holds: the
+  // started entry has left the list and the viewer's answer is logged.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return LogLines(folder).size() == 1; }, test::kEventWaitMs))
+      << LogLines(folder).join(QLatin1Char('|')).toStdString();
+  const CommandRun listed =
+      RunAgentCommand(QStringLiteral(ORVEL_AGENT_PROGRAM), {QStringLiteral("--list"), QStringLiteral("--json")});
+  ASSERT_EQ(listed.exitCode, 0);
+  EXPECT_TRUE(QJsonDocument::fromJson(listed.out).object().value(QStringLiteral("entries")).toArray().isEmpty())
+      << listed.out.toStdString();
+
   QuitAgent(agent);
   viewer.kill();
   viewer.waitForFinished();
@@ -220,6 +231,49 @@ TEST(AgentEndToEndTest, TheScheduleIsListedAndEditedFromTheCommandLine) {
   EXPECT_TRUE(lines[0].startsWith("1: ")) << text.out.toStdString();
   EXPECT_TRUE(lines[0].contains("FM")) << text.out.toStdString();
 }
+
+// A start that has passed is refused on the command line as the entry
+// dialog refuses it, with the same numbered warning; a recurring entry is
+// moved to its next day instead.
+struct AddByStart {
+  const char* name;
+  QString start;  // empty: taken from secondsFromNow
+  int secondsFromNow;
+  int rule;
+  int exitCode;
+  int entriesAfter;
+};
+
+class AgentAddStartTest : public ::testing::TestWithParam<AddByStart> {};
+
+TEST_P(AgentAddStartTest, APassedOnceOnlyStartIsRefusedWithTheDialogsWarning) {
+  const AddByStart& c = GetParam();
+  test::TempProgramFolder folder;
+  const QString agent = QStringLiteral(ORVEL_AGENT_PROGRAM);
+  const QString start = !c.start.isEmpty() ? c.start
+                                           : QDateTime::currentDateTime().addSecs(c.secondsFromNow).toString(
+                                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const CommandRun add = RunAgentCommand(
+      agent, {QStringLiteral("--add"), QStringLiteral("--start"), start, QStringLiteral("--duration"),
+              QStringLiteral("60"), QStringLiteral("--rule"), QString::number(c.rule)});
+  EXPECT_EQ(add.exitCode, c.exitCode) << add.err.toStdString();
+  const QByteArray warning = WarningText(WarningCode::StartTooEarly, nullptr).toUtf8();
+  EXPECT_EQ(add.err.contains(warning), c.exitCode != 0) << add.err.toStdString();
+
+  const CommandRun json = RunAgentCommand(agent, {QStringLiteral("--list"), QStringLiteral("--json")});
+  ASSERT_EQ(json.exitCode, 0);
+  EXPECT_EQ(QJsonDocument::fromJson(json.out).object().value(QStringLiteral("entries")).toArray().size(),
+            c.entriesAfter)
+      << json.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, AgentAddStartTest,
+    ::testing::Values(AddByStart{"OnceOnlyYearsAgo", QStringLiteral("2020-03-01 20:00:00"), 0, 0, 1, 0},
+                      AddByStart{"OnceOnlyAMinuteAgo", QString(), -60, 0, 1, 0},
+                      AddByStart{"RecurringYearsAgo", QStringLiteral("2020-03-01 20:00:00"), 0, 127, 0, 1},
+                      AddByStart{"OnceOnlyAnHourAhead", QString(), 3600, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<AddByStart>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvel::agent

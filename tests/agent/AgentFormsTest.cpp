@@ -148,6 +148,30 @@ TEST_F(AgentFormsTest, ALanguageChangeReCaptionsTheOpenEntryDialog) {
   EXPECT_EQ(schedule.ItemCount(), 0);
 }
 
+// The button that starts the viewer says so, built in and in the shipped
+// English texts alike.
+struct StartButtonCase {
+  const char* name;
+  bool shippedLanguage;
+};
+
+class AgentStartButtonTest : public AgentFormsTest, public ::testing::WithParamInterface<StartButtonCase> {};
+
+TEST_P(AgentStartButtonTest, TheViewerButtonSaysItStartsTheViewer) {
+  TMultiLangInfo shipped;
+  shipped.LoadLanguages(QStringLiteral(ORVEL_TEST_LANGUAGE_FOLDER "/Lang.cfg"));
+  shipped.SelectLanguage(QStringLiteral("English"));
+  ASSERT_EQ(shipped.CurrentName(), QStringLiteral("English"));
+  TFormMainWindow window(schedule, GetParam().shippedLanguage ? &shipped : nullptr, warnings, clock);
+  EXPECT_EQ(Child<QPushButton>(window, "BitBtnExecuteMIRA")->text(), QStringLiteral("Start the viewer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AgentStartButtonTest,
+                         ::testing::Values(StartButtonCase{"BuiltIn", false}, StartButtonCase{"ShippedEnglish", true}),
+                         [](const ::testing::TestParamInfo<StartButtonCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace
 }  // namespace orvel::agent
 

@@ -30,7 +30,7 @@ class EntryDialogModelTest : public ::testing::Test {
   TEntryTemplate entryTemplate;
 };
 
-TEST_F(EntryDialogModelTest, FirstInsertShowsTheDefaultsAtTheCurrentTime) {
+TEST_F(EntryDialogModelTest, FirstInsertShowsTheDefaultsAtTheNextWholeFiveMinutes) {
   const Model model = Opened(Model::Mode::Insert);
   const EntryControls& c = model.Controls();
   EXPECT_EQ(model.Title(), QStringLiteral("Scheduled Agent - Insert"));
@@ -45,12 +45,44 @@ TEST_F(EntryDialogModelTest, FirstInsertShowsTheDefaultsAtTheCurrentTime) {
   EXPECT_TRUE(c.dateTimeName);
   EXPECT_EQ(c.nameText, QStringLiteral("capture"));
   EXPECT_EQ((std::vector<int>{c.year.value, c.month.value, c.day.value, c.hour.value, c.minute.value}),
-            (std::vector<int>{2026, 1, 5, 20, 0}));
+            (std::vector<int>{2026, 1, 5, 20, 5}));
   EXPECT_EQ(c.year.minimum, 2026);
   EXPECT_EQ(c.year.maximum, 3026);
   EXPECT_EQ(model.DurationLabel(), QStringLiteral("Duration (Total length is 600 sec.)"));
   EXPECT_TRUE(model.SourceNote().isEmpty());
 }
+
+// A new entry starts at the first whole five minutes after now, so that
+// OK accepts it as it is shown.
+struct NewStartCase {
+  const char* name;
+  QDateTime now;
+  QDateTime start;
+};
+
+class NewEntryStartTest : public EntryDialogModelTest, public ::testing::WithParamInterface<NewStartCase> {};
+
+TEST_P(NewEntryStartTest, InsertStartsAtTheNextWholeFiveMinutes) {
+  const NewStartCase& c = GetParam();
+  Model model = Opened(Model::Mode::Insert, {}, c.now);
+  const EntryControls& e = model.Controls();
+  EXPECT_EQ(QDateTime(QDate(e.year.value, e.month.value, e.day.value), QTime(e.hour.value, e.minute.value, e.second.value)),
+            c.start);
+  EXPECT_EQ(model.Accept(c.now.addSecs(1)), Model::OkResult::Accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, NewEntryStartTest,
+    ::testing::Values(
+        NewStartCase{"OnAWholeFiveMinutes", QDateTime(QDate(2026, 1, 5), QTime(20, 0, 0)),
+                     QDateTime(QDate(2026, 1, 5), QTime(20, 5, 0))},
+        NewStartCase{"WithinFiveMinutes", QDateTime(QDate(2026, 1, 5), QTime(20, 3, 20, 500)),
+                     QDateTime(QDate(2026, 1, 5), QTime(20, 5, 0))},
+        NewStartCase{"ASecondBefore", QDateTime(QDate(2026, 1, 5), QTime(20, 9, 59)),
+                     QDateTime(QDate(2026, 1, 5), QTime(20, 10, 0))},
+        NewStartCase{"BeforeMidnight", QDateTime(QDate(2026, 1, 31), QTime(23, 57, 30)),
+                     QDateTime(QDate(2026, 2, 1), QTime(0, 0, 0))}),
+    [](const ::testing::TestParamInfo<NewStartCase>& info) { return std::string(info.param.name); });
 
 struct PresetCase {
   int format;
@@ -208,7 +240,7 @@ TEST_F(EntryDialogModelTest, OkWritesTheEntryWithADateTimeFileName) {
   EXPECT_EQ((std::pair{model.Result().CaptureWidth, model.Result().CaptureHeight}), (std::pair{640, 480}));
 }
 
-TEST_F(EntryDialogModelTest, TheSecondInsertStartsFromTheLastAcceptedEntryAtTheCurrentTime) {
+TEST_F(EntryDialogModelTest, TheSecondInsertStartsFromTheLastAcceptedEntryAtTheNextWholeFiveMinutes) {
   {
     Model first = Opened(Model::Mode::Insert);
     first.SelectSource(2);
@@ -227,7 +259,7 @@ TEST_F(EntryDialogModelTest, TheSecondInsertStartsFromTheLastAcceptedEntryAtTheC
   EXPECT_EQ(c.channel.value, 12);
   EXPECT_EQ(c.format.Current(), QStringLiteral("DVD (PAL)"));
   EXPECT_EQ(c.durationMinute.value, 25);
-  EXPECT_EQ((std::pair{c.hour.value, c.minute.value}), (std::pair{later.time().hour(), later.time().minute()}));
+  EXPECT_EQ((std::pair{c.hour.value, c.minute.value}), (std::pair{later.time().hour(), later.time().minute() + 5}));
   // A cancelled dialog changes no template.
   { Model cancelled = Opened(Model::Mode::Insert); cancelled.SelectFormat(0); }
   EXPECT_EQ(entryTemplate.item.CaptureFormat, 7);

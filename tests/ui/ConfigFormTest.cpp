@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -195,6 +196,46 @@ TEST_F(ConfigModelTest, CellEditorsWriteBackWhenTheyClose) {
   EXPECT_EQ(channels.Antenna[2].Name, QStringLiteral("News"));
 }
 
+
+// Enter in a text cell's editor confirms the edit and goes no further: the
+// dialog's default button (Add on the TV page) is not pressed with it.
+struct EnterKeyCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+class CellEditorEnterTest : public ConfigModelTest, public ::testing::WithParamInterface<EnterKeyCase> {};
+
+TEST_P(CellEditorEnterTest, EnterInANameCellCommitsTheNameOnly) {
+  const EnterKeyCase& c = GetParam();
+  TFormConfig form(Open(), nullptr);
+  form.show();  // a shown dialog has its default button
+  auto* grid = form.findChild<QTableWidget*>(QStringLiteral("StringGridTV"));
+  auto* add = form.findChild<QPushButton*>(QStringLiteral("BitBtnAdd"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(add, nullptr);
+  ASSERT_TRUE(add->isVisible());
+  int addPressed = 0;
+  QObject::connect(add, &QPushButton::clicked, [&addPressed] { ++addPressed; });
+  const auto nextFrequency = channels.Antenna[3].Frequency;
+
+  emit grid->cellDoubleClicked(1, kTVName);  // channel 2
+  auto* name = qobject_cast<QLineEdit*>(grid->cellWidget(1, kTVName));
+  ASSERT_NE(name, nullptr);
+  name->setText(QStringLiteral("News"));
+  QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+  QCoreApplication::sendEvent(name, &press);
+
+  EXPECT_EQ(channels.Antenna[2].Name, QStringLiteral("News"));
+  EXPECT_EQ(addPressed, 0);
+  EXPECT_EQ(channels.Antenna[3].Frequency, nextFrequency) << "no channel was inserted before the next one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CellEditorEnterTest,
+                         ::testing::Values(EnterKeyCase{"Return", Qt::Key_Return, Qt::NoModifier},
+                                           EnterKeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier}),
+                         [](const ::testing::TestParamInfo<EnterKeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvel::viewer
