@@ -157,7 +157,14 @@ void TSetScheduledRecordModel::FillFromBuffer() {
   FormatChangeStep();
   const bool audioOnly = b.AudioOption == int32_t(AudioOption::AudioOnly);
   c_.audioFormat.index = audioOnly && (b.CaptureFormat == 0 || b.CaptureFormat == 1) ? b.CaptureFormat : 0;
-  c_.size.index = c_.size.items.indexOf(QString::asprintf("%3dx%3d", b.CaptureWidth, b.CaptureHeight));
+  const QString ownSize = QString::asprintf("%3dx%3d", b.CaptureWidth, b.CaptureHeight);
+  c_.size.index = c_.size.items.indexOf(ownSize);
+  // An entry at a size the format list does not offer (written by an older
+  // agent, which offered other sizes) shows its size, so that OK keeps it.
+  if (c_.size.index < 0 && mode_ == Mode::Edit && c_.format.index >= 0 && b.CaptureWidth > 0 && b.CaptureHeight > 0) {
+    c_.size.items << ownSize;
+    c_.size.index = int(c_.size.items.size()) - 1;
+  }
   SetSpin(EntrySpin::BitRate, b.BitRate);
   c_.frameRate.index = std::clamp(b.FrameRate - 1, -1, int(c_.frameRate.items.size()) - 1);
   c_.quality.index = std::clamp(b.CaptureQuality, -1, int(c_.quality.items.size()) - 1);

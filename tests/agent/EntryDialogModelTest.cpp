@@ -265,6 +265,33 @@ TEST_F(EntryDialogModelTest, TheSecondInsertStartsFromTheLastAcceptedEntryAtTheN
   EXPECT_EQ(entryTemplate.item.CaptureFormat, 7);
 }
 
+// Older agents offered sizes the format table does not (MPEG 4 at 176x144):
+// editing such an entry shows its size, keeps it through OK, and takes the
+// one the user picks instead.
+TEST_F(EntryDialogModelTest, ASizeTheListDoesNotOfferIsKeptUntilOneIsPicked) {
+  TScheduledItem entry;
+  entry.StartTime = ToTimeStamp(kNow.addSecs(3600));
+  entry.Duration = 600;
+  entry.EndTime = ToTimeStamp(kNow.addSecs(4200));
+  entry.Channel = 3;
+  entry.CaptureFormat = 2;
+  entry.CaptureWidth = 176;
+  entry.CaptureHeight = 144;
+  entry.FrameRate = 5;
+  entry.BitRate = 2000;
+  Model kept = Opened(Model::Mode::Edit, entry);
+  EXPECT_EQ(kept.Controls().size.Current(), QStringLiteral("176x144"));
+  ASSERT_EQ(kept.Accept(kNow), Model::OkResult::Accepted);
+  EXPECT_EQ(kept.Result().CaptureWidth, 176);
+  EXPECT_EQ(kept.Result().CaptureHeight, 144);
+
+  Model picked = Opened(Model::Mode::Edit, entry);
+  picked.SelectSize(int(picked.Controls().size.items.indexOf(QStringLiteral("352x240"))));
+  ASSERT_EQ(picked.Accept(kNow), Model::OkResult::Accepted);
+  EXPECT_EQ(picked.Result().CaptureWidth, 352);
+  EXPECT_EQ(picked.Result().CaptureHeight, 240);
+}
+
 TEST_F(EntryDialogModelTest, EditingACustomizedRuleKeepsItsDaysAndTheUsersName) {
   TScheduledItem entry;
   entry.StartTime = ToTimeStamp(kNow.addSecs(-7200));  // moved to today, already past
