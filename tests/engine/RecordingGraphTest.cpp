@@ -620,6 +620,29 @@ TEST(RecordingStart, ADiscOfTheOtherStandardIsRefusedWithItsReason) {
   EXPECT_GT(QFileInfo(e.OutputFileName).size(), 0);
 }
 
+// A recording into a folder that cannot be written does not start, and the
+// live picture comes back at once, as the viewer resumes it after a refusal.
+TEST(RecordingStart, AFolderThatCannotBeWrittenLeavesTheLivePictureRunning) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  // Below a plain file: no user, not even root, can make a file there.
+  QFile plain(dir.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  RecordingEngine t(dir.filePath(QStringLiteral("plain/videos")));
+  ASSERT_TRUE(t.Start());
+  TCaptureInfo& e = *t.engine;
+  t.recording.DateTimeFileName = false;
+  t.recording.BaseFileName = QStringLiteral("never");
+  e.OnQueryFreeBytes = [](const QString&) { return qint64(1) << 32; };  // the folder's check is the writer's
+  EXPECT_FALSE(e.StartCapture(t.Request()));
+  EXPECT_FALSE(e.Capturing);
+  EXPECT_EQ(t.warnings, std::vector<int>{int(WarningCode::CannotSetOutputFile)});
+  ASSERT_TRUE(e.ResumePreview());
+  ASSERT_NE(e.WindowFilter(), nullptr);
+  EXPECT_TRUE(WaitForFrames(*e.WindowFilter()->Slot(), 10)) << "the live picture stayed black";
+}
+
 // ---------------------------------------------------------------- a disk that fills
 
 class TmpfsFolder {

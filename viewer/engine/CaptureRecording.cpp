@@ -103,8 +103,12 @@ bool TCaptureInfo::StartCapture(RecordingRequest request) {
   ElapsedSeconds = 0;
   BytesWritten = 0;
   if (!started) {
-    // Nothing was recorded: the file made by the build goes away again.
+    // Nothing was recorded: the file made by the build goes away again, and
+    // so does the recorder's sink: a sink left in the graph without its
+    // inputs would hold the whole graph back from running, and the live
+    // picture would stay black until the next recording replaced it.
     FinishRecording(RecordedFile::Discard);
+    parts_.Release(parts_.recorderSink);
     return false;
   }
   Capturing = true;
