@@ -9,9 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 
 namespace orvel {
 namespace {
+
+// One private bus for the whole program, started in main(): Qt keeps one
+// session-bus connection for the process, so every test must talk to the
+// same daemon (a daemon ended under the kept connection can leave the next
+// test's call waiting for ever). Null without dbus-daemon.
+test::PrivateBus* sharedBus = nullptr;
 
 // Stands in for the desktop's screen-saver service. It lives on its own
 // thread because the inhibitor calls it synchronously from the test thread.
@@ -36,10 +43,9 @@ class FakeScreenSaver : public QObject {
 };
 
 TEST(ScreenSaverInhibitorTest, InhibitsThroughTheServiceAndReleasesOnDestruction) {
-  if (!test::PrivateBus::Available()) GTEST_SKIP() << "no dbus-daemon";
-  test::PrivateBus bus;
+  if (!sharedBus) GTEST_SKIP() << "no dbus-daemon";
+  const test::PrivateBus& bus = *sharedBus;
   ASSERT_FALSE(bus.address().isEmpty());
-  qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
 
   QThread serviceThread;
   FakeScreenSaver service;
@@ -67,8 +73,8 @@ TEST(ScreenSaverInhibitorTest, InhibitsThroughTheServiceAndReleasesOnDestruction
   QDBusConnection::disconnectFromBus(QStringLiteral("service"));
 }
 
+// A bus without the screen-saver service (or no bus at all).
 TEST(ScreenSaverInhibitorTest, WithoutTheServiceNothingHappens) {
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   ScreenSaverInhibitor inhibitor;
   EXPECT_FALSE(inhibitor.Inhibit(QStringLiteral("OrvelTervo"), QStringLiteral("Watching TV")));
   EXPECT_FALSE(inhibitor.active());
@@ -81,6 +87,11 @@ TEST(ScreenSaverInhibitorTest, WithoutTheServiceNothingHappens) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  std::optional<orvel::test::PrivateBus> bus;
+  if (orvel::test::PrivateBus::Available()) bus.emplace();
+  const QByteArray address = bus ? bus->address().toUtf8() : QByteArray("unix:path=/nonexistent/bus");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+  if (bus && !bus->address().isEmpty()) orvel::sharedBus = &*bus;
   return RUN_ALL_TESTS();
 }
 
