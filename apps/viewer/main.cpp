@@ -89,6 +89,8 @@ const char* const kUsage =
     "                     progress lines on standard output\n"
     "  ORVEL_TERVO_MIXER=software\n"
     "                     leave the sound card's mixer alone\n"
+    "  ORVEL_TERVO_AUDIO=fake\n"
+    "                     play the live sound nowhere\n"
     "  ORVEL_TERVO_V4L2=off\n"
     "                     leave the machine's capture cards alone\n"
     "  ORVEL_TERVO_SOUND_LATENCY=MS\n"
