@@ -128,6 +128,10 @@ bool WarningBox::ShowWarning(int number, int second) {
 
 bool WarningBox::ShowWarningText(const QString& text) { return Open(QStringList{text}); }
 
+bool WarningBox::ShowWarningWithDetail(WarningCode code, const QString& detail) {
+  return Open(QStringList{WarningText(code, language_), detail});
+}
+
 bool WarningBox::Open(const QStringList& lines) {
   if (presenter_) return false;  // one box at a time: this one is dropped
   if (silent_) {

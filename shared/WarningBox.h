@@ -68,6 +68,8 @@ class WarningBox {
   bool ShowWarning(int number, int second = 0);
   // The same with the given text as the only line.
   bool ShowWarningText(const QString& text);
+  // WarningText(code) with a second line that says what exactly went wrong.
+  bool ShowWarningWithDetail(WarningCode code, const QString& detail);
   // Closes the open box as if OK had been pressed; nothing when none is open.
   void CloseWarning();
 

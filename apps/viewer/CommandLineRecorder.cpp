@@ -4,6 +4,7 @@
 #include "shared/OEMInfo.h"
 #include "shared/ScheduledUtility.h"
 #include "shared/WarningBox.h"
+#include "shared/platform/DiskInfo.h"
 #include "shared/platform/TerminationSignals.h"
 #include "viewer/core/ChannelSettingsFile.h"
 #include "viewer/tuning/EngineTunerAdapter.h"
@@ -33,8 +34,6 @@ QString Clock(qint64 seconds) {
 }
 
 void Say(const QString& text) { QTextStream(stderr) << "OrvelTervo: " << text << Qt::endl; }
-
-bool WritableFolder(const QString& folder) { return ::access(QFile::encodeName(folder).constData(), W_OK) == 0; }
 
 }  // namespace
 
@@ -84,6 +83,7 @@ bool CommandLineRecorder::StartEngine() {
     Say(WarningText(number, nullptr) + (second != 0 ? QLatin1Char(' ') + WarningText(second, nullptr) : QString()));
   };
   e.OnWarningText = [](const QString& text) { Say(text); };
+  e.OnWarningDetail = [](int number, const QString& detail) { Say(WarningText(number, nullptr) + QLatin1Char(' ') + detail); };
   e.OnCardChosen = [this](const QString& name) {
     TMainInfo card(DefaultFolder(), &channels_);
     card.IdentifyCard(name);
@@ -201,8 +201,9 @@ bool CommandLineRecorder::ChooseOutput() {
       outputStem_ = folder + QLatin1Char('/') + (target.suffix().isEmpty() ? target.fileName() : target.completeBaseName());
     }
   }
-  if (!QFileInfo(folder).isDir() || !WritableFolder(folder)) {
-    Fail(QStringLiteral("Cannot write into the folder %1.").arg(folder));
+  const QString problem = FolderWriteProblem(folder, MissingFolder::IsAProblem);
+  if (!problem.isEmpty()) {
+    Fail(CannotWriteIntoFolderText(folder, problem));
     return false;
   }
   outputFolder_ = QDir::cleanPath(folder);

@@ -3,6 +3,7 @@
 #include "shared/MultiLangInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/ScheduledUtility.h"
+#include "shared/platform/DiskInfo.h"
 #include "viewer/channels/ChannelInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/ViewerCommands.h"
@@ -83,6 +84,10 @@ void EngineConfigPort::MatchRecordLine() {
 ConfigHooks SetupDialogWiring::Hooks() {
   ConfigHooks h;
   h.folderCheck = [](const QString& folder) { return EnsureFolder(folder); };
+  h.folderNotice = [](const QString& folder) {
+    const QString problem = FolderWriteProblem(folder, MissingFolder::CanBeMade);
+    return problem.isEmpty() ? QString() : CannotWriteIntoFolderText(folder, problem);
+  };
   h.languageChanged = [this] { LanguageChanged(); };
   h.aspectMode = [this] { return int(d_.window->AspectMode()); };
   h.setAspectMode = [this](int mode) { d_.window->SetAspectMode(mode); };

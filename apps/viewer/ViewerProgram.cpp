@@ -50,7 +50,7 @@ ViewerProgram::ViewerProgram(Environment env)
       channels_(clock_, ChannelTableFolder(env_.programFolder)),
       main_(DefaultFolder(), &channels_),
       liveLevel_(std::make_shared<SoundLevel>()),
-      mixer_(OpenMixer(liveLevel_, env_.softwareMixer)),
+      mixer_(OpenMixer(liveLevel_, env_.softwareMixer, env_.programFolder)),
       audio_(*mixer_, std::make_unique<LineInMonitor>(env_.programFolder)),
       volume_(audio_),
       hotkeys_(&channels_) {
@@ -95,10 +95,10 @@ ViewerProgram::ViewerProgram(Environment env)
   };
   channels_.OnWarning = [](WarningCode code) { ShowWarning(code); };
   lists_ = std::make_unique<TPlaybackInfo>(env_.programFolder);
-  if (trace_.On())
-    ProgramWarnings().OnOpened = [this](const QStringList& lines) {
-      trace_.Line(QStringLiteral("warning ") + lines.join(QStringLiteral(" / ")));
-    };
+  ProgramWarnings().OnOpened = [this](const QStringList& lines) {
+    shellOutcomes_.WarningOpened();
+    trace_.Line(QStringLiteral("warning ") + lines.join(QStringLiteral(" / ")));
+  };
 }
 
 ViewerProgram::~ViewerProgram() {
@@ -298,6 +298,9 @@ void ViewerProgram::ConfigureEngine() {
   e.Preview.PauseOnTune = OEMInfo().PauseOnTune;
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
+  e.OnWarningDetail = [](int number, const QString& detail) {
+    ShowWarningWithDetail(static_cast<WarningCode>(number), detail);
+  };
 }
 
 // The engine's questions and reports, answered by the viewer's objects.

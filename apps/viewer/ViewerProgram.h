@@ -26,6 +26,7 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/MainSettingsFile.h"
 #include "viewer/core/ScheduledRecording.h"
+#include "viewer/core/ShellOutcomes.h"
 #include "viewer/core/UnavailableActivities.h"
 #include "viewer/core/UIInfo.h"
 #include "viewer/core/ViewerCommands.h"
@@ -151,6 +152,7 @@ class ViewerProgram {
   std::unique_ptr<TransportAgentLink> agent_;
   std::unique_ptr<ViewerStateMachine> states_;
   std::unique_ptr<ViewerCommands> commands_;
+  ShellOutcomes shellOutcomes_;
   std::unique_ptr<TScheduledRecording> scheduled_;
   std::unique_ptr<ViewerPanels> panels_;
   ScreenSaverInhibitor screenSaver_;

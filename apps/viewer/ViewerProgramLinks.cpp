@@ -50,13 +50,18 @@ void ViewerProgram::BindTransport() {
   t.setHandler(SRM_SHELL_COMMAND, [this](const Message& m) {
     if (!commands_) return ShellReply(ShellVerdict::NotAllowed, main_.State);
     const int64_t reply = commands_->CheckShellCommand(m.wParam, static_cast<ShellCommandMode>(m.lParam));
-    if (VerdictOf(reply) == ShellVerdict::Accepted) {
-      const auto code = static_cast<CommandCode>(m.wParam);
-      QTimer::singleShot(0, [this, code] {
-        if (commands_) commands_->ExecuteCommand(code);
-      });
-    }
-    return reply;
+    if (VerdictOf(reply) != ShellVerdict::Accepted) return reply;
+    const int ticket = shellOutcomes_.Accept();
+    const auto code = static_cast<CommandCode>(m.wParam);
+    QTimer::singleShot(0, [this, code, ticket] {
+      shellOutcomes_.Running(ticket);
+      if (commands_) commands_->ExecuteCommand(code);
+      shellOutcomes_.Ran(ticket);
+    });
+    return ShellReply(VerdictOf(reply), StateOf(reply), ticket);
+  });
+  t.setHandler(SRM_SHELL_OUTCOME, [this](const Message& m) {
+    return ShellOutcomeReply(shellOutcomes_.Of(int(m.wParam)), main_.State);
   });
   t.setHandler(SRM_START_RECORDING, [this](const Message&) {
     if (scheduled_) scheduled_->StartRecordingRequested();

@@ -6,6 +6,10 @@
 #include <QStorageInfo>
 
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace orvel {
 
@@ -22,7 +26,31 @@ QString ExistingAncestor(const QString& folder) {
   return path;
 }
 
+QString SystemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Empty when files can be made in the existing path; otherwise why not.
+QString ExistingFolderProblem(const QString& path) {
+  if (!QFileInfo(path).isDir()) return SystemText(ENOTDIR);
+  if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0) return SystemText(errno);
+  return {};
+}
+
 }  // namespace
+
+QString FolderWriteProblem(const QString& folder, MissingFolder missing) {
+  if (folder.isEmpty()) return SystemText(ENOENT);
+  const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+  if (QFileInfo::exists(path)) return ExistingFolderProblem(path);
+  // Below a plain file nothing can be made, whatever the caller allows.
+  const QString existing = ExistingAncestor(path);
+  if (existing.isEmpty() || !QFileInfo(existing).isDir()) return SystemText(ENOTDIR);
+  if (missing == MissingFolder::IsAProblem) return SystemText(ENOENT);
+  return ExistingFolderProblem(existing);
+}
+
+QString CannotWriteIntoFolderText(const QString& folder, const QString& problem) {
+  return QStringLiteral("Cannot write into the folder %1: %2.").arg(QDir::toNativeSeparators(folder), problem);
+}
 
 int64_t FreeDiskBytes(const QString& folder) {
   const QString existing = ExistingAncestor(folder);

@@ -19,4 +19,16 @@ inline constexpr int64_t kRecordingDiskReserveBytes = 500000;
 // programs treat like a CD-ROM drive: never a place to record to.
 bool IsCdRomFolder(const QString& folder);
 
+// What a folder that does not exist yet means to the caller: a recording
+// needs its folder now, a setting names one that is made when first used.
+enum class MissingFolder { IsAProblem, CanBeMade };
+
+// Why files cannot be written into the folder, in the system's words
+// ("Permission denied", "Read-only file system", "Not a directory"); empty
+// when they can.
+QString FolderWriteProblem(const QString& folder, MissingFolder missing);
+
+// The line that tells the user so: "Cannot write into the folder F: why."
+QString CannotWriteIntoFolderText(const QString& folder, const QString& problem);
+
 }  // namespace orvel

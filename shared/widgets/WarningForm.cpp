@@ -123,6 +123,9 @@ bool ShowWarning(WarningCode code, std::optional<WarningCode> second) {
 }
 bool ShowWarning(int number, int second) { return ProgramWarnings().ShowWarning(number, second); }
 bool ShowWarningText(const QString& text) { return ProgramWarnings().ShowWarningText(text); }
+bool ShowWarningWithDetail(WarningCode code, const QString& detail) {
+  return ProgramWarnings().ShowWarningWithDetail(code, detail);
+}
 void CloseWarning() { ProgramWarnings().CloseWarning(); }
 
 }  // namespace orvel

@@ -45,6 +45,7 @@ void SetWarningLanguage(const TMultiLangInfo* language);
 bool ShowWarning(WarningCode code, std::optional<WarningCode> second = std::nullopt);
 bool ShowWarning(int number, int second = 0);
 bool ShowWarningText(const QString& text);
+bool ShowWarningWithDetail(WarningCode code, const QString& detail);
 void CloseWarning();
 
 }  // namespace orvel

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <sys/mount.h>
 
 #include <cmath>
@@ -634,10 +636,21 @@ TEST(RecordingStart, AFolderThatCannotBeWrittenLeavesTheLivePictureRunning) {
   TCaptureInfo& e = *t.engine;
   t.recording.DateTimeFileName = false;
   t.recording.BaseFileName = QStringLiteral("never");
-  e.OnQueryFreeBytes = [](const QString&) { return qint64(1) << 32; };  // the folder's check is the writer's
+  e.OnQueryFreeBytes = [](const QString&) { return qint64(1) << 32; };  // not the disk-space warning
+  std::vector<std::pair<int, QString>> detailed;
+  e.OnWarningDetail = [&detailed](int number, const QString& detail) { detailed.emplace_back(number, detail); };
+  ASSERT_TRUE(e.StopGraph());  // as the viewer leaves live TV for the recording
   EXPECT_FALSE(e.StartCapture(t.Request()));
   EXPECT_FALSE(e.Capturing);
-  EXPECT_EQ(t.warnings, std::vector<int>{int(WarningCode::CannotSetOutputFile)});
+  ASSERT_EQ(detailed.size(), 1u);
+  EXPECT_EQ(detailed[0].first, int(WarningCode::CannotSetOutputFile));
+  EXPECT_EQ(detailed[0].second, QStringLiteral("Cannot write into the folder %1: %2.")
+                                    .arg(dir.filePath(QStringLiteral("plain/videos")),
+                                         QString::fromLocal8Bit(std::strerror(ENOTDIR))));
+  // A time shift into the same folder is refused the same way.
+  EXPECT_FALSE(e.StartTimeShift(t.Request()));
+  EXPECT_FALSE(e.TimeShifting);
+  EXPECT_EQ(detailed.size(), 2u);
   ASSERT_TRUE(e.ResumePreview());
   ASSERT_NE(e.WindowFilter(), nullptr);
   EXPECT_TRUE(WaitForFrames(*e.WindowFilter()->Slot(), 10)) << "the live picture stayed black";

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -61,6 +62,29 @@ TEST_F(ConfigModelTest, FormShowsTheModelsPagesAndRecaptionsOnALanguageChange) {
 }
 
 
+
+// A folder that cannot take recordings is named with its reason as it is
+// typed, and OK keeps the folder stored before.
+TEST_F(ConfigModelTest, CaptureFolderThatCannotBeWrittenIsToldAndNotStored) {
+  folderNotice = [](const QString& f) {
+    return f.startsWith(QStringLiteral("/locked")) ? QStringLiteral("Cannot write into %1: Permission denied.").arg(f)
+                                                   : QString();
+  };
+  ConfigDialogModel& m = Open();
+  TFormConfig form(m, &language);
+  auto* field = form.findChild<QLineEdit*>(QStringLiteral("EditCaptureFolder"));
+  auto* notice = form.findChild<QLabel*>(QStringLiteral("LabelCaptureFolderNotice"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(notice, nullptr);
+  field->setText(QStringLiteral("/locked/tv"));
+  EXPECT_FALSE(notice->isHidden());
+  EXPECT_EQ(notice->text(), QStringLiteral("Cannot write into /locked/tv: Permission denied."));
+  field->setText(QStringLiteral("/media/tv"));
+  EXPECT_TRUE(notice->isHidden());
+  field->setText(QStringLiteral("/locked/tv"));
+  form.OkClicked();
+  EXPECT_EQ(main.VideoFolder, QStringLiteral("/old/video"));
+}
 
 // The line under the quality list measures the page's setting as it is
 // shown (not yet stored), only while the capture page is up, and warns in red

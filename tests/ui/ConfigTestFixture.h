@@ -155,6 +155,7 @@ class ConfigModelTest : public ::testing::Test {
       return true;
     };
     d.hooks.encodingSpeed = encodingSpeed;
+    d.hooks.folderNotice = folderNotice;
     model = std::make_unique<ConfigDialogModel>(d, fm);
     model->Open();
     tuner.calls.clear();
@@ -170,6 +171,8 @@ class ConfigModelTest : public ::testing::Test {
     return out;
   }
 
+  // What the capture page says about a folder; unset, nothing.
+  std::function<QString(const QString&)> folderNotice;
   // The capture page's speed line; unset, it shows nothing.
   std::function<std::optional<double>(const ConfigValues&)> encodingSpeed;
   test::TempProgramFolder folder;

@@ -11,6 +11,7 @@
 #include "viewer/core/CommandCode.h"
 
 #include <QDataStream>
+#include <QtEndian>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,12 +101,14 @@ struct ConfiguredChannels {
   QByteArray mainSettings;
   QByteArray channelSettings;
   int firstChannel = 0;
+  QString seedFolder;  // the first run's folder, which its settings record into
 };
 
 inline const ConfiguredChannels& Configured() {
   static const ConfiguredChannels configured = [] {
     ConfiguredChannels result;
     TempProgramFolder folder;
+    result.seedFolder = folder.path();
     ViewerProcess viewer(folder);
     result.firstChannel = StartFirstRun(viewer);
     MessageTransport link(QStringLiteral("E2E_SEED"));
@@ -119,12 +122,29 @@ inline const ConfiguredChannels& Configured() {
   return configured;
 }
 
-// Puts the configured settings into a test's folder; false when the one
-// first run failed.
-inline bool Configure(const TempProgramFolder& folder) {
+// The main settings with the recording folders of the first run (gone with
+// it) replaced: a string field is its length (32 bits, little-endian) and
+// its UTF-8 bytes.
+inline QByteArray WithRecordingFolder(QByteArray settings, const QString& from, const QString& to) {
+  auto field = [](const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    QByteArray length(4, '\0');
+    qToLittleEndian<qint32>(qint32(bytes.size()), length.data());
+    return length + bytes;
+  };
+  for (const QString& end : {QStringLiteral("/"), QString()}) settings.replace(field(from + end), field(to + end));
+  return settings;
+}
+
+// Puts the configured settings into a test's folder, recording into the
+// given folder (by default the test's own); false when the one first run
+// failed.
+inline bool Configure(const TempProgramFolder& folder, const QString& recordingFolder = {}) {
   const ConfiguredChannels& configured = Configured();
   if (configured.firstChannel <= 0 || configured.channelSettings.isEmpty()) return false;
-  folder.write(QStringLiteral("QelMIRA.cfg"), configured.mainSettings);
+  folder.write(QStringLiteral("QelMIRA.cfg"),
+               WithRecordingFolder(configured.mainSettings, configured.seedFolder,
+                                   recordingFolder.isEmpty() ? folder.path() : recordingFolder));
   folder.write(QStringLiteral("QelMIRA2.cfg"), configured.channelSettings);
   return true;
 }

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <optional>
 
 namespace orvel::test {
@@ -348,6 +350,47 @@ TEST(ViewerEndToEnd, TheRunningViewerIsDrivenFromTheShell) {
   const CommandRun nobody = ShellCommand(folder, QStringLiteral("mute"));
   EXPECT_EQ(nobody.exitCode, 1);
   EXPECT_TRUE(nobody.err.contains(QStringLiteral("no viewer is running"))) << nobody.err.toStdString();
+}
+
+// A recording folder that cannot be written (here a plain file stands where
+// the folder was): the shell hears that the recording did not start, the
+// warning names the folder and the reason, the live picture goes on through
+// channel changes, and once the folder is back a recording starts.
+TEST(ViewerEndToEnd, ARecordingThatCannotStartIsReportedAndLeavesLiveTV) {
+  TempProgramFolder folder;
+  const QString videos = folder.file(QStringLiteral("videos"));
+  ASSERT_TRUE(Configure(folder, videos));
+  ASSERT_TRUE(QDir().mkpath(videos));
+  ViewerProcess viewer(folder);
+  ASSERT_FALSE(viewer.WaitFor(QStringLiteral(" ready$")).isEmpty()) << viewer.Trace().toStdString();
+  ASSERT_TRUE(QDir(videos).removeRecursively());
+  folder.write(QStringLiteral("videos"), "not a folder");
+
+  for (const QString& command : {QStringLiteral("record"), QStringLiteral("time-shift")}) {
+    const CommandRun run = ShellCommand(folder, command);
+    EXPECT_EQ(run.exitCode, 1) << command.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("The viewer showed a warning while it ran \"%1\" and is now in live TV.").arg(command)))
+        << run.err.toStdString();
+    const QString warning = viewer.WaitFor(QStringLiteral(" warning "));
+    EXPECT_TRUE(warning.endsWith(QStringLiteral("Cannot set output filename... / Cannot write into the folder %1: %2.")
+                                     .arg(videos, QString::fromLocal8Bit(std::strerror(ENOTDIR)))))
+        << warning.toStdString();
+    // The first command closes the warning, the second changes the channel.
+    EXPECT_EQ(ShellCommand(folder, QStringLiteral("channel-up")).exitCode, 1);
+    EXPECT_EQ(ShellCommand(folder, QStringLiteral("channel-up")).exitCode, 0);
+    EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" channel-frame$")).isEmpty()) << "no live picture after the refusal";
+  }
+
+  ASSERT_TRUE(QFile::remove(videos));
+  ASSERT_TRUE(QDir().mkpath(videos));
+  const CommandRun record = ShellCommand(folder, QStringLiteral("record"));
+  EXPECT_EQ(record.exitCode, 0) << record.err.toStdString();
+  const QString started = viewer.WaitFor(QStringLiteral(" recording "));
+  EXPECT_TRUE(FileOf(started).startsWith(videos + QLatin1Char('/'))) << started.toStdString();
+  EXPECT_EQ(ShellCommand(folder, QStringLiteral("stop")).exitCode, 0);
+  EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" recorded ")).isEmpty());
+  EXPECT_EQ(ShellCommand(folder, QStringLiteral("quit")).exitCode, 0);
+  ASSERT_TRUE(viewer.Finished());
 }
 
 TEST(ViewerEndToEnd, RecordingFromTheCommandLineWritesADvdFile) {

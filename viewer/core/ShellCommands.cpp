@@ -136,4 +136,23 @@ QString ShellReplyMessage(const QString& commandText, int64_t reply) {
   return QStringLiteral("The viewer gave no answer to \"%1\".").arg(commandText);
 }
 
+bool ReportsOutcome(CommandCode code) {
+  return code == C::Capture || code == C::TimeShift || code == C::Snapshot;
+}
+
+QString ShellOutcomeMessage(const QString& commandText, int64_t outcomeReply) {
+  const QString state = ViewerStateName(StateOf(outcomeReply));
+  switch (OutcomeOf(outcomeReply)) {
+    case ShellOutcome::Done:
+      return {};
+    case ShellOutcome::Warned:
+      return QStringLiteral("The viewer showed a warning while it ran \"%1\" and is now in %2.").arg(commandText, state);
+    case ShellOutcome::Waiting:
+      return QStringLiteral("\"%1\" has not finished in the viewer yet; it is in %2.").arg(commandText, state);
+    case ShellOutcome::Unknown:
+      break;
+  }
+  return QStringLiteral("The viewer cannot tell how \"%1\" went.").arg(commandText);
+}
+
 }  // namespace orvel::viewer

@@ -37,4 +37,13 @@ QString ViewerStateName(int state);
 // The message for a viewer's reply to one step, empty when it was accepted.
 QString ShellReplyMessage(const QString& commandText, int64_t reply);
 
+// Whether the shell waits for the command to run and reports how it went:
+// the commands that start something that can fail (a recording into a folder
+// that cannot be written, say); the others may open dialogs that wait for
+// the user, and are done once accepted.
+bool ReportsOutcome(CommandCode code);
+
+// The message for how an accepted command went, empty when it ran cleanly.
+QString ShellOutcomeMessage(const QString& commandText, int64_t outcomeReply);
+
 }  // namespace orvel::viewer

@@ -33,6 +33,15 @@ void TCaptureInfo::WarnText(const QString& text, bool always) {
   if ((always || !ScheduledMode) && OnWarningText) OnWarningText(text);
 }
 
+void TCaptureInfo::WarnDetail(WarningCode code, const QString& detail) {
+  if (ScheduledMode) return;
+  if (OnWarningDetail) {
+    OnWarningDetail(WarningNumber(code), detail);
+  } else {
+    Warn(code);
+  }
+}
+
 // ---------------------------------------------------------------- life cycle
 
 bool TCaptureInfo::CreateGraphObjects() {

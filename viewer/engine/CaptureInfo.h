@@ -43,6 +43,8 @@ class TCaptureInfo : private EngineWarnings {
   // number (0 none); texts are shown as given.
   std::function<void(int number, int second)> OnWarning;
   std::function<void(const QString& text)> OnWarningText;
+  // A numbered warning with its detail line; unset: the number alone.
+  std::function<void(int number, const QString& detail)> OnWarningDetail;
   // The chosen video device's friendly name, for the card identity of the
   // viewer's settings (vendor, chip, family, verify count).
   std::function<void(const QString& friendlyName)> OnCardChosen;
@@ -274,6 +276,7 @@ class TCaptureInfo : private EngineWarnings {
   void Warn(WarningCode code) override;
   void WarnAlways(WarningCode code) override;
   void WarnText(const QString& text, bool always = false) override;
+  void WarnDetail(WarningCode code, const QString& detail) override;
   PreviewRequest MakePreviewRequest() const;
   QString OutputNameFor(RecordingKind kind) const;
   enum class RecordedFile { Keep, Discard };

@@ -91,6 +91,13 @@ bool TCaptureInfo::StartCapture(RecordingRequest request) {
   TimeLimitSeconds.reset();
   if (recordingRequest_.TimeLimitEnabled) TimeLimitSeconds = recordingRequest_.TimeLimit;
   const QString folder = QFileInfo(OutputNameFor(CurrentRecordingKind())).absolutePath();
+  // Told before anything is built: the graph and the live picture stay as
+  // they are, and the user learns which folder and why.
+  const QString problem = FolderWriteProblem(folder, MissingFolder::IsAProblem);
+  if (!problem.isEmpty()) {
+    WarnDetail(WarningCode::CannotSetOutputFile, CannotWriteIntoFolderText(folder, problem));
+    return false;
+  }
   FreeAtStart = FreeDiskBytes(folder);
   if (FreeAtStart < kDiskReserveBytes) {
     Warn(WarningCode::DiskSpaceTooSmall);

@@ -17,6 +17,12 @@ class EngineWarnings {
   virtual void WarnAlways(WarningCode code) { Warn(code); }
   // `always`: shown even while a scheduled recording runs.
   virtual void WarnText(const QString& text, bool always = false) = 0;
+  // A numbered warning with a line that says what exactly went wrong (the
+  // folder and the system's reason, say).
+  virtual void WarnDetail(WarningCode code, const QString& detail) {
+    (void)detail;
+    Warn(code);
+  }
 };
 
 }  // namespace orvel

@@ -124,6 +124,9 @@ class ConfigDialogModel {
   QStringList AudioDevicesList() const { return d_.engine->AudioDevices(); }
   QStringList AudioInputsList() const { return d_.engine->AudioInputs(); }
   QStringList AudioOptions() const;
+  // Why recordings cannot go into the folder as typed; empty when they can
+  // (OK keeps the folder stored before for such a one).
+  QString FolderNotice(const QString& folder) const;
   QStringList Languages() const;
   QString CurrentLanguage() const;
 

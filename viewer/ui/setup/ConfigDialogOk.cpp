@@ -21,8 +21,14 @@ bool Is525(int standard) { return standard == kStandardNTSCM || standard == kSta
 
 }  // namespace
 
+QString ConfigDialogModel::FolderNotice(const QString& folder) const {
+  if (folder.isEmpty() || !d_.hooks.folderNotice) return {};
+  return d_.hooks.folderNotice(folder);
+}
+
 QString ConfigDialogModel::UsableFolder(const QString& chosen, const QString& old) const {
   if (chosen.isEmpty() || chosen == old) return old;
+  if (!FolderNotice(chosen).isEmpty()) return old;
   return (!d_.hooks.folderCheck || d_.hooks.folderCheck(chosen)) ? chosen : old;
 }
 

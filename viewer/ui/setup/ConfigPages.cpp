@@ -55,6 +55,22 @@ QPushButton* Button(const char* name) {
 
 QLabel* Label() { return new QLabel; }
 
+// A red line under a folder field that says, as the folder is typed or
+// chosen, why recordings could not be written there; hidden otherwise.
+QLabel* FolderNoticeLine(QLineEdit* field, const ConfigDialogModel& model, const char* name) {
+  auto* line = new QLabel;
+  line->setObjectName(QString::fromLatin1(name));
+  line->setWordWrap(true);
+  line->setStyleSheet(QStringLiteral("color: #c00000;"));
+  line->hide();
+  QObject::connect(field, &QLineEdit::textChanged, line, [line, &model](const QString& folder) {
+    const QString notice = model.FolderNotice(folder);
+    line->setText(notice);
+    line->setVisible(!notice.isEmpty());
+  });
+  return line;
+}
+
 }  // namespace
 
 template <typename W>
@@ -210,6 +226,7 @@ void TFormConfig::CreateCaptureControls() {
   userName_ = Captioned(new QRadioButton, "UserFormat", QStringLiteral("User define"));
   baseName_ = new QLineEdit;
   folder_ = new QLineEdit;
+  folder_->setObjectName(QStringLiteral("EditCaptureFolder"));
   timeLimitEnabled_ = Captioned(new QCheckBox, "EnableTimeLimit", QStringLiteral("Enable time limit"));
   timeLimit_ = new QSpinBox;
   timeLimit_->setRange(kMinTimeLimitSeconds, kMaxTimeLimitSeconds);
@@ -261,6 +278,7 @@ QWidget* TFormConfig::BuildCapturePage() {
   folderRow->addWidget(folder_, 1);
   folderRow->addWidget(browse);
   form->addRow(Captioned(Label(), "CaptureLocation", QStringLiteral("Capture folder")), folderRow);
+  form->addRow(QString(), FolderNoticeLine(folder_, model_, "LabelCaptureFolderNotice"));
   auto* limitRow = new QHBoxLayout;
   limitRow->addWidget(timeLimitEnabled_);
   limitRow->addWidget(timeLimit_, 1);
@@ -342,6 +360,7 @@ QWidget* TFormConfig::BuildFMPage() {
   auto* sound = Captioned(new QGroupBox, "AudioOption", QStringLiteral("Capture Audio option:"));
   auto* form = new QFormLayout(sound);
   form->addRow(Captioned(Label(), "WaveLocation", QStringLiteral("Audio folder")), waveFolder_);
+  form->addRow(QString(), FolderNoticeLine(waveFolder_, model_, "LabelAudioFolderNotice"));
   form->addRow(Captioned(Label(), "ACapSource", QStringLiteral("Audio source")), fmAudioSource_);
   form->addRow(Captioned(Label(), "ACapFormat", QStringLiteral("Audio format")), fmAudioFormat_);
   form->addRow(Captioned(Label(), "AudioOuput", QStringLiteral("Audio output")), fmOutput_);

@@ -84,6 +84,9 @@ class ConfigEngine {
 struct ConfigHooks {
   // Whether a folder can take recordings (not read-only, exists or made).
   std::function<bool(const QString& folder)> folderCheck;
+  // What to tell the user about a folder typed or chosen: why recordings
+  // cannot be written there; empty when they can.
+  std::function<QString(const QString& folder)> folderNotice;
   // The language changed: re-caption every open window, tell the agent.
   std::function<void()> languageChanged;
   std::function<int()> aspectMode;
