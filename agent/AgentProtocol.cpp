@@ -43,8 +43,11 @@ void AgentProtocol::Bind() {
     PowerOffStep();
     return int64_t{0};
   });
-  transport_.setHandler(SRM_INSERT, [this](const Message&) {
-    Call(window_.showInsert);
+  transport_.setHandler(SRM_INSERT, [this](const Message& m) {
+    if (m.wParam > 0 && window_.showInsertFor)
+      window_.showInsertFor(int32_t(m.lParam), int32_t(m.wParam));
+    else
+      Call(window_.showInsert);
     return int64_t{0};
   });
   transport_.setHandler(SRM_MINIMIZE, [this](const Message&) {
@@ -71,6 +74,7 @@ void AgentProtocol::Bind() {
 void AgentProtocol::HandleResult(int64_t code) {
   if (OnResult) OnResult(code);
   if (code >= lkOutOfDate && code <= lkNotSupport) schedule_.AddLog(static_cast<int>(code));
+  if (code == int64_t(SrmResult::Finished)) schedule_.LogFinishedRecording();
   if (schedule_.EnablePowerOffSchedule() &&
       (schedule_.ItemCount() == 0 || schedule_.NextTimeToPowerOnInterval() > 120)) {
     transport_.postToSelf(Message{SRM_POWER_OFF, 0, 0});

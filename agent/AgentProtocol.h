@@ -36,6 +36,8 @@ class AgentProtocol {
     std::function<void()> activate;        // restore and bring to the front
     std::function<void()> applyCaptions;   // the language texts changed
     std::function<void()> quit;            // end without the exit question
+    // The Insert dialog starting on the viewer's source and channel.
+    std::function<void(int32_t source, int32_t channel)> showInsertFor;
   };
 
   AgentProtocol(TScheduledInfo& schedule, MessageTransport& transport, PowerControl* power, WindowActions window);

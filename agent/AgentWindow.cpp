@@ -356,6 +356,12 @@ void TFormMainWindow::OpenPage(Page page) {
   pages_->setCurrentIndex(page);
 }
 
+void TFormMainWindow::ShowInsertFor(int32_t source, int32_t channel) {
+  if (model_.EntryDialogOpen()) return;
+  model_.SuggestViewerChannel(source, channel);
+  ShowInsert();
+}
+
 void TFormMainWindow::ShowInsert() {
   if (model_.EntryDialogOpen()) return;
   OpenPage(kPageScheduledRecord);

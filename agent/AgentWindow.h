@@ -62,6 +62,8 @@ class TFormMainWindow : public QWidget {
   // As the tray's "Insert": the window on the schedule page and the Insert
   // dialog; nothing when an entry dialog is already open.
   void ShowInsert();
+  // The same, the dialog starting on the viewer's source and channel.
+  void ShowInsertFor(int32_t source, int32_t channel);
   // Ends the agent without the exit question, open dialogs cancelled.
   void QuitWithoutQuestion();
 

@@ -52,7 +52,6 @@ QList<QStringList> TAgentWindowModel::Rows() const {
                         QString::number(item.Channel),     texts.Format(item),          texts.Rule(item.RecordingRule),
                         item.FileName};
   }
-  if (rows.isEmpty()) rows << QStringList(static_cast<int>(std::size(kHeaderKeys)), QString());
   return rows;
 }
 
@@ -82,6 +81,10 @@ bool TAgentWindowModel::RunDialog(TSetScheduledRecordModel::Mode mode, const TSc
   dialogOpen_ = false;
   if (accepted) *result = dialog.Result();
   return accepted;
+}
+
+void TAgentWindowModel::SuggestViewerChannel(int32_t source, int32_t channel) {
+  template_.viewerChannel = TEntryTemplate::Channel{source, channel};
 }
 
 bool TAgentWindowModel::Insert() {

@@ -51,6 +51,8 @@ class TAgentWindowModel {
 
   // The list's handlers; true when the list changed.
   bool Insert();
+  // The next Insert starts on the viewer's source and channel.
+  void SuggestViewerChannel(int32_t source, int32_t channel);
   bool Edit(int row);  // row: the entry's index (the grid row below the header)
   bool Delete(int row);
   bool DeleteAll();

@@ -23,6 +23,7 @@ void RecordingNotices::Result(int64_t code) {
 }
 
 void RecordingNotices::Logged(int kind, const QString& logText) {
+  if (kind == lkFinished) return;  // told by Result()
   if (kind == lkOutOfDate)
     show_(Text("NoticeRecordingMissed", "Scheduled recording missed"), logText, true);
   else

@@ -55,6 +55,7 @@ constexpr LogKindText kLogKinds[] = {
     {"DiskFull", "Disk is full..."},
     {"PVRFailed", "PVR can not be executed..."},
     {"NotSupport", "This capture option (FM or TV mode) is not supported..."},
+    {"RecordingDone", "Recording finished:"},
 };
 
 }  // namespace
@@ -339,10 +340,23 @@ QString TScheduledInfo::LogText(int kind) const {
   return Text(entry.key, QString::fromLatin1(entry.text));
 }
 
-void TScheduledInfo::AddLog(int kind) {
-  log_.append(ShortDateLongTime(Now()) + QStringLiteral(" : ") + LogText(kind));
+void TScheduledInfo::AddLog(int kind, const QString& detail) {
+  const QString text = detail.isEmpty() ? LogText(kind) : LogText(kind) + QLatin1Char(' ') + detail;
+  log_.append(ShortDateLongTime(Now()) + QStringLiteral(" : ") + text);
   if (OnLogIsChanged) OnLogIsChanged();
-  if (OnLogAdded) OnLogAdded(kind, LogText(kind));
+  if (OnLogAdded) OnLogAdded(kind, text);
+}
+
+// What a user looks for in the log: which entry, how long, and where the
+// file went.
+void TScheduledInfo::LogFinishedRecording() {
+  const TScheduledItem& item = lastStarted_;
+  const TItemTexts texts(deps_.language);
+  QString detail = texts.Source(item);
+  if (!IsFMEntry(item)) detail += QStringLiteral(" %1").arg(item.Channel);
+  detail += QStringLiteral(", ") + FormatSeconds(item.Duration);
+  if (!item.FileName.isEmpty()) detail += QStringLiteral(", ") + item.FileName;
+  AddLog(lkFinished, detail);
 }
 
 void TScheduledInfo::LoadLog(const QString& path) {

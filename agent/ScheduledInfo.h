@@ -25,7 +25,7 @@ namespace orvel::agent {
 enum TScheduleState { ssNoRecording = 0, ssPrepareRecording = 1, ssRecording = 2 };
 
 // Kinds of agent log lines; the viewer's result codes 0 ... 4 are the same.
-enum TLogKind { lkOutOfDate = 0, lkFileError = 1, lkDiskFull = 2, lkPVRFailed = 3, lkNotSupport = 4 };
+enum TLogKind { lkOutOfDate = 0, lkFileError = 1, lkDiskFull = 2, lkPVRFailed = 3, lkNotSupport = 4, lkFinished = 5 };
 
 // How the agent reaches the viewer when an entry is due.
 class ViewerLink {
@@ -85,8 +85,10 @@ class TScheduledInfo {
   bool LoadSettings(QIODevice& file);
   bool SaveSettings(const QString& path) const;
 
-  // The log "slog.txt".
-  void AddLog(int kind);
+  // The log "slog.txt". `detail` follows the kind's text on its line.
+  void AddLog(int kind, const QString& detail = {});
+  // A recording the viewer finished: logged with the entry it came from.
+  void LogFinishedRecording();
   void LoadLog(const QString& path);
   bool SaveLog(const QString& path) const;
   const QStringList& LogLines() const { return log_; }

@@ -125,6 +125,11 @@ void TSetScheduledRecordModel::Open(const TScheduledItem& entry, const QDateTime
   SetRanges(now);
   if (mode_ == Mode::Insert) {
     buffer_ = template_.firstInsert ? DefaultEntry() : template_.item;
+    if (template_.viewerChannel) {
+      buffer_.CaptureSource = template_.viewerChannel->source;
+      buffer_.Channel = template_.viewerChannel->channel;
+      template_.viewerChannel.reset();
+    }
     buffer_.StartTime = ToTimeStamp(NextWholeStep(now));
     buffer_.EndTime = buffer_.StartTime;
   } else {

@@ -16,10 +16,17 @@ class TMultiLangInfo;
 namespace orvel::agent {
 
 // What the entry dialog starts from during one run of the agent: the first
-// Insert shows the defaults, later ones the last entry accepted by OK.
+// Insert shows the defaults, later ones the last entry accepted by OK. The
+// viewer's source and channel, when it asked for the Insert, go over either
+// for that one Insert.
 struct TEntryTemplate {
   TScheduledItem item;
   bool firstInsert = true;
+  struct Channel {
+    int32_t source = 0;
+    int32_t channel = 0;
+  };
+  std::optional<Channel> viewerChannel;
 };
 
 // The state of one spin box of the dialog.

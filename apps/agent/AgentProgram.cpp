@@ -73,6 +73,9 @@ void AgentProgram::BindProtocol() {
                                                     CloseWarning();
                                                     window.QuitWithoutQuestion();
                                                   },
+                                                  [&window](int32_t source, int32_t channel) {
+                                                    window.ShowInsertFor(source, channel);
+                                                  },
                                               });
   protocol_->Bind();
   window.OnExecuteViewer = [] { return LaunchViewer(false, false); };
@@ -87,6 +90,9 @@ void AgentProgram::BindScheduleEvents() {
     if (started) notices_->Started(schedule_->LastStartedItem());
   };
   schedule_->OnLogIsChanged = [&window] { window.UpdateLog(); };
+  // Entries the schedule removes by itself (a once-only one handed to the
+  // viewer, one out of date) leave the grid at once.
+  schedule_->OnListIsChanged = [&window] { window.Refresh(); };
   schedule_->OnRefreshAllItem = [&window] { window.UpdateTodayToDoList(); };
   schedule_->OnPowerOffSettingIsChanged = [&window] { window.Refresh(); };
 }

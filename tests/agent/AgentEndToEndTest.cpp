@@ -189,14 +189,16 @@ TEST(AgentEndToEndTest, AViewerThatIsNotRunningIsStartedWithTheRecordingArgument
   ASSERT_TRUE(agent.waitForStarted(10000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !folder.read(QStringLiteral("viewer-arguments.txt")).isEmpty(); }, test::kGenerousMs));
   EXPECT_EQ(folder.read(QStringLiteral("viewer-arguments.txt")), QByteArray("srec_tv\n"));
-  // The started viewer reports the end of its recording; nothing is logged
-  // for a finished one. The quit request is posted after the viewer's
+  // The started viewer reports the end of its recording, which the log
+  // keeps with the entry it came from. The quit request is posted after the viewer's
   // "finished" has gone out, and the agent handles posted messages in the
   // order they reached it, so the result has been handled when it ends.
   ASSERT_TRUE(
       QTest::qWaitFor([&] { return folder.read(QStringLiteral("viewer-events.txt")) == "posted 100\n"; }, test::kEventWaitMs));
   QuitAgent(agent);
-  EXPECT_TRUE(LogLines(folder).isEmpty()) << LogLines(folder).join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(LogLines(folder).size(), 1) << LogLines(folder).join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(LogLines(folder).first().contains(QStringLiteral(" : Recording finished: TV Tuner (Cable) ")))
+      << LogLines(folder).first().toStdString();
   EXPECT_EQ(notices.Summaries(2), (QStringList{QStringLiteral("Scheduled recording started"),
                                                QStringLiteral("Scheduled recording finished")}));
   MessageTransport closer(QStringLiteral("TEST_CLOSER"));

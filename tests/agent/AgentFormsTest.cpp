@@ -104,7 +104,7 @@ TEST_F(AgentFormsTest, TypedNumbersAreClampedAndOkWarnsForAPastStart) {
 TEST_F(AgentFormsTest, TheWindowShowsTheListAndEditOnAnEmptyListOnlyWarns) {
   TFormMainWindow window(schedule, nullptr, warnings, clock);
   QTableWidget* grid = window.StringGridScheduledList();
-  EXPECT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->rowCount(), 0);
   EXPECT_FALSE(Child<QPushButton>(window, "BitBtnEdit")->isEnabled());
   emit grid->cellDoubleClicked(0, 0);
   EXPECT_EQ(shown.size(), 1);
@@ -122,7 +122,7 @@ TEST_F(AgentFormsTest, TheWindowShowsTheListAndEditOnAnEmptyListOnlyWarns) {
   grid->setCurrentCell(0, 0);
   Child<QPushButton>(window, "BitBtnDelete")->click();
   EXPECT_EQ(schedule.ItemCount(), 0);
-  EXPECT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(grid->rowCount(), 0);
 }
 
 TEST_F(AgentFormsTest, ALanguageChangeReCaptionsTheOpenEntryDialog) {

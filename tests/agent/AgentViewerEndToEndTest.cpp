@@ -126,6 +126,10 @@ TEST(AgentViewerEndToEndTest, EntriesFromTheInsertDialogAreRecordedByTheViewerAn
   EXPECT_TRUE(recorded.startsWith(recordings)) << recorded.toStdString();
   EXPECT_TRUE(QFileInfo(recorded).completeBaseName().contains(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}"))));
   EXPECT_EQ(agent.Schedule().ItemCount(), 0);  // the once-only entry left the list when it started
+  // The finished recording is in the log, named by its entry.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.Schedule().LogLines().isEmpty(); }, test::kStepWaitMs));
+  EXPECT_TRUE(agent.Schedule().LogLines().first().contains(QStringLiteral(" : Recording finished: ")))
+      << agent.Schedule().LogLines().first().toStdString();
 
   // The second entry comes due while the user records by hand: the viewer
   // cannot take it, and the agent logs that.
@@ -134,13 +138,13 @@ TEST(AgentViewerEndToEndTest, EntriesFromTheInsertDialogAreRecordedByTheViewerAn
   ASSERT_TRUE(QTest::qWaitFor([&] { return second.Done() && !window.Model().EntryDialogOpen(); }, test::kEventWaitMs));
   ASSERT_EQ(agent.Schedule().ItemCount(), 1);
   user.send(kViewer, Message{SRM_COMMAND, kStartRecordingCommand, 0});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !agent.Schedule().LogLines().isEmpty(); }, test::kStepWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return agent.Schedule().LogLines().size() > 1; }, test::kStepWaitMs));
   user.send(kViewer, Message{SRM_COMMAND, kStopRecordingCommand, 0});
 
   const QStringList log = agent.Schedule().LogLines();
-  ASSERT_EQ(log.size(), 1) << log.join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(log.first().endsWith(QStringLiteral(" : PVR can not be executed..."))) << log.first().toStdString();
-  EXPECT_EQ(window.MemoLog()->toPlainText(), log.first());
+  ASSERT_EQ(log.size(), 2) << log.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(log.last().endsWith(QStringLiteral(" : PVR can not be executed..."))) << log.last().toStdString();
+  EXPECT_EQ(window.MemoLog()->toPlainText(), log.join(QLatin1Char('\n')));
 
   const double seconds = PlayableSeconds(recorded);
   EXPECT_GT(seconds, 3.5) << recorded.toStdString();

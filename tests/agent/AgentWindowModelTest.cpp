@@ -70,10 +70,9 @@ class AgentWindowModelTest : public ::testing::Test {
   int dialogsShown = 0;
 };
 
-TEST_F(AgentWindowModelTest, TheGridShowsOneRowPerEntryAndAnEmptyHeaderWithoutLanguageTexts) {
+TEST_F(AgentWindowModelTest, TheGridShowsOneRowPerEntryAndNoneWithoutEntries) {
   EXPECT_EQ(model.HeaderLabels(), QStringList(7, QString()));
-  ASSERT_EQ(model.Rows().size(), 1);
-  EXPECT_EQ(model.Rows().first(), QStringList(7, QString()));
+  EXPECT_TRUE(model.Rows().isEmpty());  // no blank row a user could select
 
   TScheduledItem audio = EntryAt(kMondayEvening.addSecs(3600), 5400, 10);
   audio.AudioOption = 1;

@@ -265,6 +265,25 @@ TEST_F(EntryDialogModelTest, TheSecondInsertStartsFromTheLastAcceptedEntryAtTheN
   EXPECT_EQ(entryTemplate.item.CaptureFormat, 7);
 }
 
+// Asked from the viewer, an Insert starts on the viewer's source and
+// channel, over the defaults and over the last entry alike; once only.
+TEST_F(EntryDialogModelTest, AnInsertFromTheViewerStartsOnItsChannel) {
+  entryTemplate.viewerChannel = TEntryTemplate::Channel{1, 42};
+  {
+    Model first = Opened(Model::Mode::Insert);
+    EXPECT_EQ(first.Controls().source.Current(), QStringLiteral("Cable"));
+    EXPECT_EQ(first.Controls().channel.value, 42);
+    SetStart(first, kNow.addSecs(600));
+    ASSERT_EQ(first.Accept(kNow), Model::OkResult::Accepted);
+  }
+  entryTemplate.viewerChannel = TEntryTemplate::Channel{3, 1};
+  EXPECT_EQ(Opened(Model::Mode::Insert).Controls().source.Current(), QStringLiteral("Composite"));
+  // Without a word from the viewer, the last entry's channel again.
+  const Model plain = Opened(Model::Mode::Insert);
+  EXPECT_EQ(plain.Controls().source.Current(), QStringLiteral("Cable"));
+  EXPECT_EQ(plain.Controls().channel.value, 42);
+}
+
 // Older agents offered sizes the format table does not (MPEG 4 at 176x144):
 // editing such an entry shows its size, keeps it through OK, and takes the
 // one the user picks instead.

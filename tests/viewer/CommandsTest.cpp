@@ -337,6 +337,34 @@ TEST(Commands, ScheduleInsertsInTheRunningAgentOrStartsIt) {
   EXPECT_EQ(v.agent.launches, 1);
 }
 
+// The agent's Insert dialog starts on what the viewer shows: the channel in
+// wParam, the source as a schedule entry codes it in lParam.
+TEST(Commands, ScheduleTellsTheAgentTheChannelShown) {
+  struct Case {
+    const char* name;
+    uint8_t input, group;
+    int32_t channel;
+    int64_t wParam, lParam;
+  };
+  const Case cases[] = {
+      {"antenna", kInputTuner, kGroupAntenna, 7, 7, 0},   {"cable", kInputTuner, kGroupCable, 42, 42, 1},
+      {"memory", kInputTuner, kGroupMemory, 3, 3, 2},     {"composite", kInputComposite, kGroupAntenna, 7, 1, 3},
+      {"s-video", kInputSVideo, kGroupAntenna, 7, 1, 4},  {"fm", kInputTuner, kGroupFM, 2, 2, 5},
+      {"no source", kInputNone, kGroupNone, 7, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ViewerCore v;
+    v.agent.running = true;
+    v.channels.InputSource = c.input;
+    v.channels.Group = c.group;
+    v.channels.TVChannel = v.channels.MemoryChannel = v.channels.FMChannel = c.channel;
+    v.commands->ExecuteCommand(CommandCode::Schedule);
+    ASSERT_EQ(v.agent.posted, std::vector<uint32_t>({SRM_INSERT})) << c.name;
+    EXPECT_EQ(v.agent.postedValues.front(), c.wParam) << c.name;
+    EXPECT_EQ(v.agent.postedSecondValues.front(), c.lParam) << c.name;
+  }
+}
+
 TEST(Commands, HelpOpensTheHelpFileElseTheWebAddress) {
   ViewerCore v;
   EXPECT_EQ(v.commands->HelpTarget(), QStringLiteral("https://www.orvel.example/"));

@@ -199,13 +199,14 @@ class FakeAgent : public AgentLink {
   void Post(const Message& m) override {
     posted.push_back(m.message);
     postedValues.push_back(m.wParam);
+    postedSecondValues.push_back(m.lParam);
   }
   bool Launch() override {
     ++launches;
     return true;
   }
   bool running = false;
-  std::vector<int64_t> sent, postedValues;
+  std::vector<int64_t> sent, postedValues, postedSecondValues;
   std::vector<uint32_t> posted;
   int launches = 0;
 };

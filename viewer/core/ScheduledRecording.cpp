@@ -17,6 +17,19 @@ TScheduledRecording::TScheduledRecording(Dependencies deps) : d_(std::move(deps)
 
 void TScheduledRecording::Send(int64_t result) { d_.agent->Send(Message{SRM_RESULT, result, 0}); }
 
+EntryChannel EntryChannelOf(const TChannelInfo& c) {
+  constexpr int kSourceComposite = 3, kSourceSVideo = 4;
+  if (c.Group == kGroupFM) return {kSourceFM, c.CurrentChannel()};
+  switch (c.InputSource) {
+    case kInputTuner:
+      if (c.Group > kGroupMemory) return {};
+      return {int(c.Group), c.CurrentChannel()};
+    case kInputComposite: return {kSourceComposite, 1};
+    case kInputSVideo: return {kSourceSVideo, 1};
+    default: return {};
+  }
+}
+
 void TScheduledRecording::StartRecordingRequested() {
   const uint8_t s = d_.main->State;
   if (s == vsLive || s == vsFMRadio)

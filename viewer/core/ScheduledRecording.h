@@ -19,6 +19,14 @@ class ViewerStateMachine;
 // The viewer's side of a recording handed over by the scheduling agent:
 // accepts the request in live TV or FM radio, records the entry of
 // "Relay.rec" with its own settings, and answers the agent.
+// The viewer's source and channel as a schedule entry codes them (the
+// agent's Insert dialog starts from them); channel 0: none to suggest.
+struct EntryChannel {
+  int source = 0;
+  int channel = 0;
+};
+EntryChannel EntryChannelOf(const TChannelInfo& channels);
+
 class TScheduledRecording {
  public:
   struct Dependencies {

@@ -6,6 +6,7 @@
 #include "shared/WarningBox.h"
 #include "shared/platform/DiskInfo.h"
 #include "viewer/channels/ChannelInfo.h"
+#include "viewer/core/ScheduledRecording.h"
 #include "viewer/core/HotkeyControlInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/ViewerStateMachine.h"
@@ -265,8 +266,10 @@ void ViewerCommands::Wizard(CommandCode) {
 }
 
 void ViewerCommands::Schedule(CommandCode) {
-  if (d_.agent->Running())
-    d_.agent->Post(Message{SRM_INSERT, 0, 0});
+  if (d_.agent->Running()) {
+    const EntryChannel now = EntryChannelOf(*d_.channels);
+    d_.agent->Post(Message{SRM_INSERT, now.channel, now.source});
+  }
   else
     d_.agent->Launch();
 }
