@@ -111,12 +111,13 @@ void EngineActivities::ScanTable(bool antenna) { channels_.TableScan(antenna ? 0
 
 // ---------------------------------------------------------------- volume, language
 
-std::unique_ptr<AudioMixer> OpenMixer(const std::shared_ptr<SoundLevel>& liveLevel, bool softwareOnly) {
+std::unique_ptr<AudioMixer> OpenMixer(const std::shared_ptr<SoundLevel>& liveLevel, bool softwareOnly,
+                                      const QString& programFolder) {
   if (!softwareOnly) {
     auto alsa = std::make_unique<AlsaMixer>(std::make_unique<LibasoundMixerCalls>());
     if (alsa->MixerCount() > 0) return alsa;
   }
-  return std::make_unique<SoftwareMixer>(liveLevel);
+  return std::make_unique<SoftwareMixer>(liveLevel, programFolder + QStringLiteral("/SoftwareMixer.ini"));
 }
 
 bool MixerVolume::Available() const { return audio_.MixerAvailable; }

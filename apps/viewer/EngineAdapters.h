@@ -103,7 +103,9 @@ class EngineActivities : public FMTuningPort, public ChannelScanPort {
 // The system mixer the viewer controls: ALSA's simple mixer when the
 // machine has a sound card mixer, otherwise (and when softwareOnly asks for
 // it) the software mixer, which sets the gain of the live sound.
-std::unique_ptr<AudioMixer> OpenMixer(const std::shared_ptr<SoundLevel>& liveLevel, bool softwareOnly);
+// The software mixer keeps its levels in the program folder.
+std::unique_ptr<AudioMixer> OpenMixer(const std::shared_ptr<SoundLevel>& liveLevel, bool softwareOnly,
+                                      const QString& programFolder);
 
 // Volume, mute and the three stored mixer values over the sound adjustment.
 class MixerVolume : public VolumeControl, public MixerSettingsAccess {

@@ -130,8 +130,8 @@ TEST_F(SetupWizardModelTest, ATableScanOfBothTablesEnablesTheButtonsOnlyAfterIts
   ASSERT_GT(seen.size(), 150u);  // the tunes inside the tuner's range
   for (const Buttons& b : seen) EXPECT_EQ(b, (Buttons{false, true, false, false, false, true}));
   EXPECT_EQ(w.Enabled(), (Buttons{true, false, true, true, false, true}));  // Cancel stays off on a first run
-  EXPECT_EQ(w.AntennaResult(), QStringLiteral("Total scan = 160, Find 3 "));
-  EXPECT_TRUE(w.CableResult().startsWith(QStringLiteral("Total scan = 160, Find ")));
+  EXPECT_EQ(w.AntennaResult(), QStringLiteral("Channels scanned = 160, found 3 "));
+  EXPECT_TRUE(w.CableResult().startsWith(QStringLiteral("Channels scanned = 160, found ")));
   EXPECT_EQ(w.AntennaProgress(), 160);
   EXPECT_EQ(w.CableProgress(), 160);
   EXPECT_EQ(store.Antenna[4].Valid, 1);
@@ -151,7 +151,7 @@ TEST_F(SetupWizardModelTest, AbortInTheAntennaPassSkipsTheCablePassAndFillsTheBa
   };
   w.Start();
   EXPECT_EQ(tuner.scanTunes, 42);
-  EXPECT_EQ(w.AntennaResult(), QStringLiteral("Total scan = 41, Find 0 "));
+  EXPECT_EQ(w.AntennaResult(), QStringLiteral("Channels scanned = 41, found 0 "));
   EXPECT_TRUE(w.CableResult().isEmpty());
   EXPECT_EQ(w.AntennaProgress(), 160);
   EXPECT_EQ(w.CableProgress(), 160);

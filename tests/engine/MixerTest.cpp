@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "viewer/engine/AudioAdjustInfo.h"
 #include "viewer/engine/mixer/AlsaMixer.h"
+#include "viewer/engine/mixer/SoftwareMixer.h"
 
 namespace orvel {
 namespace {
@@ -194,6 +196,28 @@ TEST(MixerTest, TheLineInMonitorProgramOfOneCardModel) {
       EXPECT_TRUE(started.isEmpty());
     }
   }
+}
+
+// The software mixer stands in for a sound card's, whose levels outlive the
+// program: the volume set before a restart is the volume after it (mute is
+// the viewer's own and always ends off).
+TEST(MixerTest, TheSoftwareMixerKeepsItsVolumeAcrossARestart) {
+  QTemporaryDir dir;
+  const QString levels = dir.filePath(QStringLiteral("SoftwareMixer.ini"));
+  {
+    SoftwareMixer mixer(nullptr, levels);
+    TAudioAdjustInfo audio(mixer);
+    EXPECT_EQ(audio.Volume, SoftwareMixer::kFull);  // a first start: full
+    audio.SetVolume(20000);
+    audio.SetMute(true);
+  }
+  SoftwareMixer again(nullptr, levels);
+  TAudioAdjustInfo audio(again);
+  EXPECT_EQ(audio.Volume, 20000);
+  EXPECT_FALSE(audio.Muted);
+  // Without a file nothing is kept.
+  SoftwareMixer bare(nullptr);
+  EXPECT_EQ(TAudioAdjustInfo(bare).Volume, SoftwareMixer::kFull);
 }
 
 TEST(MixerTest, AlsaScaleConversions) {

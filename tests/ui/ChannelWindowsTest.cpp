@@ -70,7 +70,7 @@ TEST_F(ChannelWindowsTest, TheWizardWindowFollowsItsModelThroughATableScan) {
   EXPECT_FALSE(window.SpinEditVerifyCount->isVisibleTo(&window));
   EXPECT_FALSE(window.ProgressBarCable->isEnabled());
   window.BitBtnStart->click();
-  EXPECT_EQ(window.LabelAntennaResult->text(), QStringLiteral("Total scan = 160, Find 1 "));
+  EXPECT_EQ(window.LabelAntennaResult->text(), QStringLiteral("Channels scanned = 160, found 1 "));
   EXPECT_EQ(window.ProgressBarAntenna->value(), 160);
   EXPECT_TRUE(window.BitBtnFinish->isEnabled());
   EXPECT_FALSE(window.BitBtnAbort->isEnabled());

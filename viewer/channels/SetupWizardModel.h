@@ -126,8 +126,8 @@ class SetupWizardModel {
   void FreeScanDone(int foundCount, bool aborted);
 
   // Result texts (their translations may be given).
-  QString TotalScanText = QStringLiteral("Total scan");
-  QString FindText = QStringLiteral("Find");
+  QString TotalScanText = QStringLiteral("Channels scanned");
+  QString FindText = QStringLiteral("found");
 
   // The frequency table could not be loaded when page 3 opened, and the
   // chosen sound sources on Finish.

@@ -60,8 +60,8 @@ TFormTVSetupWizard::TFormTVSetupWizard(SetupWizardModel& model, const TMultiLang
     f.setPointSize(std::max(language->LanguageFontSize(), kSmallestFontPoints));
     setFont(f);
   }
-  model_.TotalScanText = Text(language, "TotalScan", "Total scan");
-  model_.FindText = Text(language, "Find", "Find");
+  model_.TotalScanText = Text(language, "TotalScan", "Channels scanned");
+  model_.FindText = Text(language, "Find", "found");
   setMinimumSize(520, 400);
   auto* layout = new QVBoxLayout(this);
   Pages = new QStackedWidget(this);

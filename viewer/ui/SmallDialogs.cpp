@@ -28,7 +28,7 @@ TFormSleepingTimer::TFormSleepingTimer(int sleepMinutes, const TMultiLangInfo* l
   top->addWidget(new QLabel(LanguageText(language, "Shutdown", "Sleeping timer to shutdown: "), this));
   LabelTimerValue = new QLabel(QStringLiteral("30"), this);
   top->addWidget(LabelTimerValue);
-  top->addWidget(new QLabel(LanguageText(language, "Minute", "Minute"), this));
+  top->addWidget(new QLabel(LanguageText(language, "Minutes", "minutes"), this));
   top->addStretch();
   layout->addLayout(top);
   auto* bar = new QHBoxLayout;

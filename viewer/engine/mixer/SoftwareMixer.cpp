@@ -1,10 +1,46 @@
 #include "viewer/engine/mixer/SoftwareMixer.h"
 
+#include <QSettings>
+
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace orvel {
 
-SoftwareMixer::SoftwareMixer(std::shared_ptr<SoundLevel> liveLevel) : liveLevel_(std::move(liveLevel)) { Apply(); }
+SoftwareMixer::SoftwareMixer(std::shared_ptr<SoundLevel> liveLevel, QString levelsFile)
+    : liveLevel_(std::move(liveLevel)), levelsFile_(std::move(levelsFile)) {
+  LoadLevels();
+  Apply();
+}
+
+namespace {
+// The keys of the levels file, one pair per control.
+constexpr std::array<const char*, 4> kControlKeys = {"Speakers", "SpeakersLine", "Recording", "RecordingLine"};
+}  // namespace
+
+void SoftwareMixer::LoadLevels() {
+  if (levelsFile_.isEmpty()) return;
+  QSettings file(levelsFile_, QSettings::IniFormat);
+  const std::array<Control*, 4> controls = {&speakers_, &speakersLine_, &recording_, &recordingLine_};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const QString key = QString::fromLatin1(kControlKeys[i]);
+    controls[i]->left = std::clamp(file.value(key + QStringLiteral("/Left"), kFull).toInt(), 0, kFull);
+    controls[i]->right = std::clamp(file.value(key + QStringLiteral("/Right"), kFull).toInt(), 0, kFull);
+  }
+}
+
+void SoftwareMixer::SaveLevels() const {
+  if (levelsFile_.isEmpty()) return;
+  QSettings file(levelsFile_, QSettings::IniFormat);
+  const std::array<const Control*, 4> controls = {&speakers_, &speakersLine_, &recording_, &recordingLine_};
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const QString key = QString::fromLatin1(kControlKeys[i]);
+    file.setValue(key + QStringLiteral("/Left"), controls[i]->left);
+    file.setValue(key + QStringLiteral("/Right"), controls[i]->right);
+  }
+  file.sync();
+}
 
 QString SoftwareMixer::ProductName(int mixer) const {
   return mixer == 0 ? QStringLiteral("Software Mixer") : QString();
@@ -39,6 +75,7 @@ bool SoftwareMixer::SetVolume(int mixer, int destination, int connection, int le
   c->left = std::clamp(left, 0, kFull);
   c->right = std::clamp(right, 0, kFull);
   Apply();
+  SaveLevels();
   ControlChanged();
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 #include "viewer/engine/graph/SoundLevel.h"
@@ -12,11 +14,13 @@ namespace orvel {
 // (the TV sound) and whose recording destination has that line too. The
 // speakers' volume and mute and the line's volume and mute set the gain of
 // the live sound, which the graph's sound renderers apply with a GStreamer
-// volume element.
+// volume element. Like a sound card's mixer, whose levels the system keeps,
+// it keeps its volumes in a small file when given one (mute is not kept: the
+// viewer always leaves the sound on).
 class SoftwareMixer : public AudioMixer {
  public:
   static constexpr int kFull = 65535;
-  explicit SoftwareMixer(std::shared_ptr<SoundLevel> liveLevel);
+  explicit SoftwareMixer(std::shared_ptr<SoundLevel> liveLevel, QString levelsFile = {});
 
   int MixerCount() const override { return 1; }
   QString ProductName(int mixer) const override;
@@ -35,8 +39,11 @@ class SoftwareMixer : public AudioMixer {
   Control* Find(int mixer, int destination, int connection);
   const Control* Find(int mixer, int destination, int connection) const;
   void Apply();
+  void LoadLevels();
+  void SaveLevels() const;
 
   std::shared_ptr<SoundLevel> liveLevel_;
+  QString levelsFile_;
   Control speakers_, speakersLine_, recording_, recordingLine_;
 };
 
