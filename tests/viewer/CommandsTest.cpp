@@ -120,6 +120,8 @@ TEST(Commands, PauseWhileTimeShiftingHoldsThePictureAndPlayGoesOnFromIt) {
   v.commands->ExecuteCommand(CommandCode::Pause);
   EXPECT_EQ(v.main.State, vsTimeShiftPlayback);
   EXPECT_EQ(v.activities.playerCalls, QStringList{"timeshift-hold"});
+  ASSERT_FALSE(v.windows.osd.isEmpty());
+  EXPECT_EQ(v.windows.osd.last(), QStringLiteral("Pause"));
   v.commands->ExecuteCommand(CommandCode::Play);
   EXPECT_EQ(v.activities.playerCalls, QStringList({"timeshift-hold", "resume"}));
 

@@ -406,6 +406,8 @@ void ViewerCommands::Pause(CommandCode) {
   if (d_.main->State == vsTimeShifting) {
     d_.states->PauseLiveTV();
     paused = d_.main->State == vsTimeShiftPlayback;
+    // Over the state's own notice, which names playback.
+    if (paused) d_.windows->ShowOSD(Caption("Pause", "Pause"));
   } else {
     paused = d_.activities.playback->Pause();
   }
