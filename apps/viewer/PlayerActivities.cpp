@@ -23,6 +23,8 @@ namespace orvel::viewer {
 
 namespace {
 
+constexpr std::int64_t kNsPerMs = 1000000;
+
 const char* const kTransportStreamText = "Cannot support MPEG2 transport stream playback...";
 
 // The players' sound goes where the live sound goes (a fake sink where the
@@ -59,6 +61,7 @@ PlayerActivities::~PlayerActivities() {
 bool PlayerActivities::StartTimeShift() {
   if (!d_.engine->StartTimeShift(d_.recording->Settings())) return false;
   WarmUpDecoders();
+  timeShiftStartedAt_ = d_.clock->now();
   keptTimeShiftStart_.reset();
   if (d_.engine->KeepsTimeShift()) keptTimeShiftStart_ = ToTimeStamp(d_.clock->now());
   return true;
@@ -87,6 +90,17 @@ bool PlayerActivities::StartTimeShiftPlayback() {
   if (!OpenTimeShiftPlayer(d_.engine->OutputFileName, live)) return false;
   ShowPlayer(false);
   return timeShift_->Play();
+}
+
+// The picture live at the pause is held; Play goes on from it.
+bool PlayerActivities::StartPausedTimeShiftPlayback() {
+  const bool live = d_.engine->Capturing && d_.engine->TimeShifting;
+  if (!OpenTimeShiftPlayer(d_.engine->OutputFileName, live)) return false;
+  ShowPlayer(false);
+  const std::int64_t momentNs = timeShiftStartedAt_.msecsTo(d_.clock->now()) * kNsPerMs;
+  if (timeShift_->Hold(momentNs)) return true;
+  StopTimeShiftPlayback();
+  return false;
 }
 
 bool PlayerActivities::TimeShiftReady() const { return d_.engine->TimeShiftReady; }

@@ -3,6 +3,7 @@
 #include "viewer/core/ActivityPorts.h"
 #include "viewer/core/ViewerPorts.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,7 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   bool StartTimeShift() override;
   bool StopTimeShift() override;
   bool StartTimeShiftPlayback() override;
+  bool StartPausedTimeShiftPlayback() override;
   bool TimeShiftReady() const override;
   void ToggleTimeShiftPicture() override;
 
@@ -105,6 +107,9 @@ class PlayerActivities : public TimeShiftPort, public PlaybackPort, public Snaps
   std::unique_ptr<TTimeShiftPlaybackProject> timeShift_;
   // Whether the main window was shown before a video file made it visible.
   bool windowShownBefore_ = true;
+  // When the time-shift recording started: the moment of a pause of live TV
+  // is this far into the recording.
+  QDateTime timeShiftStartedAt_;
   // The start of a kept time shift, until it stops.
   std::optional<double> keptTimeShiftStart_;
   // The players' decoders, loaded while the first minutes of a time shift

@@ -3,6 +3,8 @@
 // and the vendor control of Empia 2800 cards, on the virtual card.
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -400,6 +402,35 @@ TEST(TunerWarningsTest, FMOffThatTheTunerRefusesKeepsTheRadio) {
   EXPECT_EQ(r.store.InputSource, kInputTuner);
   EXPECT_EQ(r.engine.FMFrequency, r.fmFrequency);
   EXPECT_EQ(r.provider->Card()->TunerMode(), kTunerModeFM);
+}
+
+// The TV command reaches the viewer while a seek waits in the event loop
+// between two FM frequencies: the seek must end there, or its next steps
+// tune FM frequencies on the TV tuner and the channel shown is snow.
+TEST(TunerWarningsTest, FMOffDuringASeekEndsTheSeekAndKeepsTheTVChannelTuned) {
+  for (const bool up : {true, false}) {
+    SCOPED_TRACE(up ? "seek up" : "seek down");
+    RadioRig r(VirtualCardConfig{});
+    ASSERT_TRUE(r.Prepare(0, kInputTuner));
+    ASSERT_TRUE(r.radio.FMOn());
+    int tunes = 0;
+    bool left = false;
+    r.engine.OnFMTuned = [&](TCaptureInfo&, int, bool) {
+      if (++tunes == 2) QTimer::singleShot(0, [&] { left = r.radio.FMOff(); });
+    };
+
+    r.engine.SeekCommand(up);
+
+    ASSERT_TRUE(left);
+    EXPECT_EQ(tunes, 2);  // no FM frequency tuned after leaving
+    EXPECT_FALSE(r.engine.Seeking);
+    EXPECT_FALSE(r.engine.FMMode);
+    EXPECT_EQ(r.provider->Card()->TunerMode(), kTunerModeTV);
+    EXPECT_EQ(r.store.CurrentChannel(), r.channel);
+    EXPECT_EQ(r.engine.TVFrequency, r.tvFrequency);
+    EXPECT_EQ(r.provider->Card()->Frequency(), r.tvFrequency);
+    EXPECT_TRUE(r.engine.SignalLocked);
+  }
 }
 
 // ---------------------------------------------------------------- Empia 2800

@@ -83,7 +83,7 @@ TEST(PanelLabels, Formats) {
       {ChannelLabelText(125), QStringLiteral("125")},
       {RecordedSizeText(12345678), QStringLiteral("12.35 MB")},
       {RecordedSizeText(0), QStringLiteral("0.00 MB")},
-      {TimeShiftFillText(250, 1000), QStringLiteral("25.00 %")},
+      {TimeShiftFillText(250, 1000), QStringLiteral("Disk 25.00%")},
       {TimeShiftFillText(250, 0), QString()},
       {FrequencyText(55250000), QStringLiteral("55.25")},
       {FrequencyText(892250000), QStringLiteral("892.25")},
@@ -223,7 +223,7 @@ TEST(TVPanel, TimeShiftAndPlayerCounters) {
   TVPanelModel tv(items, nullptr);
   tv.StateChanged(vsTimeShifting, PanelContext{}, 0, 0);
   tv.Progress(RecordingProgress{3661, 250, 1000, false}, true, false);
-  EXPECT_EQ(tv.Label(TVLabel::Duration).text, QStringLiteral("25.00 %"));
+  EXPECT_EQ(tv.Label(TVLabel::Duration).text, QStringLiteral("Disk 25.00%"));
   EXPECT_EQ(tv.Label(TVLabel::CurrentPos).text, QStringLiteral("1:01:01"));
   // With the time-shift player the position is the player's.
   tv.PlayerProgress(30, 95, true);

@@ -214,6 +214,87 @@ TEST(TimeShiftPlayer, GrowingRecordingKeepsBehindAndWaitsAtTheLiveEdge) {
   EXPECT_GT(CodeShown(player), pausedAt);
 }
 
+// A pause of the user is the user's: the live edge catching up with it, or
+// the recording growing past it, does not start the picture again; Play
+// goes on from the picture where it stopped.
+TEST(TimeShiftPlayer, APauseOfTheUserHoldsAlsoAtTheLiveEdge) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("ts0.mpv"));
+  GrowingRecording recording(video.toStdString());
+  ASSERT_TRUE(recording.started());
+  ASSERT_TRUE(recording.Grow(8));
+
+  ManualClock clock;
+  TTimeShiftPlaybackProject player(clock, false, Headless());
+  player.VideoFile = video;
+  int elapsed = recording.Seconds();
+  player.ElapsedSeconds = [&] { return elapsed; };
+  ASSERT_TRUE(player.Open());
+  ASSERT_TRUE(player.Pipeline().Seek(5 * kNsPerSecond));
+  ASSERT_TRUE(player.Play());
+  RunFor(player, 200);
+  ASSERT_TRUE(player.Pause());
+  RunFor(player, 100);  // a picture already on its way may still arrive
+  const int pausedAt = CodeShown(player);
+  ASSERT_GT(pausedAt, 5 * kFps);
+
+  // The recording's clock says the pause is at its live edge, then that it
+  // has grown well past it.
+  elapsed = player.PositionPercent() >= 0 ? player.PlayPosition : 0;
+  player.Tick();
+  elapsed += 3;
+  player.Tick();
+  player.Tick();
+  RunFor(player, 300);
+  EXPECT_FALSE(player.Playing);
+  EXPECT_FALSE(player.AtEnd);
+  EXPECT_EQ(CodeShown(player), pausedAt);
+
+  ASSERT_TRUE(player.Play());
+  RunFor(player, 400);
+  EXPECT_GT(CodeShown(player), pausedAt);
+  EXPECT_LT(CodeShown(player), pausedAt + 25);
+}
+
+// Live TV paused while time shifting: the player opens held on the picture
+// of the moment of the pause (not at the recording's start, not 9 s behind
+// it), stays there while the recording goes on, and Play goes on from it.
+TEST(TimeShiftPlayer, LiveTVPausedHoldsThePictureOfThatMomentUntilPlay) {
+  QTemporaryDir dir;
+  const QString video = dir.filePath(QStringLiteral("ts0.mpv"));
+  GrowingRecording recording(video.toStdString());
+  ASSERT_TRUE(recording.started());
+  ASSERT_TRUE(recording.Grow(8));
+
+  ManualClock clock;
+  TTimeShiftPlaybackProject player(clock, false, Headless());
+  player.VideoFile = video;
+  int elapsed = recording.Seconds();
+  player.ElapsedSeconds = [&] { return elapsed; };
+  std::vector<std::array<int, 2>> progress;
+  player.OnProgress = [&](TTimeShiftPlaybackProject&, int, int pos, int dur) { progress.push_back({pos, dur}); };
+  ASSERT_TRUE(player.Open());
+  const std::int64_t moment = 7 * kNsPerSecond + 10 * kFrameNs;
+  ASSERT_TRUE(player.Hold(moment));
+  EXPECT_FALSE(player.Playing);
+  EXPECT_NEAR(CodeShown(player), moment / kFrameNs, 1);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.back(), (std::array<int, 2>{7, 8}));
+
+  ASSERT_TRUE(recording.Grow(3));
+  elapsed = recording.Seconds();
+  player.Tick();
+  RunFor(player, 300);
+  EXPECT_FALSE(player.Playing);
+  EXPECT_NEAR(CodeShown(player), moment / kFrameNs, 1);
+  EXPECT_EQ(progress.back(), (std::array<int, 2>{7, 11}));
+
+  ASSERT_TRUE(player.Play());
+  RunFor(player, 400);
+  EXPECT_GT(CodeShown(player), moment / kFrameNs + 1);
+  EXPECT_LT(CodeShown(player), moment / kFrameNs + 25);
+}
+
 // A recording the player cannot open is refused with the reason, for the
 // user: the Play command does not silently stay where it was.
 TEST(TimeShiftPlayer, ARecordingThatCannotBePlayedIsRefusedWithAWarning) {

@@ -103,6 +103,38 @@ TEST(Commands, PlayerCommandsReachThePlayerOnlyDuringPlayback) {
   EXPECT_EQ(v.activities.playerCalls.last(), QStringLiteral("timeshift-stop"));
 }
 
+// Pause while time shifting pauses live TV: at once, before enough is
+// recorded to play behind, the picture of that moment is held; Play goes on
+// from it. A player that cannot open leaves time shifting running.
+TEST(Commands, PauseWhileTimeShiftingHoldsThePictureAndPlayGoesOnFromIt) {
+  ViewerCore v;
+  v.StartLive();
+  v.activities.timeShiftOk = true;
+  v.commands->ExecuteCommand(CommandCode::TimeShift);
+  ASSERT_EQ(v.main.State, vsTimeShifting);
+  ASSERT_FALSE(v.activities.timeShiftReady);
+  EXPECT_EQ(VerdictOf(v.commands->CheckShellCommand(CommandNumber(CommandCode::Pause), ShellCommandMode::Any)),
+            ShellVerdict::Accepted);
+
+  v.activities.playerCalls.clear();
+  v.commands->ExecuteCommand(CommandCode::Pause);
+  EXPECT_EQ(v.main.State, vsTimeShiftPlayback);
+  EXPECT_EQ(v.activities.playerCalls, QStringList{"timeshift-hold"});
+  ASSERT_FALSE(v.windows.osd.isEmpty());
+  EXPECT_EQ(v.windows.osd.last(), QStringLiteral("Pause"));
+  v.commands->ExecuteCommand(CommandCode::Play);
+  EXPECT_EQ(v.activities.playerCalls, QStringList({"timeshift-hold", "resume"}));
+
+  v.commands->ExecuteCommand(CommandCode::Stop);
+  ASSERT_EQ(v.main.State, vsLive);
+  v.commands->ExecuteCommand(CommandCode::TimeShift);
+  ASSERT_EQ(v.main.State, vsTimeShifting);
+  v.activities.timeShiftOk = false;
+  v.commands->ExecuteCommand(CommandCode::Pause);
+  EXPECT_EQ(v.main.State, vsTimeShifting);
+  EXPECT_EQ(v.activities.playerCalls.last(), QStringLiteral("timeshift-hold"));
+}
+
 TEST(Commands, ChannelTenElevenTwelveTypeTheNumberAndEnter) {
   ViewerCore v;
   v.StartLive();

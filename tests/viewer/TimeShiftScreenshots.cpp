@@ -2,6 +2,8 @@
 // display (run it under xvfb-run). It starts the viewer on the virtual card,
 // drives it through the transport like the agent does, and saves the screen:
 //   timeshift.png           time shifting with the small time-shift picture
+//   timeshift-paused.png    live TV paused while time shifting, and
+//   timeshift-paused-2.png  the same two seconds later
 //   timeshift-playback.png  the time-shift player behind live TV
 //   viewer-timeshift-screenshots <folder for the pictures>
 #include "shared/ProtocolMessages.h"
@@ -54,9 +56,14 @@ int main(int argc, char** argv) {
   QTest::qWait(2000);
   bool ok = Save(out + QStringLiteral("/timeshift.png"));
   Send(link, CommandCode::TimeShiftPicture);
-  if (viewer.WaitFor(QStringLiteral(" timeshift-ready$"), 2 * kGenerousMs).isEmpty()) return 1;
-  Send(link, CommandCode::Play);
+  QTest::qWait(3000);
+  Send(link, CommandCode::Pause);
   if (viewer.WaitFor(QStringLiteral(" state 7$")).isEmpty()) return 1;
+  QTest::qWait(1500);
+  ok = Save(out + QStringLiteral("/timeshift-paused.png")) && ok;
+  QTest::qWait(2000);
+  ok = Save(out + QStringLiteral("/timeshift-paused-2.png")) && ok;
+  Send(link, CommandCode::Play);
   QTest::qWait(3000);
   ok = Save(out + QStringLiteral("/timeshift-playback.png")) && ok;
   Send(link, CommandCode::Exit);

@@ -90,6 +90,7 @@ class FakeActivities : public UnavailableMosaic,
   bool StartTimeShift() override { return Log("timeshift-start", timeShiftOk); }
   bool StopTimeShift() override { return Log("timeshift-stop", true); }
   bool StartTimeShiftPlayback() override { return Log("timeshift-play", player = timeShiftOk); }
+  bool StartPausedTimeShiftPlayback() override { return Log("timeshift-hold", player = timeShiftOk); }
   bool TimeShiftReady() const override { return timeShiftReady; }
   void ToggleTimeShiftPicture() override { Log("timeshift-picture", true); }
 

@@ -29,6 +29,9 @@ class TimeShiftPort {
   virtual bool StartTimeShift() = 0;
   virtual bool StopTimeShift() = 0;
   virtual bool StartTimeShiftPlayback() = 0;
+  // Live TV paused: the time-shift player opens on the picture of this
+  // moment and waits there until Play.
+  virtual bool StartPausedTimeShiftPlayback() = 0;
   // Enough has been recorded to play it back.
   virtual bool TimeShiftReady() const = 0;
   // The small preview picture while time shifting, or the player's hidden

@@ -63,7 +63,7 @@ const ViewerCommands::Entry ViewerCommands::kTable[] = {
   {C::Snapshot, C::Snapshot, Pre::LiveIdleOrPlayback, &ViewerCommands::Snapshot},
   {C::Capture, C::Capture, Pre::LiveIdleOrFM, &ViewerCommands::Capture},
   {C::Stop, C::Stop, Pre::Recording, &ViewerCommands::Stop},
-  {C::Pause, C::Pause, Pre::Playback, &ViewerCommands::Pause},
+  {C::Pause, C::Pause, Pre::Pause, &ViewerCommands::Pause},
   {C::Forward, C::Slower, Pre::Playback, &ViewerCommands::PlayerMove},
   {C::TimeShift, C::TimeShift, Pre::TimeShift, &ViewerCommands::TimeShift},
   {C::TimeShiftPicture, C::TimeShiftPicture, Pre::TimeShiftStates, &ViewerCommands::TimeShiftPicture},
@@ -172,6 +172,8 @@ bool ViewerCommands::Holds(Pre pre) const {
     case Pre::TimeShiftStates: return s == vsTimeShifting || s == vsTimeShiftPlayback;
     case Pre::Play:
       return LiveIdle() || FMState() || PlaybackState() || (s == vsTimeShifting && d_.activities.timeShift->TimeShiftReady());
+    // Time shifting is live TV that can be paused.
+    case Pre::Pause: return PlaybackState() || s == vsTimeShifting;
     case Pre::Mosaic: return s == vsChannelPreview;
     case Pre::ScanOrLiveTuner: return LiveTuner() || d_.channels->Scanning;
     case Pre::MemoChannel:
@@ -403,7 +405,16 @@ void ViewerCommands::Capture(CommandCode) { d_.states->SwitchState(vsCapture); }
 void ViewerCommands::Stop(CommandCode) { d_.states->SwitchState(d_.windows->FMPanelVisible() ? vsFMRadio : vsLive); }
 
 void ViewerCommands::Pause(CommandCode) {
-  if (d_.activities.playback->Pause() && d_.fanOut) d_.fanOut->PauseNotified();
+  bool paused = false;
+  if (d_.main->State == vsTimeShifting) {
+    d_.states->PauseLiveTV();
+    paused = d_.main->State == vsTimeShiftPlayback;
+    // Over the state's own notice, which names playback.
+    if (paused) d_.windows->ShowOSD(Caption("Pause", "Pause"));
+  } else {
+    paused = d_.activities.playback->Pause();
+  }
+  if (paused && d_.fanOut) d_.fanOut->PauseNotified();
 }
 
 void ViewerCommands::PlayerMove(CommandCode code) {

@@ -102,7 +102,7 @@ class ViewerCommands {
  private:
   enum class Pre {
     None, LiveIdle, LiveTuner, ChannelKeys, Playback, FM, LiveIdleOrFM, NotFM, ChannelKeysOrFM,
-    LiveTunerOrMosaic, LiveIdleOrPlayback, Recording, TimeShift, TimeShiftStates, Play, Mosaic,
+    LiveTunerOrMosaic, LiveIdleOrPlayback, Recording, TimeShift, TimeShiftStates, Play, Pause, Mosaic,
     ScanOrLiveTuner, MemoChannel
   };
   struct Entry {

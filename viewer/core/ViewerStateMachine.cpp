@@ -18,6 +18,13 @@ void ViewerStateMachine::SwitchState(uint8_t newState) {
   if (main_.OnStateChanged) main_.OnStateChanged(main_, newState);
 }
 
+void ViewerStateMachine::PauseLiveTV() {
+  if (main_.State != vsTimeShifting) return;
+  holdPlayback_ = true;
+  SwitchState(vsTimeShiftPlayback);
+  holdPlayback_ = false;
+}
+
 bool ViewerStateMachine::StopManualCapture() {
   if (!recording_.StopCapture()) return false;
   main_.GivenFile = recording_.OutputFile();
@@ -95,7 +102,8 @@ bool ViewerStateMachine::Enter(uint8_t old, uint8_t next, bool fromStartup) {
       live_.ResumePreview();
       return false;
     case vsTimeShiftPlayback:
-      return activities_.timeShift->StartTimeShiftPlayback();
+      return holdPlayback_ ? activities_.timeShift->StartPausedTimeShiftPlayback()
+                           : activities_.timeShift->StartTimeShiftPlayback();
     case vsIdle:
       return true;
     default:

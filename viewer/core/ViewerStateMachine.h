@@ -15,6 +15,9 @@ class ViewerStateMachine {
   ViewerStateMachine(TMainInfo& main, LiveControl& live, RecordingControl& recording, ViewerActivities activities);
 
   void SwitchState(uint8_t newState);
+  // Pause while time shifting: into time-shift playback, with the player
+  // held on the picture of this moment.
+  void PauseLiveTV();
   uint8_t State() const { return main_.State; }
 
   // The entry and leave actions of the scheduled recording.
@@ -35,6 +38,7 @@ class ViewerStateMachine {
   LiveControl& live_;
   RecordingControl& recording_;
   ViewerActivities activities_;
+  bool holdPlayback_ = false;  // the time-shift playback entered starts paused
 };
 
 }  // namespace orvel::viewer

@@ -241,7 +241,9 @@ bool TCaptureInfo::SeekFM(int start, int step, bool up) {
                                         : std::int64_t(start) - start % kSeekStep;
   bool found = false;
   bool wrappedPastStart = false;
-  while (Seeking && !found) {
+  // Leaving FM mode from the event loop below ends the seek too: a step
+  // after it would tune an FM frequency on the TV tuner.
+  while (Seeking && FMMode && !found) {
     d += up ? step : -step;
     bool wrapped = false;
     if (up && parts_.found.FMMaxFrequency >= 0 && d > parts_.found.FMMaxFrequency) {

@@ -1,5 +1,6 @@
 #include "viewer/playback/PlayerPipeline.h"
 
+#include "viewer/engine/graph/DeinterlaceFilter.h"
 #include "viewer/engine/graph/GrowingFileSource.h"
 
 #include <gst/app/gstappsink.h>
@@ -132,7 +133,11 @@ void PlayerPipeline::Show(SamplePtr sample) {
   gst_buffer_unmap(buffer, &map);
 }
 
-GstElement* PlayerPipeline::MakeVideoOutput() {
+// Recordings keep the fields of interlaced sources; shown woven, anything
+// that moves has comb teeth. So the pictures are deinterlaced as the live
+// window's are, before the probe: a seek then lands on the picture of a
+// field, and the sinks see one picture per field.
+PlayerPipeline::Output PlayerPipeline::MakeVideoOutput() {
   GstElement* bin = gst_bin_new(nullptr);
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
@@ -142,12 +147,18 @@ GstElement* PlayerPipeline::MakeVideoOutput() {
   g_signal_connect(sink, "new-preroll", G_CALLBACK(&PlayerPipeline::OnPreroll), this);
   gst_bin_add_many(GST_BIN(bin), convert, sink, nullptr);
   gst_element_link(convert, sink);
-  PadPtr pad(gst_element_get_static_pad(convert, "sink"));
+  GstElement* entry = convert;
+  if (ElementPtr deinterlace = MakeDeinterlaceElement()) {
+    gst_bin_add(GST_BIN(bin), deinterlace.get());
+    gst_element_link(deinterlace.get(), convert);
+    entry = deinterlace.get();
+  }
+  PadPtr pad(gst_element_get_static_pad(entry, "sink"));
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad.get()));
-  return bin;
+  return {bin, convert};
 }
 
-GstElement* PlayerPipeline::MakeAudioOutput() {
+PlayerPipeline::Output PlayerPipeline::MakeAudioOutput() {
   GstElement* bin = gst_bin_new(nullptr);
   GstElement* convert = gst_element_factory_make("audioconvert", nullptr);
   GstElement* resample = gst_element_factory_make("audioresample", nullptr);
@@ -158,22 +169,11 @@ GstElement* PlayerPipeline::MakeAudioOutput() {
   gst_element_link_many(convert, resample, sink, nullptr);
   PadPtr pad(gst_element_get_static_pad(convert, "sink"));
   gst_element_add_pad(bin, gst_ghost_pad_new("sink", pad.get()));
-  return bin;
+  return {bin, convert};
 }
 
-void PlayerPipeline::Watch(GstElement* outputBin, bool video) {
-  GstIterator* it = gst_bin_iterate_sorted(GST_BIN(outputBin));
-  GValue item = G_VALUE_INIT;
-  GstElement* first = nullptr;
-  // Sorted from the sink: the last element is the bin's entry.
-  while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-    first = GST_ELEMENT(g_value_get_object(&item));
-    g_value_reset(&item);
-  }
-  g_value_unset(&item);
-  gst_iterator_free(it);
-  if (!first) return;
-  PadPtr pad(gst_element_get_static_pad(first, "sink"));
+void PlayerPipeline::Watch(GstElement* watched, bool video) {
+  PadPtr pad(gst_element_get_static_pad(watched, "sink"));
   gst_pad_add_probe(pad.get(), static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
                     &PlayerPipeline::OnBuffer,
                     video ? videoProbe_.get() : audioProbe_.get(), nullptr);
@@ -231,19 +231,20 @@ void PlayerPipeline::AttachDecoder(GstElement* decoder, bool wantVideo, bool wan
         const char* name = gst_structure_get_name(gst_caps_get_structure(caps.get(), 0));
         const bool video = g_str_has_prefix(name, "video/");
         const bool audio = g_str_has_prefix(name, "audio/");
-        GstElement* output = nullptr;
+        Output made;
         {
           std::lock_guard lock(linkMutex_);
           if (video && wantVideo && !videoLinked_) {
             videoLinked_ = true;
-            output = MakeVideoOutput();
+            made = MakeVideoOutput();
           } else if (audio && wantAudio && !audioLinked_) {
             audioLinked_ = true;
-            output = MakeAudioOutput();
+            made = MakeAudioOutput();
           }
         }
+        GstElement* output = made.bin;
         if (output) {
-          Watch(output, video);
+          Watch(made.watched, video);
         } else {
           output = gst_element_factory_make("fakesink", nullptr);
           g_object_set(output, "sync", FALSE, "async", FALSE, nullptr);

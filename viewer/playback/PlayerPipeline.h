@@ -16,6 +16,10 @@
 // the asked time are dropped at the sinks, so the pipeline prerolls on the
 // asked picture and shows it at once, also after a rate change.
 //
+// Interlaced pictures (our full-height recordings keep their fields) are
+// deinterlaced as the live window's are: one picture per field, in the
+// stream's field order. Progressive pictures pass untouched.
+//
 // Main thread only, but for the pad probes and the sample callback, which
 // run on the streaming threads and touch only the atomics and the slot.
 
@@ -97,9 +101,15 @@ class PlayerPipeline {
   bool Build(ElementPtr pipeline);
   bool WaitForPicture();
   bool SeekOnce(std::int64_t fileTargetNs, std::int64_t marginNs);
-  GstElement* MakeVideoOutput();
-  GstElement* MakeAudioOutput();
-  void Watch(GstElement* outputBin, bool video);
+  // A bin that shows or sounds a decoded stream, and its element whose
+  // input the seek probe watches.
+  struct Output {
+    GstElement* bin = nullptr;
+    GstElement* watched = nullptr;
+  };
+  Output MakeVideoOutput();
+  Output MakeAudioOutput();
+  void Watch(GstElement* watched, bool video);
   void AttachDecoder(GstElement* decoder, bool wantVideo, bool wantAudio);
   static GstFlowReturn OnSample(GstElement* sink, gpointer self);
   static GstFlowReturn OnPreroll(GstElement* sink, gpointer self);

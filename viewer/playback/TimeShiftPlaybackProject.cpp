@@ -75,6 +75,17 @@ bool TTimeShiftPlaybackProject::Pause() {
   return paused;
 }
 
+bool TTimeShiftPlaybackProject::Hold(std::int64_t positionNs) {
+  if (!Pause() || !pipeline_.Seek(positionNs)) return false;
+  AtEnd = false;
+  PlayPosition = static_cast<int>(positionNs / kNsPerSecond);
+  // The panel follows the recording while the picture waits.
+  if (LiveSource) timer_.start();
+  const int percent = PositionPercent();
+  if (OnProgress) OnProgress(*this, percent, PlayPosition, PlayDuration);
+  return true;
+}
+
 bool TTimeShiftPlaybackProject::Stop() {
   const bool stopped = pipeline_.Stop();
   if (stopped) Playing = false;
@@ -134,9 +145,12 @@ void TTimeShiftPlaybackProject::Tick() {
     if (OnProgress) OnProgress(*this, percent, PlayPosition, PlayDuration);
     return;
   }
-  // The end of the file, or the live edge: wait there.
-  Pause();
-  AtEnd = true;
+  // The end of the file, or the live edge: wait there. A picture the user
+  // paused is not taken for one that waits, or it would play on by itself.
+  if (Playing) {
+    Pause();
+    AtEnd = true;
+  }
   if (OnProgress) OnProgress(*this, percent, PlayDuration - 1, PlayDuration);
 }
 

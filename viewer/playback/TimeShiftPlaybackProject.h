@@ -39,6 +39,10 @@ class TTimeShiftPlaybackProject {
   bool Pause();
   bool Stop();
   void WaitStopped() {}
+  // Live TV paused: shows the picture `positionNs` into the recording (the
+  // moment of the pause; a picture not written yet is waited for) and stays
+  // there, as a pause of the user, until Play goes on from it.
+  bool Hold(std::int64_t positionNs);
 
   int PositionPercent();
   void SeekPercent(int percent);

@@ -35,6 +35,9 @@ bool FMRadioSwitch::FMOn() {
 }
 
 bool FMRadioSwitch::FMOff() {
+  // A seek waiting in the event loop for its next step ends here, so that
+  // the channel restored below stays tuned.
+  engine_.Seeking = false;
   engine_.SetFMMode(false);
   MuteLine(true);
   const bool left = !engine_.FMMode;

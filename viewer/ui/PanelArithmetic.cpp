@@ -42,7 +42,9 @@ QString RecordedSizeText(int64_t bytes) { return QString::asprintf("%.2f MB", do
 
 QString TimeShiftFillText(int64_t written, int64_t freeSpace) {
   if (freeSpace == 0) return QString();
-  return QString::asprintf("%.2f %%", double(written) * 100.0 / double(freeSpace));
+  // A bare percentage beside "Time-Shifting" reads as the progress of
+  // something; it is the disk the recording fills.
+  return QString::asprintf("Disk %.2f%%", double(written) * 100.0 / double(freeSpace));
 }
 
 QString FrequencyText(int64_t hz) {

@@ -39,7 +39,7 @@ QString ChannelLabelText(int32_t number);
 // Megabytes written by a recording: "12.35 MB".
 QString RecordedSizeText(int64_t bytes);
 // How full the time-shift recording has made the disk: written * 100 / free
-// as "3.25 %", empty when nothing is free.
+// as "Disk 3.25%", empty when nothing is free.
 QString TimeShiftFillText(int64_t written, int64_t freeSpace);
 // A frequency in megahertz as the channel dialogs write it: 87 900 000 gives
 // "87.9", 100 000 000 gives "100.0", 55 250 000 gives "55.25".
