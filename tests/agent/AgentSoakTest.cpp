@@ -146,6 +146,7 @@ struct SoakFigures {
   int missed = 0;
   int outOfDateLines = 0;
   int failureLines = 0;
+  int finishedLines = 0;
   int jumps = 0;
 };
 
@@ -259,10 +260,13 @@ TEST_P(AgentSoak, EveryOccurrenceStartsOnceOrIsLogged) {
   for (const QString& line : schedule.LogLines()) {
     figures.outOfDateLines += line.endsWith(schedule.LogText(lkOutOfDate)) ? 1 : 0;
     figures.failureLines += line.endsWith(schedule.LogText(lkDiskFull)) ? 1 : 0;
+    figures.finishedLines += line.contains(schedule.LogText(lkFinished)) ? 1 : 0;
   }
   EXPECT_EQ(figures.outOfDateLines, figures.expectedPassedOver);
   EXPECT_EQ(figures.failureLines, viewer.failures);
-  EXPECT_EQ(schedule.LogLines().size(), figures.outOfDateLines + figures.failureLines);
+  // Every start the viewer finished is logged as such.
+  EXPECT_EQ(figures.finishedLines, figures.starts - viewer.failures);
+  EXPECT_EQ(schedule.LogLines().size(), figures.outOfDateLines + figures.failureLines + figures.finishedLines);
   EXPECT_GT(figures.expectedPassedOver, 0);
   EXPECT_GT(viewer.failures, 0);
 
