@@ -129,6 +129,21 @@ TEST(TVPanelWindow, ShapeAndSize) {
   EXPECT_EQ(f.panel.mask(), mask);
 }
 
+// Restored by the window manager (its task bar entry), the panel asks for
+// the viewer's other windows to come back.
+TEST(TVPanelWindow, RestoringThePanelReportsIt) {
+  TVPanelFixture f;
+  int restored = 0;
+  f.panel.OnRestored = [&] { ++restored; };
+  f.panel.show();
+  f.panel.setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(restored, 0);
+  f.panel.setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(restored, 1);
+  f.panel.setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(restored, 1);
+}
+
 TEST(TVPanelWindow, ClicksRunCommandsThroughTheItemTable) {
   TVPanelFixture f;
   f.Click({47, 137});   // Next Channel

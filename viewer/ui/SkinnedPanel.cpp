@@ -157,6 +157,13 @@ void SkinnedPanel::closeEvent(QCloseEvent* event) {
   if (OnCommand) OnCommand(CommandCode::Exit);
 }
 
+void SkinnedPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && OnRestored) OnRestored();
+}
+
 void SkinnedPanel::keyPressEvent(QKeyEvent* event) {
   if (keyTarget_) QApplication::sendEvent(keyTarget_, event);
 }

@@ -1,6 +1,7 @@
 #include "viewer/ui/VideoWindow.h"
 
 #include "viewer/ui/GLVideoSurface.h"
+#include "viewer/ui/OutlinedText.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -97,15 +98,17 @@ void VideoWindow::paintEvent(QPaintEvent*) {
   PaintText(painter);
 }
 
+// The text in its colour inside a dark outline, so that it reads on any
+// picture; a text wider than the window (a long file name) loses its middle
+// rather than its end.
 void VideoWindow::PaintText(QPainter& painter) const {
   if (!osdShown_ || osdText_.isEmpty() || OSDFontSize() <= 0) return;
   QFont font = painter.font();
   font.setPixelSize(OSDFontSize());
   font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(osdColor_);
   const QFontMetrics metrics(font);
-  painter.drawText(QPoint(40, 40 + metrics.ascent()), osdText_);
+  const QString text = metrics.elidedText(osdText_, Qt::ElideMiddle, std::max(0, width() - 2 * kOSDMargin));
+  DrawOutlinedText(painter, QPoint(kOSDMargin, kOSDMargin + metrics.ascent()), text, font, osdColor_);
 }
 
 void VideoWindow::mousePressEvent(QMouseEvent* event) {

@@ -41,6 +41,8 @@ class VideoWindow : public QWidget {
   }
   // OSD font size: client height div 20, at most 36.
   int OSDFontSize() const;
+  // The text's distance from the window's top left corner.
+  static constexpr int kOSDMargin = 40;
 
   void SetPopupMenu(QMenu* menu) { popup_ = menu; }
 
