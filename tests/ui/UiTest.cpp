@@ -498,7 +498,8 @@ TEST(VideoText, ALongTextKeepsItsEnd) {
   const QImage shot = window.grab().toImage();
   // Text stops short of the right edge: no glyph pixels in the last margin.
   const QRect rightMargin(320 - VideoWindow::kOSDMargin + 4, 0, VideoWindow::kOSDMargin - 4, 120);
-  EXPECT_EQ(CountIn(shot, rightMargin).dark, 0);
+  const PixelCount inMargin = CountIn(shot, rightMargin);
+  EXPECT_EQ(inMargin.dark + inMargin.yellow, 0);
 }
 
 // ---------------------------------------------------------------- key combinations
