@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QToolButton>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -273,6 +275,20 @@ TEST(SnapshotWindowsTest, ThumbnailsKeepThePicturesShape) {
   EXPECT_EQ(thumbnail.pixel(2, 50), qRgb(0, 200, 0));  // as wide as the square
 }
 
+// Opened while the video window stands where the strip usually goes, the
+// strip goes beside it, title bar and all.
+TEST(SnapshotWindowsTest, TheStripOpensBesideTheVideoWindow) {
+  TSnapshotInfo list;
+  list.Insert(Flat(qRgb(0, 200, 0)));
+  TFormSnapshotList strip(list, nullptr, nullptr);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect video(area.left() + area.width() / 4, area.bottom() - 400, area.width() / 2, 380);
+  strip.ShowList({video});
+  const QRect placed(strip.pos(), strip.size() + QSize(0, strip.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+  EXPECT_FALSE(placed.intersects(video));
+  EXPECT_TRUE(area.contains(strip.geometry()));
+}
+
 struct PlaceCase {
   const char* name;
   QSize window;
@@ -289,6 +305,8 @@ TEST(ClearPlace, TheStripAvoidsTheViewersWindows) {
       {"nothing in the way", {572, 170}, screen, {}, {226, 573}},
       {"video window and TV panel", {572, 170}, screen, {{272, 204, 480, 360}, {762, 89, 180, 590}}, {226, 573}},
       {"video window only", {572, 170}, screen, {{272, 204, 480, 480}}, {226, 573}},
+      {"below the video window, left of the panel", {584, 203}, screen, {{271, 203, 480, 360}, {762, 91, 183, 585}},
+       {220, 539}},
       {"a window low on the screen", {572, 170}, screen, {{272, 380, 480, 360}, {762, 200, 180, 560}}, {226, 573}},
   };
   for (const PlaceCase& c : cases) {

@@ -25,22 +25,19 @@ qint64 SquaredDistance(QPoint a, QPoint b) {
   return dx * dx + dy * dy;
 }
 
+// Lefts and tops beside each occupied rectangle (and the preferred ones);
+// every pairing of them is a candidate, so that a place below one window
+// and left of another is found too.
 std::vector<QPoint> Candidates(QSize window, const std::vector<QRect>& occupied, QPoint preferred) {
-  std::vector<QPoint> places{preferred};
+  std::vector<int> lefts{preferred.x()};
+  std::vector<int> tops{preferred.y()};
   for (const QRect& o : occupied) {
-    const int below = o.bottom() + 1 + kClearGap;
-    const int above = o.top() - kClearGap - window.height();
-    const int left = o.left() - kClearGap - window.width();
-    const int right = o.right() + 1 + kClearGap;
-    for (const int x : {preferred.x(), o.left()}) {
-      places.emplace_back(x, below);
-      places.emplace_back(x, above);
-    }
-    for (const int y : {preferred.y(), o.top()}) {
-      places.emplace_back(left, y);
-      places.emplace_back(right, y);
-    }
+    lefts.insert(lefts.end(), {o.left(), o.left() - kClearGap - window.width(), o.right() + 1 + kClearGap});
+    tops.insert(tops.end(), {o.top(), o.top() - kClearGap - window.height(), o.bottom() + 1 + kClearGap});
   }
+  std::vector<QPoint> places{preferred};
+  for (const int y : tops)
+    for (const int x : lefts) places.emplace_back(x, y);
   return places;
 }
 

@@ -433,7 +433,9 @@ void TFormMainWindow::PauseNotified() {
 }
 
 void TFormMainWindow::RecordingSaved(const QString& file) {
-  ShowOSD(Caption("RecordingSaved", "Saved to") + QLatin1Char(' ') + QDir::toNativeSeparators(file));
+  const QString prefix = Caption("RecordingSaved", "Saved to") + QLatin1Char(' ');
+  const QString path = QDir::toNativeSeparators(file);
+  ShowOSD(Video() ? Video()->OSDLineWithPath(prefix, path) : prefix + path);
 }
 
 // ---------------------------------------------------------------- windows

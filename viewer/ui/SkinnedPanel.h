@@ -30,6 +30,9 @@ struct PanelLabelDesign {
   int pixelSize;
 };
 
+// Where a label's text stands on the skin (skin pixels).
+QRect PanelLabelBox(const PanelLabelDesign& design, const QString& text);
+
 // What the two skinned panels share: a borderless window cut to its skin,
 // the buttons painted in their looks from the four skin pictures, the mouse
 // through the item table, the bars, the labels, the one-second timer that

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -184,7 +185,11 @@ void TFormSnapshotList::PlaceAtTheBottom(const std::vector<QRect>& occupied) {
   const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize outer = frameGeometry().size().expandedTo(size());
+  QSize outer = frameGeometry().size().expandedTo(size());
+  // Before its first showing the window manager has not framed the strip
+  // yet: its title bar is reckoned in, so that the frame does not reach
+  // over the window above.
+  if (outer == size()) outer.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight);
   const QPoint preferred(area.left() + (area.width() - outer.width()) / 2, area.bottom() - kBottomGap - outer.height());
   move(PlaceClearOf(outer, area, occupied, preferred));
 }

@@ -98,14 +98,27 @@ void VideoWindow::paintEvent(QPaintEvent*) {
   PaintText(painter);
 }
 
+namespace {
+QFont OSDFont(const QFont& base, int pixelSize) {
+  QFont font = base;
+  font.setPixelSize(std::max(1, pixelSize));
+  font.setBold(true);
+  return font;
+}
+}  // namespace
+
+QString VideoWindow::OSDLineWithPath(const QString& prefix, const QString& path) const {
+  const QFontMetrics metrics(OSDFont(font(), OSDFontSize()));
+  const int room = width() - 2 * kOSDMargin - metrics.horizontalAdvance(prefix);
+  return prefix + metrics.elidedText(path, Qt::ElideLeft, std::max(0, room));
+}
+
 // The text in its colour inside a dark outline, so that it reads on any
 // picture; a text wider than the window (a long file name) loses its middle
 // rather than its end.
 void VideoWindow::PaintText(QPainter& painter) const {
   if (!osdShown_ || osdText_.isEmpty() || OSDFontSize() <= 0) return;
-  QFont font = painter.font();
-  font.setPixelSize(OSDFontSize());
-  font.setBold(true);
+  const QFont font = OSDFont(painter.font(), OSDFontSize());
   const QFontMetrics metrics(font);
   const QString text = metrics.elidedText(osdText_, Qt::ElideMiddle, std::max(0, width() - 2 * kOSDMargin));
   DrawOutlinedText(painter, QPoint(kOSDMargin, kOSDMargin + metrics.ascent()), text, font, osdColor_);
