@@ -628,13 +628,18 @@ TEST_F(WindowFixture, AFinishedRecordingSaysWhereItWent) {
   window.RecordingSaved(QStringLiteral("/videos/capture-0001.mpg"));
   EXPECT_EQ(drawn, QStringList({"Saved to /videos/capture-0001.mpg"}));
   // A path too long for the window keeps its file name whole.
-  window.resize(320, 240);
+  window.resize(400, 300);
   window.ShowVideoFrames(std::make_shared<FrameSlot>());
   drawn.clear();
   window.RecordingSaved(QStringLiteral("/home/someone/Videos/recordings/of/the/evening/20261217_175735.mpg"));
   ASSERT_EQ(drawn.size(), 1);
   EXPECT_TRUE(drawn[0].startsWith(QStringLiteral("Saved to \u2026"))) << drawn[0].toStdString();
   EXPECT_TRUE(drawn[0].endsWith(QStringLiteral("/20261217_175735.mpg"))) << drawn[0].toStdString();
+  // With no room for any of the folder, the file name stands alone.
+  window.resize(200, 150);
+  drawn.clear();
+  window.RecordingSaved(QStringLiteral("/home/someone/Videos/recordings/of/the/evening/20261217_175735.mpg"));
+  EXPECT_EQ(drawn, QStringList({"Saved to 20261217_175735.mpg"}));
   window.SetOSD(nullptr);
 }
 

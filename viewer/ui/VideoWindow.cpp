@@ -107,10 +107,18 @@ QFont OSDFont(const QFont& base, int pixelSize) {
 }
 }  // namespace
 
+// The folder gives way first, from its start; where not even a part of it
+// fits, the file name stands alone.
 QString VideoWindow::OSDLineWithPath(const QString& prefix, const QString& path) const {
   const QFontMetrics metrics(OSDFont(font(), OSDFontSize()));
   const int room = width() - 2 * kOSDMargin - metrics.horizontalAdvance(prefix);
-  return prefix + metrics.elidedText(path, Qt::ElideLeft, std::max(0, room));
+  if (metrics.horizontalAdvance(path) <= room) return prefix + path;
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  const QString name = path.mid(slash + 1);
+  const QString folder = path.left(slash + 1);
+  const QString shortened = metrics.elidedText(folder, Qt::ElideLeft, room - metrics.horizontalAdvance(name));
+  const bool someFolderLeft = shortened.size() > 1 && shortened != folder.right(1);
+  return prefix + (someFolderLeft ? shortened : QString()) + name;
 }
 
 // The text in its colour inside a dark outline, so that it reads on any
