@@ -48,6 +48,8 @@ bool PlaybackWindows::ShowPlaybackDialog() {
   QStringList rows;
   for (int r = 0; r < dialog.Model().DoneRowCount(); ++r) rows << dialog.Model().DoneRow(r).value(0);
   Trace(QStringLiteral("playback-dialog %1 %2").arg(rows.size()).arg(rows.join(QLatin1Char(' '))));
+  const QStringList recent = d_.lists->RecentFiles();
+  Trace(QStringLiteral("playback-dialog-recent %1 %2").arg(recent.size()).arg(recent.join(QLatin1Char(' '))));
   const bool ok = dialog.exec() == QDialog::Accepted;
   d_.lists->SaveItems();
   d_.lists->SaveRecent();

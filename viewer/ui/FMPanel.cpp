@@ -28,7 +28,8 @@ constexpr PanelLabelDesign kFMLabels[kFMLabelCount] = {
 // The words of the FM model's labels, in the panel's language.
 PanelLabel InLanguage(const TMultiLangInfo* language, FMLabel which, PanelLabel label) {
   if (which == FMLabel::Mute) label.text = LanguageText(language, "Mute", "Mute");
-  if (which == FMLabel::State && label.text == QLatin1String("REC")) label.text = LanguageText(language, "PanelRec", "REC");
+  if (which == FMLabel::State && label.text == QLatin1String("REC"))
+    label.text = LanguageText(language, "PanelRec", "REC");
   if (which == FMLabel::State && label.text == QLatin1String("Play"))
     label.text = LanguageText(language, "PanelPlay", "Play");
   return label;

@@ -14,6 +14,11 @@ namespace {
 
 bool Recording(uint8_t s) { return s == vsCapture || s == vsScheduledRecording; }
 
+// The states whose word the state label shows; the others leave it as it is.
+bool Labelled(uint8_t s) {
+  return s == vsLive || Recording(s) || s == vsPlayback || s == vsTimeShifting || s == vsTimeShiftPlayback;
+}
+
 }  // namespace
 
 TVPanelModel::TVPanelModel(TUIInfo& items, const TMultiLangInfo* language) : items_(items), language_(language) {
@@ -34,7 +39,7 @@ void TVPanelModel::SetLanguage(const TMultiLangInfo* language) {
   language_ = language;
   At(TVLabel::Sleep).text = Word("PanelSleep", "Sleep");
   At(TVLabel::Mute).text = Word("Mute", "Mute");
-  At(TVLabel::State).text = StateText();
+  if (Labelled(state_)) At(TVLabel::State).text = StateText();
 }
 
 // The state label: the source in live TV, else what runs.
@@ -62,7 +67,6 @@ QString TVPanelModel::SourceCaption(int input, int group) const {
 void TVPanelModel::StateChanged(uint8_t s, const PanelContext& context, int input, int group) {
   if (s == vsFMRadio) return;  // the FM panel shows FM radio
   PanelLabel& label = At(TVLabel::State);
-  const bool labelled = s == vsLive || Recording(s) || s == vsPlayback || s == vsTimeShifting || s == vsTimeShiftPlayback;
   state_ = s;
   input_ = input;
   group_ = group;
@@ -70,7 +74,7 @@ void TVPanelModel::StateChanged(uint8_t s, const PanelContext& context, int inpu
     At(TVLabel::Duration).text = QStringLiteral(" 0MB");
     At(TVLabel::CurrentPos).text = QStringLiteral("0:00:00");
   }
-  if (labelled) label.text = StateText();
+  if (Labelled(s)) label.text = StateText();
   label.visible = true;
   ApplyTVEnabled(items_, TVPanelEnabled(s, context));
 }
