@@ -82,11 +82,17 @@ void EngineRecording::WhenFinished(std::function<void()> then) {
     return;
   }
   waiting_.push_back(std::move(then));
-  engine_.OnRecordingFinished = [this](TCaptureInfo&, const QString&, const RecordingResult&) {
+  if (waiting_.size() > 1) return;  // the handler below is in place already
+  // The viewer's own handler (which tells the user where the file went)
+  // keeps running, and comes back once the waiting is over.
+  auto previous = std::move(engine_.OnRecordingFinished);
+  engine_.OnRecordingFinished = [this, previous](TCaptureInfo& engine, const QString& file,
+                                                 const RecordingResult& result) {
+    if (previous) previous(engine, file, result);
     if (engine_.FinishingRecordingCount() > 0) return;
     std::vector<std::function<void()>> ready;
     ready.swap(waiting_);
-    engine_.OnRecordingFinished = nullptr;
+    engine_.OnRecordingFinished = previous;
     for (const auto& call : ready) call();
   };
 }

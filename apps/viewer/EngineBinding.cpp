@@ -9,6 +9,7 @@
 #include "viewer/engine/CaptureInfo.h"
 #include "viewer/ui/MainWindow.h"
 
+#include <QFileInfo>
 #include <QTimer>
 
 namespace orvel::viewer {
@@ -53,6 +54,11 @@ void EngineBinding::BindEvents() {
         QStringLiteral("progress %1 %2%3").arg(elapsed).arg(bytes).arg(stop ? QStringLiteral(" stop") : QString()));
     // The stop rule rebuilds the graph: not from inside the engine's tick.
     QTimer::singleShot(0, [report = d_.progress, progress] { report(progress); });
+  };
+  // A kept recording is complete: the user learns where it went.
+  e.OnRecordingFinished = [this](TCaptureInfo&, const QString& file, const RecordingResult&) {
+    if (!file.isEmpty() && QFileInfo::exists(file) && d_.isRecordedItem && d_.isRecordedItem(file))
+      d_.fanOut->RecordingSaved(file);
   };
 }
 

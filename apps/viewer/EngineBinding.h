@@ -47,6 +47,9 @@ class EngineBinding {
     // progress report and the stop command.
     std::function<void(const RecordingProgress&)> progress;
     std::function<void()> stopRecording;
+    // Whether a file is one of the recorded items (a kept recording, not the
+    // time-shift buffer).
+    std::function<bool(const QString& file)> isRecordedItem;
   };
 
   explicit EngineBinding(Dependencies d);

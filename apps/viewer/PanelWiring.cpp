@@ -67,6 +67,11 @@ void ViewerPanels::Bind(SkinnedPanel& panel) {
   };
   panel.OnSeek = [this](int value) { d_.players->SeekBar(value); };
   panel.SetKeyTarget(d_.window);
+  // A panel restored by the window manager brings the video window (and the
+  // other panel) back, as the viewer's own restore does.
+  panel.OnRestored = [this] {
+    if (d_.window->IsMinimised()) d_.window->Restore();
+  };
 }
 
 std::unique_ptr<TFormMainPanel> ViewerPanels::MakeTVPanel() {

@@ -9,6 +9,7 @@
 #include "viewer/ui/SavePictureDialog.h"
 #include "viewer/ui/SnapshotWindows.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
@@ -47,6 +48,8 @@ bool PlaybackWindows::ShowPlaybackDialog() {
   QStringList rows;
   for (int r = 0; r < dialog.Model().DoneRowCount(); ++r) rows << dialog.Model().DoneRow(r).value(0);
   Trace(QStringLiteral("playback-dialog %1 %2").arg(rows.size()).arg(rows.join(QLatin1Char(' '))));
+  const QStringList recent = d_.lists->RecentFiles();
+  Trace(QStringLiteral("playback-dialog-recent %1 %2").arg(recent.size()).arg(recent.join(QLatin1Char(' '))));
   const bool ok = dialog.exec() == QDialog::Accepted;
   d_.lists->SaveItems();
   d_.lists->SaveRecent();
@@ -91,7 +94,12 @@ void PlaybackWindows::ShowSnapshotList() {
     strip_ = new TFormSnapshotList(*d_.snapshots, d_.language, [](QWidget* owner) { return SavePictureDialog(owner); },
                                    d_.window);
   }
-  strip_->ShowList();
+  // The strip goes beside the viewer's windows (video window, panels, queue
+  // window), not over them.
+  std::vector<QRect> occupied;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != strip_ && window->isVisible()) occupied.push_back(window->frameGeometry());
+  strip_->ShowList(occupied);
   const QSize newest = d_.snapshots->PictureSize(0);
   Trace(QStringLiteral("snapshot-list %1 %2 %3x%4 %5")
             .arg(strip_->Model().PageLabel())

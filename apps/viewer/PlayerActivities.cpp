@@ -151,7 +151,15 @@ bool PlayerActivities::PlayFile(const QString& file) {
     ShowPlayer(d_.main->PictureInPicture);
     return timeShift_->Play();
   }
-  return OpenFilePlayer(file);
+  if (!OpenFilePlayer(file)) return false;
+  // A file played alone (the last recording, a file handed over) is a
+  // recent file as much as a queue entry is.
+  QStringList recent = d_.lists->RecentFiles();
+  if (!recent.contains(file, Qt::CaseInsensitive)) {
+    recent.prepend(file);
+    d_.lists->SetRecentFiles(recent);
+  }
+  return true;
 }
 
 bool PlayerActivities::OpenFilePlayer(const QString& file) {

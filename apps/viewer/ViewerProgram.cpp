@@ -324,6 +324,10 @@ void ViewerProgram::BindEngineEvents() {
   b.stopRecording = [this] {
     if (commands_) commands_->ExecuteCommand(CommandCode::Stop);
   };
+  b.isRecordedItem = [this](const QString& file) {
+    const std::vector<TPlaybackItem>& items = lists_->Items();
+    return std::any_of(items.begin(), items.end(), [&](const TPlaybackItem& i) { return i.FileName == file; });
+  };
   engineBinding_ = std::make_unique<EngineBinding>(b);
 }
 

@@ -1,3 +1,5 @@
+#include "shared/MultiLangInfo.h"
+#include "tests/support/TestSupport.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/UIInfo.h"
 #include "viewer/core/ViewerFanOut.h"
@@ -216,6 +218,35 @@ TEST(TVPanel, StateLabelAndCountersFollowTheState) {
   tv.StateChanged(vsLive, PanelContext{}, 0, 0);
   EXPECT_EQ(tv.Label(TVLabel::Duration).text, QStringLiteral(" 0MB"));
   EXPECT_EQ(tv.Label(TVLabel::CurrentPos).text, QStringLiteral("0:00:00"));
+}
+
+// The panel's words come from the language: the mute and state labels in
+// German, and a later change of language re-captions the shown label.
+TEST(TVPanel, LabelsSpeakThePanelsLanguage) {
+  TMultiLangInfo german;
+  german.LoadLanguages(test::BuiltProgramFolder() + QStringLiteral("/Language/Lang.cfg"));
+  german.SelectLanguage(QStringLiteral("German"));
+  TMultiLangInfo english;
+  english.LoadLanguages(test::BuiltProgramFolder() + QStringLiteral("/Language/Lang.cfg"));
+  english.SelectLanguage(QStringLiteral("English"));
+  TUIInfo items;
+  TVPanelModel tv(items, &german);
+  EXPECT_EQ(tv.Label(TVLabel::Mute).text, QStringLiteral("Stumm"));
+  const struct {
+    uint8_t state;
+    const char* label;
+  } cases[] = {{vsLive, "Antenne"}, {vsCapture, "AUFN"}, {vsPlayback, "Wiedergabe"}, {vsTimeShifting, "Zeitversatz"}};
+  for (const auto& c : cases) {
+    tv.StateChanged(c.state, PanelContext{}, 0, 0);
+    EXPECT_EQ(tv.Label(TVLabel::State).text, QString::fromUtf8(c.label)) << int(c.state);
+  }
+  tv.StateChanged(vsLive, PanelContext{}, 1, 0);
+  tv.SetLanguage(&english);
+  EXPECT_EQ(tv.Label(TVLabel::State).text, QStringLiteral("Composite"));
+  EXPECT_EQ(tv.Label(TVLabel::Mute).text, QStringLiteral("Mute"));
+  tv.InputChanged(0, 0);
+  tv.SetLanguage(&german);
+  EXPECT_EQ(tv.Label(TVLabel::State).text, QStringLiteral("Antenne"));
 }
 
 TEST(TVPanel, TimeShiftAndPlayerCounters) {

@@ -2,6 +2,8 @@
 #include "viewer/core/UIInfo.h"
 #include "viewer/ui/FMPanel.h"
 #include "viewer/ui/MainWindow.h"
+#include "shared/MultiLangInfo.h"
+#include "tests/support/TestSupport.h"
 #include "viewer/ui/MainPanel.h"
 #include "viewer/ui/PanelPlacement.h"
 #include "viewer/ui/PanelSkin.h"
@@ -127,6 +129,47 @@ TEST(TVPanelWindow, ShapeAndSize) {
   EXPECT_TRUE(mask.contains(QPoint(91, 300)));
   EXPECT_TRUE(mask.contains(QPoint(1, 300))) << "the rim";
   EXPECT_EQ(f.panel.mask(), mask);
+}
+
+// Restored by the window manager (its task bar entry), the panel asks for
+// the viewer's other windows to come back.
+TEST(TVPanelWindow, RestoringThePanelReportsIt) {
+  TVPanelFixture f;
+  int restored = 0;
+  f.panel.OnRestored = [&] { ++restored; };
+  f.panel.show();
+  f.panel.setWindowState(Qt::WindowMinimized);
+  EXPECT_EQ(restored, 0);
+  f.panel.setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(restored, 1);
+  f.panel.setWindowState(Qt::WindowNoState);
+  EXPECT_EQ(restored, 1);
+}
+
+// The panel's words in every shipped language stay on the display glass and
+// clear of their neighbours on the same row.
+TEST(TVPanelLabels, EveryLanguagesWordsFitTheDisplay) {
+  constexpr int kGlassRight = 162;
+  TMultiLangInfo languages;
+  languages.LoadLanguages(test::BuiltProgramFolder() + QStringLiteral("/Language/Lang.cfg"));
+  ASSERT_GE(languages.LanguageNames().size(), 4);
+  const QRect duration = PanelLabelBox(TVLabelDesign(TVLabel::Duration), QStringLiteral("12.35 MB"));
+  for (const QString& name : languages.LanguageNames()) {
+    SCOPED_TRACE(name.toStdString());
+    languages.SelectLanguage(name);
+    TUIInfo items;
+    TVPanelModel tv(items, &languages);
+    const QRect mute = PanelLabelBox(TVLabelDesign(TVLabel::Mute), tv.Label(TVLabel::Mute).text);
+    const QRect sleep = PanelLabelBox(TVLabelDesign(TVLabel::Sleep), tv.Label(TVLabel::Sleep).text);
+    EXPECT_LE(mute.right(), kGlassRight);
+    EXPECT_LT(sleep.right(), mute.left());
+    for (const uint8_t state : {vsLive, vsCapture, vsPlayback, vsTimeShifting})
+      for (int input = 0; input <= 3; ++input) {
+        tv.StateChanged(state, PanelContext{}, input, 0);
+        const QString& text = tv.Label(TVLabel::State).text;
+        EXPECT_LT(PanelLabelBox(TVLabelDesign(TVLabel::State), text).right(), duration.left()) << text.toStdString();
+      }
+  }
 }
 
 TEST(TVPanelWindow, ClicksRunCommandsThroughTheItemTable) {

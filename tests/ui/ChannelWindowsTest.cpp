@@ -220,6 +220,49 @@ TEST_F(ChannelWindowsTest, TheMosaicLeavesEachChannelsPictureInItsCellAndOpensTh
   EXPECT_EQ(store.TVChannel, 4);
 }
 
+// The cells keep the 4:3 picture's shape: a wide cell shows black bars at
+// its sides, the live picture's window stands inside them, and the channel
+// numbers carry a dark outline that reads on a white picture.
+TEST_F(ChannelWindowsTest, TheMosaicKeepsThePicturesShapeAndOutlinesItsNumbers) {
+  for (int n = 1; n <= 6; ++n) store.Antenna[std::size_t(n)].Valid = 1;
+  store.Group = kGroupAntenna;
+  store.TVChannel = 2;
+  TPreviewInfo preview;
+  preview.BindChannels(&store);
+  preview.Dimension = 2;
+  MosaicModel model(preview, store, true);
+  ASSERT_TRUE(model.Enter());
+  auto grab = [] {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    return picture;
+  };
+  QWidget main;
+  main.resize(1000, 480);
+  TChannelMosaic mosaic(model, nullptr, grab, MosaicFrame{}, &main);
+  mosaic.setGeometry(main.rect());
+  mosaic.Start();
+  model.Step();
+  mosaic.update();
+  const QRect cell = mosaic.CellRect(1, 1);
+  const QRect picture = mosaic.PictureRect(1, 1);
+  ASSERT_GT(cell.width(), cell.height() * 4 / 3 + 20);  // a wide cell
+  EXPECT_EQ(picture.height(), cell.height());
+  EXPECT_NEAR(picture.width(), cell.height() * 4 / 3, 1);
+  EXPECT_EQ(picture.center().x(), cell.center().x());
+  const QImage shot = mosaic.grab().toImage();
+  const int y = cell.top() + cell.height() * 2 / 3;  // below the caption
+  EXPECT_EQ(shot.pixelColor(cell.left() + 3, y), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(cell.center().x(), y), QColor(Qt::white));
+
+  // The caption band over the white picture holds dark outline pixels.
+  const QRect band = picture.intersected(QRect(cell.left(), cell.top(), cell.width(), cell.height() / 4));
+  int dark = 0;
+  for (int yy = band.top(); yy <= band.bottom(); ++yy)
+    for (int x = band.left(); x <= band.right(); ++x) dark += shot.pixelColor(x, yy).lightness() < 60 ? 1 : 0;
+  EXPECT_GT(dark, 50);
+}
+
 TEST(MosaicMenu, TheMosaicChecksItsItemAndIsNotKeptOnTop) {
   MainMenuModel menu;
   MenuContext context;

@@ -1,6 +1,7 @@
 // The Playback dialog, the queue window and the snapshot windows, offscreen:
 // the widgets show their models and their controls reach the models.
 #include "viewer/ui/PlaybackDialog.h"
+#include "viewer/ui/ClearPlace.h"
 #include "viewer/ui/QueueWindow.h"
 #include "viewer/ui/SnapshotWindows.h"
 
@@ -12,8 +13,11 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -213,6 +217,112 @@ TEST(SnapshotWindowsTest, TheFullSizeWindowIsCaptionedWithThePictureSize) {
   EXPECT_EQ(full.windowTitle(), "16 X 12");
   full.ActionCopy->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->image().pixel(3, 3), qRgb(0, 200, 0));
+}
+
+// An empty Recent list shows no row (no blank row stands highlighted as if
+// it were a file); played files show one row each.
+TEST_F(PlaybackDialogWidgetTest, AnEmptyRecentListShowsNoRow) {
+  {
+    TFormPlayback dialog(lists_, Options());
+    EXPECT_EQ(dialog.StringGridRecentPlayList->rowCount(), 0);
+    EXPECT_EQ(dialog.StringGridRecentPlayList->currentRow(), -1);
+    EXPECT_TRUE(dialog.StringGridRecentPlayList->selectedItems().isEmpty());
+  }
+  lists_.SetRecentFiles({media_.file("second.mpg"), media_.file("first.mpg")});
+  TFormPlayback dialog(lists_, Options());
+  ASSERT_EQ(dialog.StringGridRecentPlayList->rowCount(), 2);
+  EXPECT_EQ(dialog.StringGridRecentPlayList->item(1, 0)->text(), media_.file("first.mpg"));
+}
+
+// No column cuts its text: the start time, the channel heading and a long
+// folder fit their columns.
+TEST_F(PlaybackDialogWidgetTest, TheColumnsFitTheirTexts) {
+  media_.write(QStringLiteral("a-recording-with-a-rather-long-file-name-0001.mpg"), "media");
+  lists_.AddItem({46372.43, 46372.5, 123, false, false,
+                  media_.file(QStringLiteral("a-recording-with-a-rather-long-file-name-0001.mpg")),
+                  QStringLiteral("Scheduled")});
+  lists_.SetRecentFiles({media_.file(QStringLiteral("a-recording-with-a-rather-long-file-name-0001.mpg"))});
+  TMultiLangInfo language;  // the shipped English headings
+  language.LoadLanguages(test::BuiltProgramFolder() + QStringLiteral("/Language/Lang.cfg"));
+  TFormPlayback::Options options = Options();
+  options.language = &language;
+  TFormPlayback dialog(lists_, options);
+  ASSERT_EQ(dialog.StringGridDoneList->horizontalHeaderItem(3)->text(), "Channel");
+  for (QTableWidget* grid : {dialog.StringGridDoneList, dialog.StringGridRecentPlayList}) {
+    const QFontMetrics metrics(grid->font());
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      SCOPED_TRACE(c);
+      const QString heading = grid->horizontalHeaderItem(c) ? grid->horizontalHeaderItem(c)->text() : QString();
+      const QFontMetrics headingMetrics(grid->horizontalHeader()->font());
+      EXPECT_GE(grid->columnWidth(c), headingMetrics.horizontalAdvance(heading));
+      for (int r = 0; r < grid->rowCount(); ++r)
+        EXPECT_GT(grid->columnWidth(c), metrics.horizontalAdvance(grid->item(r, c)->text())) << r;
+    }
+  }
+}
+
+// The thumbnails keep the 4:3 picture's shape: black bars above and below
+// in the square, the picture between them.
+TEST(SnapshotWindowsTest, ThumbnailsKeepThePicturesShape) {
+  TSnapshotInfo list;
+  list.Insert(Flat(qRgb(0, 200, 0)));
+  TFormSnapshotList strip(list, nullptr, nullptr);
+  const QImage thumbnail = strip.Images[0]->pixmap().toImage();
+  ASSERT_EQ(thumbnail.size(), QSize(TFormSnapshotList::kThumbnailSide, TFormSnapshotList::kThumbnailSide));
+  EXPECT_EQ(thumbnail.pixel(50, 5), qRgb(0, 0, 0));
+  EXPECT_EQ(thumbnail.pixel(50, 94), qRgb(0, 0, 0));
+  EXPECT_EQ(thumbnail.pixel(50, 50), qRgb(0, 200, 0));
+  EXPECT_EQ(thumbnail.pixel(2, 50), qRgb(0, 200, 0));  // as wide as the square
+}
+
+// Opened while the video window stands where the strip usually goes, the
+// strip goes beside it, title bar and all.
+TEST(SnapshotWindowsTest, TheStripOpensBesideTheVideoWindow) {
+  TSnapshotInfo list;
+  list.Insert(Flat(qRgb(0, 200, 0)));
+  TFormSnapshotList strip(list, nullptr, nullptr);
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect video(area.left() + area.width() / 4, area.bottom() - 400, area.width() / 2, 380);
+  strip.ShowList({video});
+  const QRect placed(strip.pos(), strip.size() + QSize(0, strip.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+  EXPECT_FALSE(placed.intersects(video));
+  EXPECT_TRUE(area.contains(strip.geometry()));
+}
+
+struct PlaceCase {
+  const char* name;
+  QSize window;
+  QRect available;
+  std::vector<QRect> occupied;
+  QPoint preferred;
+};
+
+// The strip goes where it covers none of the viewer's windows, as near to
+// its usual place as the screen allows, and always on the screen.
+TEST(ClearPlace, TheStripAvoidsTheViewersWindows) {
+  const QRect screen(0, 0, 1024, 768);
+  const PlaceCase cases[] = {
+      {"nothing in the way", {572, 170}, screen, {}, {226, 573}},
+      {"video window and TV panel", {572, 170}, screen, {{272, 204, 480, 360}, {762, 89, 180, 590}}, {226, 573}},
+      {"video window only", {572, 170}, screen, {{272, 204, 480, 480}}, {226, 573}},
+      {"below the video window, left of the panel", {584, 203}, screen, {{271, 203, 480, 360}, {762, 91, 183, 585}},
+       {220, 539}},
+      {"a window low on the screen", {572, 170}, screen, {{272, 380, 480, 360}, {762, 200, 180, 560}}, {226, 573}},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect placed(PlaceClearOf(c.window, c.available, c.occupied, c.preferred), c.window);
+    EXPECT_TRUE(c.available.contains(placed));
+    for (const QRect& o : c.occupied) EXPECT_FALSE(placed.intersects(o)) << o.x() << "," << o.y();
+    if (c.occupied.empty()) {
+      EXPECT_EQ(placed.topLeft(), c.preferred);
+    }
+  }
+  // No free place: the least covered one, still on the screen.
+  const QRect full(0, 0, 640, 480);
+  const QRect placed(PlaceClearOf({400, 200}, full, {{0, 0, 640, 300}}, {120, 260}), QSize(400, 200));
+  EXPECT_TRUE(full.contains(placed));
+  EXPECT_EQ(placed.top(), 280);
 }
 
 }  // namespace

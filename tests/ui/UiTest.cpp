@@ -1,6 +1,7 @@
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/UIInfo.h"
 #include "viewer/ui/AspectRules.h"
+#include "viewer/ui/KeyChord.h"
 #include "viewer/ui/KeyMapping.h"
 #include "viewer/ui/MainMenuModel.h"
 #include "viewer/ui/MainWindow.h"
@@ -426,6 +427,220 @@ TEST(SavePictureDialogTest, ShowsTheFilterTextsAndProposesSnapshot) {
   EXPECT_EQ(types->itemText(1), "Bitmap files (*.bmp)");
   ASSERT_FALSE(dialog->selectedFiles().isEmpty());
   EXPECT_TRUE(dialog->selectedFiles().front().endsWith("/Snapshot"));
+}
+
+// ---------------------------------------------------------------- text over pictures
+
+struct PixelCount {
+  int dark = 0;
+  int yellow = 0;
+};
+
+PixelCount CountIn(const QImage& image, const QRect& area) {
+  PixelCount n;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.lightness() < 60) ++n.dark;
+      if (c.red() > 200 && c.green() > 200 && c.blue() < 80) ++n.yellow;
+    }
+  return n;
+}
+
+std::shared_ptr<FrameSlot> FlatFrames(const QColor& colour) {
+  auto frames = std::make_shared<FrameSlot>();
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(colour);
+  frames->Store(picture, 0, 0);
+  return frames;
+}
+
+// The yellow texts ("Volume 50%", "Mute ON") read on any picture: dark
+// outline pixels lie round the glyphs on white and on yellow, and the
+// glyphs keep their yellow on black.
+TEST(VideoText, TheTextReadsOnWhiteYellowAndBlackPictures) {
+  const struct {
+    QColor picture;
+    bool wantDark;
+    bool wantYellow;
+  } cases[] = {{QColor(Qt::white), true, true}, {QColor(255, 255, 0), true, false}, {QColor(Qt::black), false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture.name().toStdString());
+    VideoWindow window;
+    window.resize(640, 480);
+    window.SetSlot(FlatFrames(c.picture));
+    ASSERT_FALSE(window.PaintsWithOpenGL());
+    window.ShowOSDText(QStringLiteral("Volume 50%"));
+    const QImage shot = window.grab().toImage();
+    const QRect band(VideoWindow::kOSDMargin - 6, VideoWindow::kOSDMargin - 6, 360, window.OSDFontSize() + 16);
+    const PixelCount n = CountIn(shot, band);
+    if (c.wantDark) {
+      EXPECT_GT(n.dark, 200);
+    }
+    if (c.wantYellow) {
+      EXPECT_GT(n.yellow, 200);
+    }
+    // Without the text the band is the flat picture.
+    window.HideOSDText();
+    const PixelCount bare = CountIn(window.grab().toImage(), band);
+    if (c.wantDark) {
+      EXPECT_EQ(bare.dark, 0);
+    }
+  }
+}
+
+// A file name longer than the window loses its middle, not its end.
+TEST(VideoText, ALongTextKeepsItsEnd) {
+  VideoWindow window;
+  window.resize(320, 240);
+  window.SetSlot(FlatFrames(Qt::white));
+  window.ShowOSDText(QStringLiteral("Saved to /home/someone/Videos/a/rather/long/folder/name/capture-0001.mpg"));
+  const QImage shot = window.grab().toImage();
+  // Text stops short of the right edge: no glyph pixels in the last margin.
+  const QRect rightMargin(320 - VideoWindow::kOSDMargin + 4, 0, VideoWindow::kOSDMargin - 4, 120);
+  const PixelCount inMargin = CountIn(shot, rightMargin);
+  EXPECT_EQ(inMargin.dark + inMargin.yellow, 0);
+}
+
+// ---------------------------------------------------------------- key combinations
+
+struct ChordStep {
+  enum Kind { Press, Release, ModifierUp } kind;
+  int key;
+  KeyModifiers held;
+};
+
+TEST(KeyChord, CombinationsActOnceWhicheverKeyComesUpFirst) {
+  const KeyModifiers none{}, ctrl{false, true, false}, shift{true, false, false};
+  using S = ChordStep;
+  const struct {
+    const char* name;
+    std::vector<ChordStep> steps;
+    std::vector<KeyStroke> strokes;
+  } cases[] = {
+      {"F up before Ctrl", {{S::Press, 70, ctrl}, {S::Release, 70, ctrl}, {S::ModifierUp, 0, none}}, {{70, ctrl}}},
+      {"Ctrl up before F", {{S::Press, 70, ctrl}, {S::ModifierUp, 0, none}, {S::Release, 70, none}}, {{70, ctrl}}},
+      {"Ctrl+P, Ctrl first", {{S::Press, 80, ctrl}, {S::ModifierUp, 0, none}, {S::Release, 80, none}}, {{80, ctrl}}},
+      {"Shift+keypad plus", {{S::Press, 107, shift}, {S::ModifierUp, 0, none}, {S::Release, 107, none}}, {{107, shift}}},
+      {"a plain key at its release", {{S::Press, 115, none}, {S::Release, 115, none}}, {{115, none}}},
+      {"a modifier alone does nothing", {{S::ModifierUp, 0, none}}, {}},
+      {"a plain key's modifier later", {{S::Press, 115, none}, {S::ModifierUp, 0, none}, {S::Release, 115, none}},
+       {{115, none}}},
+      {"a release without its press", {{S::Release, 113, shift}}, {{113, shift}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyChord chord;
+    std::vector<KeyStroke> strokes;
+    for (const ChordStep& s : c.steps) {
+      std::optional<KeyStroke> stroke;
+      if (s.kind == S::Press) chord.Pressed(s.key, s.held);
+      if (s.kind == S::Release) stroke = chord.KeyReleased(s.key, s.held);
+      if (s.kind == S::ModifierUp) stroke = chord.ModifierReleased();
+      if (stroke) strokes.push_back(*stroke);
+    }
+    EXPECT_EQ(strokes, c.strokes);
+  }
+}
+
+// ---------------------------------------------------------------- menus show their keys
+
+TEST(KeyMapping, MenusShowTheKeyOfTheirCommand) {
+  const struct {
+    CommandCode command;
+    QKeySequence key;
+  } cases[] = {
+      {CommandCode::Mute, QKeySequence(Qt::Key_F3)},
+      {CommandCode::FullScreen, QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {CommandCode::PlayLast, QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {CommandCode::Capture, QKeySequence(Qt::Key_F6)},
+      {CommandCode::FMTV, QKeySequence(Qt::Key_F2)},
+      {CommandCode::NextChannel, QKeySequence(Qt::Key_Up)},
+      {CommandCode::RecallChannel, QKeySequence(Qt::Key_Backspace)},
+      {CommandCode::AddMemoryChannel, QKeySequence(Qt::Key_Insert)},
+      {CommandCode::AddFMPreset, QKeySequence(Qt::Key_Insert)},
+      {CommandCode::Faster, QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
+      {CommandCode::Exit, QKeySequence()},
+      {CommandCode::None, QKeySequence()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShortcutOf(c.command), c.key) << CommandNumber(c.command);
+}
+
+// Ctrl+F and Ctrl+P act whichever key the user lets go first.
+TEST_F(WindowFixture, CtrlCombinationsActWhicheverKeyIsReleasedFirst) {
+  auto send = [this](QEvent::Type type, int key, Qt::KeyboardModifiers held) {
+    QKeyEvent event(type, key, held);
+    QApplication::sendEvent(&window, &event);
+  };
+  send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  send(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier);
+  send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  send(QEvent::KeyRelease, Qt::Key_F, Qt::NoModifier);
+  EXPECT_TRUE(window.IsFullScreen());
+  window.SetFullScreen(false);
+
+  send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  send(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+  send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  send(QEvent::KeyRelease, Qt::Key_P, Qt::NoModifier);
+  send(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);  // P first this time
+  send(QEvent::KeyRelease, Qt::Key_P, Qt::ControlModifier);
+  send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  EXPECT_EQ(commands, std::vector<CommandCode>({CommandCode::PlayLast, CommandCode::PlayLast}));
+}
+
+TEST_F(WindowFixture, PopupMenuItemsShowTheirKeys) {
+  EXPECT_EQ(window.ActionOf(MenuItem::Mute)->shortcut(), QKeySequence(Qt::Key_F3));
+  EXPECT_EQ(window.ActionOf(MenuItem::FullScreen)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+  EXPECT_EQ(window.ActionOf(MenuItem::Snapshot)->shortcut(), QKeySequence(Qt::Key_F4));
+  EXPECT_EQ(window.ActionOf(MenuItem::MemoChannel)->shortcut(), QKeySequence(Qt::Key_Insert));
+  EXPECT_TRUE(window.ActionOf(MenuItem::About)->shortcut().isEmpty());
+  // Only shown: the key table runs the key, once.
+  window.show();
+  window.activateWindow();
+  QTest::keyClick(&window, Qt::Key_F3);
+  EXPECT_EQ(commands, std::vector<CommandCode>({CommandCode::Mute}));
+}
+
+// Restored from the task bar (not by the viewer's own command), the window
+// brings its panels back; minimised there, it takes them along.
+TEST_F(WindowFixture, ThePanelsFollowTheWindowManagersMinimiseAndRestore) {
+  std::vector<bool> panels;
+  window.OnPanelsMinimised = [&](bool minimised) { panels.push_back(minimised); };
+  window.show();
+  window.Minimise();
+  EXPECT_TRUE(window.IsMinimised());
+  window.setWindowState(Qt::WindowNoState);  // what the window manager does
+  EXPECT_FALSE(window.IsMinimised());
+  window.setWindowState(Qt::WindowMinimized);
+  window.Restore();
+  EXPECT_EQ(panels, std::vector<bool>({true, false, true, false}));
+}
+
+// A finished recording says where it went.
+TEST_F(WindowFixture, AFinishedRecordingSaysWhereItWent) {
+  QStringList drawn;
+  TOSDText osd([&](const QString& t) { drawn << t; }, [] {});
+  osd.EnableOSD();
+  window.SetOSD(&osd);
+  window.show();
+  drawn.clear();  // the state's text on showing
+  window.RecordingSaved(QStringLiteral("/videos/capture-0001.mpg"));
+  EXPECT_EQ(drawn, QStringList({"Saved to /videos/capture-0001.mpg"}));
+  // A path too long for the window keeps its file name whole.
+  window.resize(400, 300);
+  window.ShowVideoFrames(std::make_shared<FrameSlot>());
+  drawn.clear();
+  window.RecordingSaved(QStringLiteral("/home/someone/Videos/recordings/of/the/evening/20261217_175735.mpg"));
+  ASSERT_EQ(drawn.size(), 1);
+  EXPECT_TRUE(drawn[0].startsWith(QStringLiteral("Saved to \u2026"))) << drawn[0].toStdString();
+  EXPECT_TRUE(drawn[0].endsWith(QStringLiteral("/20261217_175735.mpg"))) << drawn[0].toStdString();
+  // With no room for any of the folder, the file name stands alone.
+  window.resize(200, 150);
+  drawn.clear();
+  window.RecordingSaved(QStringLiteral("/home/someone/Videos/recordings/of/the/evening/20261217_175735.mpg"));
+  EXPECT_EQ(drawn, QStringList({"Saved to 20261217_175735.mpg"}));
+  window.SetOSD(nullptr);
 }
 
 }  // namespace

@@ -182,6 +182,16 @@ TEST(Commands, MuteTogglesAndSaysWhatItDid) {
   EXPECT_EQ(v.windows.osd, QStringList({"Mute ON", "Mute OFF"}));
 }
 
+// "ON" and "OFF" are words of the language, as "Mute" is.
+TEST(Commands, MuteTextsAreInTheLanguage) {
+  ViewerCore v;
+  v.language.LoadLanguages(test::BuiltProgramFolder() + QStringLiteral("/Language/Lang.cfg"));
+  v.language.SelectLanguage(QStringLiteral("German"));
+  v.commands->ExecuteCommand(CommandCode::Mute);
+  v.commands->ExecuteCommand(CommandCode::Mute);
+  EXPECT_EQ(v.windows.osd, QStringList({"Stumm EIN", "Stumm AUS"}));
+}
+
 struct SourceCase {
   bool tuner;
   bool camera;

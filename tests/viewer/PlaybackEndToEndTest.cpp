@@ -81,6 +81,9 @@ TEST(ViewerEndToEnd, RecordingsAreListedPlayedLastAndChosenInThePlaybackDialog) 
   const QString dialog = viewer.WaitFor(QStringLiteral(" playback-dialog "));
   EXPECT_TRUE(dialog.endsWith(QStringLiteral(" playback-dialog 2 %1 %2").arg(secondName, firstName)))
       << dialog.toStdString();
+  // The recording played alone is a recent file too.
+  const QString recent = viewer.WaitFor(QStringLiteral(" playback-dialog-recent "));
+  EXPECT_TRUE(recent.endsWith(QStringLiteral(" playback-dialog-recent 1 %1").arg(first))) << recent.toStdString();
   EXPECT_FALSE(viewer.WaitFor(QStringLiteral(" playback-dialog-closed 1 2$")).isEmpty()) << viewer.Trace().toStdString();
   // Add takes the bottom rows first: the older recording plays first, then
   // the queue window opens and the state is entered.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/MultiLangInfo.h"
 #include "shared/ProtocolMessages.h"
 #include "shared/WarningBox.h"
 #include "shared/platform/Clock.h"
@@ -82,6 +83,7 @@ struct ViewerCore {
     d.warnings = &warnings;
     d.programFolder = folder.path();
     d.webAddress = QStringLiteral("https://www.orvel.example/");
+    d.language = &language;
     commands = std::make_unique<ViewerCommands>(d);
     commands->OnScheduledDiskFull = [this](int64_t r) { agent.Send(Message{SRM_RESULT, r, 0}); };
 
@@ -131,6 +133,8 @@ struct ViewerCore {
   FakeWindows windows;
   FakeAgent agent;
   HeldSettings settings;
+  // No language loaded: the English texts, until a test loads one.
+  TMultiLangInfo language;
   ViewerStateMachine states;
   std::unique_ptr<ViewerCommands> commands;
   std::unique_ptr<TScheduledRecording> scheduled;

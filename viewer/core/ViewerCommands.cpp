@@ -384,7 +384,7 @@ void ViewerCommands::VolumeUpDown(CommandCode code) {
 void ViewerCommands::Mute(CommandCode) {
   const bool wasMuted = d_.volume->Muted();
   if (d_.volume->Available()) d_.volume->SetMute(!wasMuted);
-  d_.windows->ShowOSD(Caption("Mute", "Mute") + (wasMuted ? QStringLiteral(" OFF") : QStringLiteral(" ON")));
+  d_.windows->ShowOSD(Caption("Mute", "Mute") + QLatin1Char(' ') + (wasMuted ? Caption("Off", "OFF") : Caption("On", "ON")));
   if (d_.fanOut) d_.fanOut->VolumeChanged(d_.volume->Volume(), d_.volume->Muted());
 }
 

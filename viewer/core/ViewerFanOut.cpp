@@ -71,4 +71,8 @@ void ViewerFanOut::PauseNotified() {
   ForEach([&](ViewerView& v) { v.PauseNotified(); });
 }
 
+void ViewerFanOut::RecordingSaved(const QString& file) {
+  ForEach([&](ViewerView& v) { v.RecordingSaved(file); });
+}
+
 }  // namespace orvel::viewer

@@ -47,6 +47,8 @@ class ViewerView {
   virtual void FMTuned(int /*frequency*/, bool /*found*/) {}
   virtual void PlayNotified() {}
   virtual void PauseNotified() {}
+  // A recording the user keeps is complete in this file.
+  virtual void RecordingSaved(const QString& /*file*/) {}
 };
 
 // Forwards the events of the model objects to every view that exists.
@@ -69,6 +71,7 @@ class ViewerFanOut {
   void FMTuned(int frequency, bool found);
   void PlayNotified();
   void PauseNotified();
+  void RecordingSaved(const QString& file);
 
  private:
   template <class F>

@@ -1,9 +1,10 @@
 #include "viewer/ui/ChannelMosaic.h"
 
+#include "viewer/ui/Letterbox.h"
+#include "viewer/ui/OutlinedText.h"
 #include "viewer/ui/VideoWindow.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kFrameOutside = 2;  // the selection frame runs this far outside a picture
 const QColor kSelectionColour(0, 255, 255);  // aqua
+const QColor kCaptionColour(255, 255, 0);    // yellow
 
 QRect ToQRect(const MosaicRect& r) { return QRect(r.left, r.top, r.width, r.height); }
 
@@ -36,9 +38,8 @@ TChannelMosaic::TChannelMosaic(MosaicModel& model, std::shared_ptr<FrameSlot> li
   };
   for (int r = 1; r < kCells; ++r)
     for (int c = 1; c < kCells; ++c) {
-      auto* caption = new QLabel(this);
-      caption->setAttribute(Qt::WA_TransparentForMouseEvents);
-      caption->setStyleSheet(QStringLiteral("color: yellow; background: transparent;"));
+      // Outlined: the numbers stay readable on white bars and bright pictures.
+      auto* caption = new OutlinedCaption(kCaptionColour, this);
       caption->hide();
       captions_[std::size_t(r)][std::size_t(c)] = caption;
     }
@@ -48,7 +49,7 @@ TChannelMosaic::TChannelMosaic(MosaicModel& model, std::shared_ptr<FrameSlot> li
     if (OnCellPicture) OnCellPicture(r, c, picture);
   };
   model_.OnLiveCell = [this](int r, int c) {
-    live_->setGeometry(CellRect(r, c));
+    live_->setGeometry(PictureRect(r, c));
     live_->show();
   };
   connect(&stepTimer_, &QTimer::timeout, this, [this] { Step(); });
@@ -69,6 +70,10 @@ void TChannelMosaic::Start() {
 }
 
 QImage TChannelMosaic::CellPicture(int row, int column) const { return pictures_[std::size_t(row)][std::size_t(column)]; }
+
+// The picture keeps its shape inside the cell: black bars where the cell
+// is wider or taller than the picture.
+QRect TChannelMosaic::PictureRect(int row, int column) const { return LetterboxRect(CellRect(row, column)); }
 
 QRect TChannelMosaic::CellRect(int row, int column) const {
   MosaicFrame frame = borders_;
@@ -92,7 +97,7 @@ void TChannelMosaic::ShowCaptions() {
   const int d = model_.Dimension();
   for (int r = 1; r <= d; ++r)
     for (int c = 1; c <= d; ++c) {
-      QLabel* caption = captions_[std::size_t(r)][std::size_t(c)];
+      OutlinedCaption* caption = captions_[std::size_t(r)][std::size_t(c)];
       caption->setText(model_.Caption(r, c));
       caption->setVisible(model_.Shown(r, c) && model_.CaptionVisible(r, c));
       caption->raise();
@@ -103,8 +108,9 @@ void TChannelMosaic::Layout() {
   const int d = model_.Dimension();
   for (int r = 1; r <= d; ++r)
     for (int c = 1; c <= d; ++c) {
-      const QRect cell = CellRect(r, c);
-      QLabel* caption = captions_[std::size_t(r)][std::size_t(c)];
+      // The number stands on the picture, not on a bar beside it.
+      const QRect cell = PictureRect(r, c);
+      OutlinedCaption* caption = captions_[std::size_t(r)][std::size_t(c)];
       const MosaicRect m{cell.left(), cell.top(), cell.width(), cell.height()};
       caption->setGeometry(ToQRect(MosaicLabelRect(m)));
       QFont f = caption->font();
@@ -112,7 +118,7 @@ void TChannelMosaic::Layout() {
       f.setPointSize(MosaicLabelFontSize(m));
       caption->setFont(f);
     }
-  if (model_.StepCounter() > 0) live_->setGeometry(CellRect(model_.LiveRow(), model_.LiveColumn()));
+  if (model_.StepCounter() > 0) live_->setGeometry(PictureRect(model_.LiveRow(), model_.LiveColumn()));
   update();
 }
 
@@ -127,7 +133,7 @@ void TChannelMosaic::paintEvent(QPaintEvent*) {
   for (int r = 1; r <= d; ++r)
     for (int c = 1; c <= d; ++c) {
       const QImage& picture = pictures_[std::size_t(r)][std::size_t(c)];
-      if (model_.Shown(r, c) && !picture.isNull()) painter.drawImage(CellRect(r, c), picture);
+      if (model_.Shown(r, c) && !picture.isNull()) painter.drawImage(PictureRect(r, c), picture);
     }
   if (model_.SelectedRow() > 0) {
     painter.setPen(QPen(kSelectionColour, 2));

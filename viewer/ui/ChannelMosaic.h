@@ -10,14 +10,13 @@
 #include <functional>
 #include <memory>
 
-class QLabel;
-
 namespace orvel {
 class FrameSlot;
 }  // namespace orvel
 
 namespace orvel::viewer {
 
+class OutlinedCaption;
 class VideoWindow;
 
 // The channel preview mosaic drawn over the main window: a grid of still
@@ -38,6 +37,9 @@ class TChannelMosaic : public QWidget {
   // The picture a cell holds (empty before the live picture left it).
   QImage CellPicture(int row, int column) const;
   QRect CellRect(int row, int column) const;
+  // Where a cell's picture goes: the cell, less the bars that keep the
+  // picture's shape.
+  QRect PictureRect(int row, int column) const;
   void Open();
 
   // A cell was opened: the viewer returns to live TV.
@@ -66,7 +68,7 @@ class TChannelMosaic : public QWidget {
   MosaicFrame borders_;
   VideoWindow* live_ = nullptr;
   std::array<std::array<QImage, kCells>, kCells> pictures_{};
-  std::array<std::array<QLabel*, kCells>, kCells> captions_{};
+  std::array<std::array<OutlinedCaption*, kCells>, kCells> captions_{};
   QTimer stepTimer_;
   QTimer blinkTimer_;
 };

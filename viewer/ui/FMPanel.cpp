@@ -3,6 +3,7 @@
 #include "shared/MultiLangInfo.h"
 #include "viewer/core/MainInfo.h"
 #include "viewer/core/UIInfo.h"
+#include "viewer/ui/KeyMapping.h"
 #include "viewer/ui/PanelArithmetic.h"
 
 #include <QContextMenuEvent>
@@ -23,6 +24,16 @@ constexpr PanelLabelDesign kFMLabels[kFMLabelCount] = {
   {91, 69, Qt::AlignHCenter, 0xff38e8ff, true, 12},  // Channel (aqua)
 };
 // clang-format on
+
+// The words of the FM model's labels, in the panel's language.
+PanelLabel InLanguage(const TMultiLangInfo* language, FMLabel which, PanelLabel label) {
+  if (which == FMLabel::Mute) label.text = LanguageText(language, "Mute", "Mute");
+  if (which == FMLabel::State && label.text == QLatin1String("REC"))
+    label.text = LanguageText(language, "PanelRec", "REC");
+  if (which == FMLabel::State && label.text == QLatin1String("Play"))
+    label.text = LanguageText(language, "PanelPlay", "Play");
+  return label;
+}
 
 // The scale is restored with the marker's height and this much to each
 // side, so that no marker is left behind at either end.
@@ -47,6 +58,8 @@ void TFormFMMainPanel::BuildMenu() {
     action->setObjectName(QString::fromLatin1(info.name));
     if (FMMenuItem(i) == FMMenuItem::Mute) action->setCheckable(true);
     const CommandCode command = info.command;
+    // The key beside the item; the key table runs it.
+    if (*info.caption) action->setShortcut(ShortcutOf(command));
     if (command != CommandCode::None)
       connect(action, &QAction::triggered, this, [this, command] {
         if (OnCommand) OnCommand(command);
@@ -96,7 +109,8 @@ void TFormFMMainPanel::PaintParts(QPainter& p) {
   PaintScale(p);
   PaintPositionBar(p, model_.Position(), model_.Duration(), false);
   PaintVolumeBar(p, model_.Volume(), model_.Muted());
-  for (int i = 0; i < kFMLabelCount; ++i) PaintLabel(p, model_.Label(FMLabel(i)), kFMLabels[i]);
+  for (int i = 0; i < kFMLabelCount; ++i)
+    PaintLabel(p, InLanguage(language_, FMLabel(i), model_.Label(FMLabel(i))), kFMLabels[i]);
 }
 
 void TFormFMMainPanel::Tick() {

@@ -1,8 +1,11 @@
 #include "viewer/ui/KeyMapping.h"
 
 #include "viewer/core/MainInfo.h"
+#include "viewer/core/UIInfo.h"
 
 #include <Qt>
+
+#include <vector>
 
 namespace orvel::viewer {
 
@@ -36,6 +39,56 @@ CommandCode PlayPauseCommand(uint8_t state) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the key table does for a command that its menus offer: full screen
+// is entered (a key never leaves it but Escape), a memory or FM preset is
+// added by Insert.
+KeyAction KeyActionOf(CommandCode command) {
+  switch (command) {
+    case CommandCode::FullScreen: return {KeyAction::EnterFullScreen, CommandCode::None};
+    case CommandCode::AddMemoryChannel:
+    case CommandCode::AddFMPreset: return {KeyAction::AddPreset, CommandCode::None};
+    default: return {KeyAction::Command, command};
+  }
+}
+
+struct TableKey {
+  int qtKey;
+  bool keypad;
+};
+
+// The keys the table knows, in the order a menu prefers them.
+std::vector<TableKey> TableKeys() {
+  std::vector<TableKey> keys;
+  for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k) keys.push_back({k, false});
+  for (int k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Backspace, Qt::Key_Insert,
+                Qt::Key_Escape})
+    keys.push_back({k, false});
+  for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k) keys.push_back({k, false});
+  keys.push_back({Qt::Key_Plus, true});
+  keys.push_back({Qt::Key_Minus, true});
+  return keys;
+}
+
+}  // namespace
+
+QKeySequence ShortcutOf(CommandCode command) {
+  if (command == CommandCode::None) return {};
+  const KeyAction wanted = KeyActionOf(command);
+  const Qt::KeyboardModifiers held[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                        Qt::ControlModifier | Qt::AltModifier};
+  for (const Qt::KeyboardModifiers m : held)
+    for (const TableKey& k : TableKeys()) {
+      const KeyModifiers modifiers{bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier),
+                                   bool(m & Qt::AltModifier)};
+      if (KeyReleased(VirtualKeyOf(k.qtKey, k.keypad), modifiers) != wanted) continue;
+      const Qt::KeyboardModifiers shown = k.keypad ? m | Qt::KeypadModifier : m;
+      return QKeySequence(QKeyCombination(shown, Qt::Key(k.qtKey)));
+    }
+  return {};
+}
 
 std::optional<CommandCode> MediaKeyCommand(int key, uint8_t state) {
   switch (key) {

@@ -22,9 +22,16 @@ constexpr PanelLabelDesign kTVLabels[kTVLabelCount] = {
   {25, 88, Qt::AlignLeft, kPanelLcdText, false, 10},      // ChannelAudio
   {92, 128, Qt::AlignHCenter, 0xffffe14a, true, 14}, // Channel (yellow)
   {89, 56, Qt::AlignLeft, 0xff7dff5a, false, 9},     // Sleep (lime)
-  {133, 56, Qt::AlignLeft, 0xffff4a3d, true, 9},     // Mute (red)
+  // Right-aligned on the glass's edge: a longer word ("Stumm") grows to the left.
+  {160, 56, Qt::AlignRight, 0xffff4a3d, true, 9},    // Mute (red)
 };
 // clang-format on
+
+}  // namespace
+
+const PanelLabelDesign& TVLabelDesign(TVLabel label) { return kTVLabels[int(label)]; }
+
+namespace {
 
 struct InputItem {
   const char* name;

@@ -27,6 +27,9 @@ struct TVPanelFacts {
   bool fmItemVisible = false;  // the input menu offers FM
 };
 
+// Where each label of the TV panel stands on its skin.
+const PanelLabelDesign& TVLabelDesign(TVLabel label);
+
 // The TV panel: the remote control beside the main window. Its buttons run
 // commands through the item table; "Switch video source" opens the input
 // menu; the volume and position bars set the volume and seek the player.

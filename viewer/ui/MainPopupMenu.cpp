@@ -1,6 +1,7 @@
 #include "viewer/ui/MainPopupMenu.h"
 
 #include "shared/MultiLangInfo.h"
+#include "viewer/ui/KeyMapping.h"
 
 #include <algorithm>
 
@@ -27,6 +28,9 @@ MainPopupMenu::MainPopupMenu(const MainMenuModel& model, QWidget* parent) : QMen
       connect(action, &QAction::triggered, [this, item] {
         if (OnItem) OnItem(item);
       });
+      // Shown beside the item so that the keys can be learnt; the key table
+      // runs them (a popup menu's shortcuts are never active themselves).
+      action->setShortcut(ShortcutOf(info.command));
     }
     action->setObjectName(QString::fromLatin1(info.name));
     actions_[std::size_t(i)] = action;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -293,60 +294,6 @@ bool TFormMainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// ---------------------------------------------------------------- keys
-
-void TFormMainWindow::keyPressEvent(QKeyEvent* event) {
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].isPrint() && main_.State != vsChannelPreview && OnCharacter) OnCharacter(text[0]);
-  else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && OnCharacter) OnCharacter(QChar(13));
-  QWidget::keyPressEvent(event);
-}
-
-void TFormMainWindow::keyReleaseEvent(QKeyEvent* event) {
-  if (event->isAutoRepeat()) return;
-  if (main_.State == vsChannelPreview) {
-    // The mosaic has its own keys.
-    return;
-  }
-  // Media and remote-control keys run their commands directly.
-  if (const std::optional<CommandCode> media = MediaKeyCommand(event->key(), main_.State)) {
-    if (OnCommand) OnCommand(*media);
-    return;
-  }
-  const Qt::KeyboardModifiers m = event->modifiers();
-  const int key = VirtualKeyOf(event->key(), m & Qt::KeypadModifier);
-  RunKeyAction(KeyReleased(key, {bool(m & Qt::ShiftModifier), bool(m & Qt::ControlModifier), bool(m & Qt::AltModifier)}));
-}
-
-void TFormMainWindow::RunKeyAction(const KeyAction& a) {
-  switch (a.kind) {
-    case KeyAction::Command:
-      if (OnCommand) OnCommand(a.command);
-      break;
-    case KeyAction::LeaveFullScreen:
-      if (fullScreen_) SetFullScreen(false);
-      break;
-    case KeyAction::EnterFullScreen:
-      if (!fullScreen_) SetFullScreen(true);
-      break;
-    case KeyAction::TogglePictureInPicture:
-      if (OnTogglePictureInPicture) OnTogglePictureInPicture();
-      break;
-    case KeyAction::ShowVersion: {
-      const QStringList parts = QApplication::applicationVersion().split(QLatin1Char('.'));
-      QStringList four;
-      for (int i = 0; i < 4; ++i) four << (i < parts.size() ? parts[i] : QStringLiteral("0"));
-      ShowMessage(QStringLiteral("Version = ") + four.join(QLatin1Char('.')));
-      break;
-    }
-    case KeyAction::ShowPopupMenu: ShowPopupMenu(); break;
-    case KeyAction::AddPreset:
-      if (OnCommand) OnCommand(fmWindows_ ? CommandCode::AddFMPreset : CommandCode::AddMemoryChannel);
-      break;
-    case KeyAction::None: break;
-  }
-}
-
 // ---------------------------------------------------------------- showing and closing
 
 void TFormMainWindow::showEvent(QShowEvent* event) {
@@ -485,20 +432,36 @@ void TFormMainWindow::PauseNotified() {
   RefreshMenu();
 }
 
+void TFormMainWindow::RecordingSaved(const QString& file) {
+  const QString prefix = Caption("RecordingSaved", "Saved to") + QLatin1Char(' ');
+  const QString path = QDir::toNativeSeparators(file);
+  ShowOSD(Video() ? Video()->OSDLineWithPath(prefix, path) : prefix + path);
+}
+
 // ---------------------------------------------------------------- windows
 
 // The panels go and come back with the window; in FM mode the FM panel is
 // the only window.
 void TFormMainWindow::Minimise() {
-  if (!fmWindows_) showMinimized();
   panelsMinimised_ = true;
+  if (!fmWindows_) showMinimized();
   if (OnPanelsMinimised) OnPanelsMinimised(true);
 }
 bool TFormMainWindow::IsMinimised() const { return fmWindows_ ? panelsMinimised_ : isMinimized(); }
 void TFormMainWindow::Restore() {
-  if (!fmWindows_) showNormal();
   panelsMinimised_ = false;
+  if (!fmWindows_) showNormal();
   if (OnPanelsMinimised) OnPanelsMinimised(false);
+}
+
+void TFormMainWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // In FM mode this window is hidden and the FM panel is the window.
+  if (event->type() != QEvent::WindowStateChange || fmWindows_) return;
+  const bool minimised = isMinimized();
+  if (minimised == panelsMinimised_) return;  // the viewer's own minimise or restore
+  panelsMinimised_ = minimised;
+  if (OnPanelsMinimised) OnPanelsMinimised(minimised);
 }
 
 void TFormMainWindow::ShowOSD(const QString& text) {

@@ -4,6 +4,7 @@
 #include "viewer/core/UIInfo.h"
 #include "viewer/core/ViewerFanOut.h"
 #include "viewer/core/ViewerPorts.h"
+#include "viewer/ui/KeyChord.h"
 #include "viewer/ui/MainMenuModel.h"
 #include "viewer/ui/MainPopupMenu.h"
 #include "viewer/ui/PlayerPictures.h"
@@ -122,6 +123,8 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void Capabilities(bool hasTuner, bool hasCamera) override;
   void PlayNotified() override;
   void PauseNotified() override;
+  // Says where the recording went: "Saved to" and the file's path.
+  void RecordingSaved(const QString& file) override;
 
   // ViewerWindows.
   void Minimise() override;
@@ -159,6 +162,9 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  // Minimised or restored by the window manager (task bar, window icon):
+  // the panels follow, as they do for the viewer's own minimise.
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -208,6 +214,7 @@ class TFormMainWindow : public QWidget, public ViewerView, public ViewerWindows,
   bool savedAlwaysOnTop_ = false;
   bool fmWindows_ = false;
   bool panelsMinimised_ = false;
+  KeyChord keys_;
   bool hasTuner_ = true;
   QPoint dragStart_;
   bool dragging_ = false;

@@ -15,6 +15,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace orvel::viewer {
 
 namespace {
@@ -90,7 +92,7 @@ void TFormPlayback::BuildGrids() {
   StringGridDoneList->viewport()->installEventFilter(this);
   StringGridRecentPlayList = MakeGrid(TabSheetRecent, 1);
   StringGridRecentPlayList->setObjectName(QStringLiteral("StringGridRecentPlayList"));
-  StringGridRecentPlayList->horizontalHeader()->setStretchLastSection(true);
+  StringGridRecentPlayList->horizontalHeader()->setStretchLastSection(false);
   EditItem = new QLineEdit(StringGridDoneList->viewport());
   EditItem->setObjectName(QStringLiteral("EditItem"));
   EditItem->setStyleSheet(QStringLiteral("color: maroon;"));
@@ -173,9 +175,31 @@ PlaybackTab TFormPlayback::TabOf(const QTableWidget* grid) const {
   return grid == StringGridDoneList ? PlaybackTab::Done : PlaybackTab::Recent;
 }
 
+// The model keeps one empty row for an empty list; the grid shows none, so
+// that no blank row stands highlighted as if it were a file.
+int TFormPlayback::ShownRows(PlaybackTab tab) const {
+  if (tab == PlaybackTab::Done) {
+    const bool placeholder = model_.DoneRowCount() == 1 && model_.DoneRow(0).value(0).isEmpty();
+    return placeholder ? 0 : model_.DoneRowCount();
+  }
+  const bool placeholder = model_.RecentRowCount() == 1 && model_.RecentRow(0).isEmpty();
+  return placeholder ? 0 : model_.RecentRowCount();
+}
+
+// Each column at least as wide as its header and its longest text, so that
+// no date, channel or path is cut off; the design widths are the least.
+void TFormPlayback::FitColumns(QTableWidget* grid, const int* designWidths) {
+  QHeaderView* header = grid->horizontalHeader();
+  for (int c = 0; c < grid->columnCount(); ++c) {
+    const int least = designWidths ? designWidths[c] : grid->viewport()->width();
+    grid->resizeColumnToContents(c);
+    grid->setColumnWidth(c, std::max({least, grid->columnWidth(c), header->sectionSizeHint(c)}));
+  }
+}
+
 void TFormPlayback::FillGrid(QTableWidget* grid, PlaybackTab tab) {
   const bool done = tab == PlaybackTab::Done;
-  const int rows = done ? model_.DoneRowCount() : model_.RecentRowCount();
+  const int rows = ShownRows(tab);
   grid->setRowCount(rows);
   const QPalette palette = grid->palette();
   for (int r = 0; r < rows; ++r) {
@@ -189,7 +213,11 @@ void TFormPlayback::FillGrid(QTableWidget* grid, PlaybackTab tab) {
       grid->setItem(r, c, item);
     }
   }
-  grid->setCurrentCell(model_.CurrentRow(tab), 0);
+  if (rows > 0)
+    grid->setCurrentCell(model_.CurrentRow(tab), 0);
+  else
+    grid->setCurrentItem(nullptr);
+  FitColumns(grid, done ? kDoneWidths : nullptr);
 }
 
 void TFormPlayback::Refresh() {

@@ -68,6 +68,8 @@ class TFormPlayback : public QDialog {
   void Connect();
   void ApplyCaptions();
   void FillGrid(QTableWidget* grid, PlaybackTab tab);
+  int ShownRows(PlaybackTab tab) const;
+  static void FitColumns(QTableWidget* grid, const int* designWidths);
   PlaybackTab TabOf(const QTableWidget* grid) const;
   void StartRename();
   void FinishRename();

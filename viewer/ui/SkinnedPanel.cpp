@@ -84,19 +84,29 @@ void SkinnedPanel::Compose() {
   shape_->SetCanvas(canvas);
 }
 
-void SkinnedPanel::PaintLabel(QPainter& p, const PanelLabel& label, const PanelLabelDesign& d) const {
-  if (!label.visible || label.text.isEmpty()) return;
+namespace {
+QFont LabelFont(const PanelLabelDesign& d) {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(d.pixelSize);
   font.setBold(d.bold);
-  p.setFont(font);
-  p.setPen(QColor::fromRgb(d.colour));
-  const int width = QFontMetrics(font).horizontalAdvance(label.text) + 2;
+  return font;
+}
+}  // namespace
+
+QRect PanelLabelBox(const PanelLabelDesign& d, const QString& text) {
+  const int width = QFontMetrics(LabelFont(d)).horizontalAdvance(text) + 2;
   const int height = d.pixelSize + 4;
   QRect box(d.x, d.y, width, height);
   if (d.align & Qt::AlignRight) box.moveRight(d.x);
   if (d.align & Qt::AlignHCenter) box.moveLeft(d.x - width / 2);
-  p.drawText(box, int(d.align | Qt::AlignTop), label.text);
+  return box;
+}
+
+void SkinnedPanel::PaintLabel(QPainter& p, const PanelLabel& label, const PanelLabelDesign& d) const {
+  if (!label.visible || label.text.isEmpty()) return;
+  p.setFont(LabelFont(d));
+  p.setPen(QColor::fromRgb(d.colour));
+  p.drawText(PanelLabelBox(d, label.text), int(d.align | Qt::AlignTop), label.text);
 }
 
 void SkinnedPanel::PaintVolumeBar(QPainter& p, int level, bool muted) {
@@ -155,6 +165,13 @@ void SkinnedPanel::hideEvent(QHideEvent* event) {
 void SkinnedPanel::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (OnCommand) OnCommand(CommandCode::Exit);
+}
+
+void SkinnedPanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange) return;
+  const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+  if ((change->oldState() & Qt::WindowMinimized) && !isMinimized() && OnRestored) OnRestored();
 }
 
 void SkinnedPanel::keyPressEvent(QKeyEvent* event) {

@@ -30,6 +30,9 @@ struct PanelLabelDesign {
   int pixelSize;
 };
 
+// Where a label's text stands on the skin (skin pixels).
+QRect PanelLabelBox(const PanelLabelDesign& design, const QString& text);
+
 // What the two skinned panels share: a borderless window cut to its skin,
 // the buttons painted in their looks from the four skin pictures, the mouse
 // through the item table, the bars, the labels, the one-second timer that
@@ -45,6 +48,9 @@ class SkinnedPanel : public QWidget {
   std::function<void(int level)> OnVolume;
   // The position bar was set: value on the players' bar scale (0 ... 100).
   std::function<void(int value)> OnSeek;
+  // The panel was restored from minimised by the window manager (its task
+  // bar entry or icon): the viewer's other windows come back with it.
+  std::function<void()> OnRestored;
   // Keys typed on the panel go where the main window's keys go.
   void SetKeyTarget(QWidget* target) { keyTarget_ = target; }
 
@@ -78,6 +84,7 @@ class SkinnedPanel : public QWidget {
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // Closing the remote control closes the viewer, as its Close key does.
   void closeEvent(QCloseEvent* event) override;
 

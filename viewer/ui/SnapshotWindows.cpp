@@ -4,6 +4,8 @@
 #include "shared/widgets/WarningForm.h"
 #include "viewer/engine/snapshot/PictureFile.h"
 #include "viewer/engine/snapshot/SnapshotInfo.h"
+#include "viewer/ui/ClearPlace.h"
+#include "viewer/ui/Letterbox.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -153,8 +156,8 @@ void TFormSnapshotList::Refresh() {
     if (picture.IsEmpty())
       Images[std::size_t(i)]->clear();
     else
-      Images[std::size_t(i)]->setPixmap(QPixmap::fromImage(
-          picture.ToImage().scaled(kThumbnailSide, kThumbnailSide, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+      Images[std::size_t(i)]->setPixmap(
+          QPixmap::fromImage(LetterboxedImage(picture.ToImage(), QSize(kThumbnailSide, kThumbnailSide))));
   }
   LabelPageIndicator->setText(model_.PageLabel());
   const TSnapshotListModel::Buttons b = model_.Status();
@@ -168,21 +171,27 @@ void TFormSnapshotList::Refresh() {
   update();
 }
 
-void TFormSnapshotList::ShowList() {
+void TFormSnapshotList::ShowList(const std::vector<QRect>& occupied) {
   model_.ShowAgain();
   Refresh();
-  PlaceAtTheBottom();
+  PlaceAtTheBottom(occupied);
   show();
   raise();
 }
 
-// Centred across the screen, its bottom a little above the screen's bottom.
-void TFormSnapshotList::PlaceAtTheBottom() {
+// Centred across the screen, its bottom a little above the screen's bottom;
+// moved off the viewer's windows when it would cover them.
+void TFormSnapshotList::PlaceAtTheBottom(const std::vector<QRect>& occupied) {
   const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
   const QRect area = screen->availableGeometry();
-  const QSize outer = frameGeometry().size().expandedTo(size());
-  move(area.left() + (area.width() - outer.width()) / 2, area.bottom() - kBottomGap - outer.height());
+  QSize outer = frameGeometry().size().expandedTo(size());
+  // Before its first showing the window manager has not framed the strip
+  // yet: its title bar is reckoned in, so that the frame does not reach
+  // over the window above.
+  if (outer == size()) outer.rheight() += style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const QPoint preferred(area.left() + (area.width() - outer.width()) / 2, area.bottom() - kBottomGap - outer.height());
+  move(PlaceClearOf(outer, area, occupied, preferred));
 }
 
 void TFormSnapshotList::View() {

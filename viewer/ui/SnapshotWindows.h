@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 #include <functional>
 
 class QAction;
@@ -37,8 +38,8 @@ class TFormShowImage : public QDialog {
   std::function<QString(QWidget*)> askFileName_;
 };
 
-// The snapshot strip: five thumbnails a page with a yellow frame round the
-// selected one, the page label, and the tool bar and popup menu. Every
+// The snapshot strip: five thumbnails a page (each picture in its own shape,
+// black bars filling the square) with a yellow frame round the selected one, the page label, and the tool bar and popup menu. Every
 // action is the model's. At most one exists; Exit hides it.
 class TFormSnapshotList : public QWidget {
  public:
@@ -50,8 +51,9 @@ class TFormSnapshotList : public QWidget {
 
   TSnapshotListModel& Model() { return model_; }
   // Shows the window: its page refilled, the first picture on it selected
-  // (a new window starts on the first page).
-  void ShowList();
+  // (a new window starts on the first page), placed where it covers none of
+  // the occupied rectangles (the viewer's windows) when the screen allows.
+  void ShowList(const std::vector<QRect>& occupied = {});
   // Shows the model's page, frame, label and buttons again.
   void Refresh();
   // View: the full-size window of the selected picture, modal.
@@ -81,7 +83,7 @@ class TFormSnapshotList : public QWidget {
   void BuildActions();
   void ApplyCaptions();
   void Act(void (TSnapshotListModel::*action)());
-  void PlaceAtTheBottom();
+  void PlaceAtTheBottom(const std::vector<QRect>& occupied);
 
   TSnapshotListModel model_;
   const TMultiLangInfo* language_;

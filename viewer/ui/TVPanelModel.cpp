@@ -14,18 +14,41 @@ namespace {
 
 bool Recording(uint8_t s) { return s == vsCapture || s == vsScheduledRecording; }
 
+// The states whose word the state label shows; the others leave it as it is.
+bool Labelled(uint8_t s) {
+  return s == vsLive || Recording(s) || s == vsPlayback || s == vsTimeShifting || s == vsTimeShiftPlayback;
+}
+
 }  // namespace
 
 TVPanelModel::TVPanelModel(TUIInfo& items, const TMultiLangInfo* language) : items_(items), language_(language) {
   At(TVLabel::Time).text = QStringLiteral("00:00:00");
   At(TVLabel::Duration).text = QStringLiteral("0MB");
   At(TVLabel::CurrentPos).text = QStringLiteral("0:00:00");
-  At(TVLabel::State).text = QStringLiteral("Live");
+  At(TVLabel::State).text = Word("PanelLive", "Live");
   At(TVLabel::VideoStandard) = {QStringLiteral("NTSC M"), false};
   At(TVLabel::ChannelAudio).text = QStringLiteral("Mono");
   At(TVLabel::Channel).text = QStringLiteral("00");
-  At(TVLabel::Sleep) = {QStringLiteral("Sleep"), false};
-  At(TVLabel::Mute) = {QStringLiteral("Mute"), false};
+  At(TVLabel::Sleep) = {Word("PanelSleep", "Sleep"), false};
+  At(TVLabel::Mute) = {Word("Mute", "Mute"), false};
+}
+
+QString TVPanelModel::Word(const char* key, const char* english) const { return LanguageText(language_, key, english); }
+
+void TVPanelModel::SetLanguage(const TMultiLangInfo* language) {
+  language_ = language;
+  At(TVLabel::Sleep).text = Word("PanelSleep", "Sleep");
+  At(TVLabel::Mute).text = Word("Mute", "Mute");
+  if (Labelled(state_)) At(TVLabel::State).text = StateText();
+}
+
+// The state label: the source in live TV, else what runs.
+QString TVPanelModel::StateText() const {
+  if (state_ == vsLive) return SourceCaption(input_, group_);
+  if (Recording(state_)) return Word("PanelRec", "REC");
+  if (state_ == vsPlayback) return Word("PanelPlay", "Play");
+  if (state_ == vsTimeShifting || state_ == vsTimeShiftPlayback) return Word("PanelTimeShift", "Time-Shifting");
+  return Word("PanelLive", "Live");
 }
 
 QString TVPanelModel::SourceCaption(int input, int group) const {
@@ -43,19 +66,15 @@ QString TVPanelModel::SourceCaption(int input, int group) const {
 
 void TVPanelModel::StateChanged(uint8_t s, const PanelContext& context, int input, int group) {
   if (s == vsFMRadio) return;  // the FM panel shows FM radio
-  state_ = s;
   PanelLabel& label = At(TVLabel::State);
+  state_ = s;
+  input_ = input;
+  group_ = group;
   if (s == vsLive) {
-    label.text = SourceCaption(input, group);
     At(TVLabel::Duration).text = QStringLiteral(" 0MB");
     At(TVLabel::CurrentPos).text = QStringLiteral("0:00:00");
-  } else if (Recording(s)) {
-    label.text = QStringLiteral("REC");
-  } else if (s == vsPlayback) {
-    label.text = QStringLiteral("Play");
-  } else if (s == vsTimeShifting || s == vsTimeShiftPlayback) {
-    label.text = QStringLiteral("Time-Shifting");
   }
+  if (Labelled(s)) label.text = StateText();
   label.visible = true;
   ApplyTVEnabled(items_, TVPanelEnabled(s, context));
 }
@@ -70,12 +89,15 @@ void TVPanelModel::SetTunerKeys(bool tuner) {
 
 void TVPanelModel::InputChanged(int input, int group) {
   At(TVLabel::ChannelAudio).visible = input == kInputTuner;
+  input_ = input;
+  group_ = group;
   // The source shows only in live TV; a recording keeps its "REC".
   if (state_ == vsLive) At(TVLabel::State).text = SourceCaption(input, group);
   SetTunerKeys(input == kInputTuner);
 }
 
 void TVPanelModel::GroupChanged(int group) {
+  group_ = group;
   if (state_ == vsLive) At(TVLabel::State).text = SourceCaption(kInputTuner, group);
 }
 

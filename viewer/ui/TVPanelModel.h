@@ -34,7 +34,8 @@ class TVPanelModel {
  public:
   TVPanelModel(TUIInfo& items, const TMultiLangInfo* language);
 
-  void SetLanguage(const TMultiLangInfo* language) { language_ = language; }
+  // The labels' words in the language from now on, the shown ones at once.
+  void SetLanguage(const TMultiLangInfo* language);
 
   // View handlers.
   void StateChanged(uint8_t state, const PanelContext& context, int input, int group);
@@ -69,11 +70,16 @@ class TVPanelModel {
  private:
   PanelLabel& At(TVLabel label) { return labels_[std::size_t(label)]; }
   void SetTunerKeys(bool tuner);
+  // The words the labels show, in the language.
+  QString Word(const char* key, const char* english) const;
+  QString StateText() const;
 
   TUIInfo& items_;
   const TMultiLangInfo* language_;
   std::array<PanelLabel, kTVLabelCount> labels_;
   uint8_t state_ = 8;
+  int input_ = 0;
+  int group_ = 0;
   int volume_ = 0;
   bool muted_ = false;
   int position_ = 0;

@@ -1,6 +1,7 @@
 #include "viewer/ui/VideoWindow.h"
 
 #include "viewer/ui/GLVideoSurface.h"
+#include "viewer/ui/OutlinedText.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -97,15 +98,38 @@ void VideoWindow::paintEvent(QPaintEvent*) {
   PaintText(painter);
 }
 
+namespace {
+QFont OSDFont(const QFont& base, int pixelSize) {
+  QFont font = base;
+  font.setPixelSize(std::max(1, pixelSize));
+  font.setBold(true);
+  return font;
+}
+}  // namespace
+
+// The folder gives way first, from its start; where not even a part of it
+// fits, the file name stands alone.
+QString VideoWindow::OSDLineWithPath(const QString& prefix, const QString& path) const {
+  const QFontMetrics metrics(OSDFont(font(), OSDFontSize()));
+  const int room = width() - 2 * kOSDMargin - metrics.horizontalAdvance(prefix);
+  if (metrics.horizontalAdvance(path) <= room) return prefix + path;
+  const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+  const QString name = path.mid(slash + 1);
+  const QString folder = path.left(slash + 1);
+  const QString shortened = metrics.elidedText(folder, Qt::ElideLeft, room - metrics.horizontalAdvance(name));
+  const bool someFolderLeft = shortened.size() > 1 && shortened != folder.right(1);
+  return prefix + (someFolderLeft ? shortened : QString()) + name;
+}
+
+// The text in its colour inside a dark outline, so that it reads on any
+// picture; a text wider than the window (a long file name) loses its middle
+// rather than its end.
 void VideoWindow::PaintText(QPainter& painter) const {
   if (!osdShown_ || osdText_.isEmpty() || OSDFontSize() <= 0) return;
-  QFont font = painter.font();
-  font.setPixelSize(OSDFontSize());
-  font.setBold(true);
-  painter.setFont(font);
-  painter.setPen(osdColor_);
+  const QFont font = OSDFont(painter.font(), OSDFontSize());
   const QFontMetrics metrics(font);
-  painter.drawText(QPoint(40, 40 + metrics.ascent()), osdText_);
+  const QString text = metrics.elidedText(osdText_, Qt::ElideMiddle, std::max(0, width() - 2 * kOSDMargin));
+  DrawOutlinedText(painter, QPoint(kOSDMargin, kOSDMargin + metrics.ascent()), text, font, osdColor_);
 }
 
 void VideoWindow::mousePressEvent(QMouseEvent* event) {

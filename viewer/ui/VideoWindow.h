@@ -41,6 +41,11 @@ class VideoWindow : public QWidget {
   }
   // OSD font size: client height div 20, at most 36.
   int OSDFontSize() const;
+  // The text's distance from the window's top left corner.
+  static constexpr int kOSDMargin = 40;
+  // prefix and path as one text line that fits the window: a long path
+  // loses the start of its folder, never its file name.
+  QString OSDLineWithPath(const QString& prefix, const QString& path) const;
 
   void SetPopupMenu(QMenu* menu) { popup_ = menu; }
 
