@@ -145,7 +145,7 @@ TEST(PanelEnabled, TVPanelPerState) {
       {"playback", vsPlayback, tuner, {0, 1, 7, 26, 27, 28, 30, 31, 32, 33, 36, 38, 39}},
       {"playback beside live", vsPlayback, pip, Range(12, 25, {0, 1, 7, 9, 26, 27, 28, 30, 31, 32, 33, 36, 38, 39})},
       {"time shifting", vsTimeShifting, tuner, {0, 1, 26, 27, 28, 31, 36, 39}},
-      {"time shift ready", vsTimeShifting, ready, {0, 1, 26, 27, 28, 29, 31, 36, 39}},
+      {"time shift ready", vsTimeShifting, ready, {0, 1, 26, 27, 28, 29, 30, 31, 36, 39}},
       {"time-shift playback", vsTimeShiftPlayback, tuner, {0, 1, 7, 26, 27, 28, 30, 31, 32, 33, 36, 38, 39}},
       {"mosaic", vsChannelPreview, tuner, {0, 1, 26, 27, 28, 36, 39}},
   };
@@ -301,8 +301,10 @@ TEST(TVPanel, VolumePlayPauseAndTimeShiftReady) {
   TVPanelModel tv(items, nullptr);
   tv.StateChanged(vsTimeShifting, PanelContext{}, 0, 0);
   EXPECT_FALSE(items.Items[tvPlay].Enabled);
+  EXPECT_FALSE(items.Items[tvPause].Enabled);
   tv.TimeShiftReady();
   EXPECT_TRUE(items.Items[tvPlay].Enabled);
+  EXPECT_TRUE(items.Items[tvPause].Enabled);  // pausing live TV
   tv.PlayNotified();
   EXPECT_FALSE(items.Items[tvPlay].Enabled);
   EXPECT_TRUE(items.Items[tvPause].Enabled);

@@ -45,7 +45,7 @@ TEST(MainMenu, VisibilityAfterStateChanges) {
        {M::RealScreen, M::Capture, M::Play}},
       {vsTimeShiftPlayback, {M::RealScreen, M::Pause, M::Snapshot}, {M::FastSpeed, M::Slowspeed}},
       {vsChannelPreview, {M::ChannelPreview}, {M::ViewingOption, M::Stop, M::Capture}},
-      {vsTimeShifting, {M::Stop}, {M::Play, M::Snapshot}},
+      {vsTimeShifting, {M::Stop}, {M::Play, M::Pause, M::Snapshot}},
   };
   for (const VisibilityCase& c : cases) {
     MainMenuModel menu;
@@ -53,6 +53,21 @@ TEST(MainMenu, VisibilityAfterStateChanges) {
     for (M i : c.visible) EXPECT_TRUE(menu.Visible(i)) << int(c.state) << " " << InfoOf(i).name;
     for (M i : c.hidden) EXPECT_FALSE(menu.Visible(i)) << int(c.state) << " " << InfoOf(i).name;
   }
+}
+
+// Once the delayed picture can be played, Play watches it and Pause freezes
+// the live picture where it is.
+TEST(MainMenu, TimeShiftingReadyOffersPlayAndPause) {
+  MainMenuModel menu;
+  MenuContext c;
+  c.timeShiftReady = true;
+  menu.StateChanged(vsTimeShifting, c);
+  EXPECT_TRUE(menu.Visible(MenuItem::Play));
+  EXPECT_TRUE(menu.Visible(MenuItem::Pause));
+  MainMenuModel later;
+  later.StateChanged(vsTimeShifting, MenuContext{});
+  later.TimeShiftReady();
+  EXPECT_TRUE(later.Visible(MenuItem::Pause));
 }
 
 TEST(MainMenu, TunerlessCardsHideTheTunerItemsAndFMNeedsTheBranding) {
@@ -143,7 +158,7 @@ TEST(KeyMapping, MediaKeysRunTheirCommandsByState) {
       {Qt::Key_MediaRecord, vsLive, CommandCode::Capture},
       {Qt::Key_MediaStop, vsCapture, CommandCode::Stop},
       {Qt::Key_MediaTogglePlayPause, vsLive, CommandCode::TimeShift},
-      {Qt::Key_MediaTogglePlayPause, vsTimeShifting, CommandCode::Play},
+      {Qt::Key_MediaTogglePlayPause, vsTimeShifting, CommandCode::Pause},
       {Qt::Key_MediaTogglePlayPause, vsTimeShiftPlayback, CommandCode::Pause},
       {Qt::Key_MediaTogglePlayPause, vsPlayback, CommandCode::Pause},
       {Qt::Key_MediaPlay, vsLive, CommandCode::TimeShift},

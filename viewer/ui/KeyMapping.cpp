@@ -31,7 +31,7 @@ namespace {
 CommandCode PlayPauseCommand(uint8_t state) {
   switch (state) {
     case vsLive: return CommandCode::TimeShift;
-    case vsTimeShifting: return CommandCode::Play;
+    case vsTimeShifting:  // the live picture runs: the key pauses it
     case vsPlayback:
     case vsTimeShiftPlayback: return CommandCode::Pause;
     default: return CommandCode::Play;

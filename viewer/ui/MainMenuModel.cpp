@@ -78,6 +78,7 @@ void MainMenuModel::StateChanged(uint8_t s, const MenuContext& c) {
   if (!c.timeShiftAllowed) Show(MenuItem::TimeShifting, false);
   Show(MenuItem::Play, s == vsLive || (s == vsTimeShifting && c.timeShiftReady));
   for (MenuItem i : {MenuItem::Pause, MenuItem::Forward, MenuItem::Backward}) Show(i, playback);
+  if (s == vsTimeShifting && c.timeShiftReady) Show(MenuItem::Pause, true);  // pauses live TV
   Show(MenuItem::FastSpeed, s == vsPlayback);
   Show(MenuItem::Slowspeed, s == vsPlayback);
   Show(MenuItem::RealScreen, s == vsTimeShiftPlayback);
@@ -138,7 +139,10 @@ void MainMenuModel::MuteChanged(bool available, bool muted) {
   At(MenuItem::Mute).checked = available && muted;
 }
 
-void MainMenuModel::TimeShiftReady() { Show(MenuItem::Play, true); }
+void MainMenuModel::TimeShiftReady() {
+  Show(MenuItem::Play, true);
+  Show(MenuItem::Pause, true);  // pauses the live picture
+}
 
 void MainMenuModel::PlayNotified() {
   Show(MenuItem::Play, false);

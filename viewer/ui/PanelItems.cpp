@@ -25,6 +25,8 @@ TVEnabledTable TVPanelEnabled(uint8_t s, const PanelContext& c) {
   e[tvTimeShift] = live && c.timeShiftAllowed;
   e[tvPlay] = live || (s == vsTimeShifting && c.timeShiftReady);
   for (int i : {int(tvPause), 32, 33, int(tvPositionBar)}) e[std::size_t(i)] = PlaybackState(s);
+  // Pause during time shifting freezes the live picture where it is.
+  e[tvPause] = e[tvPause] || (s == vsTimeShifting && c.timeShiftReady);
   e[31] = s != vsLive && s != vsChannelPreview;
   // 10 (the TV guide), 11 (FM mode) and the mute indicator stay disabled.
   return e;

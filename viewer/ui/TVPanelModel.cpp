@@ -136,7 +136,10 @@ void TVPanelModel::PlayerProgress(int position, int duration, bool timeShiftPlay
   At(TVLabel::CurrentPos).text = FormatSeconds(position);
 }
 
-void TVPanelModel::TimeShiftReady() { items_.Items[tvPlay].Enabled = true; }
+void TVPanelModel::TimeShiftReady() {
+  items_.Items[tvPlay].Enabled = true;
+  items_.Items[tvPause].Enabled = true;  // pauses the live picture
+}
 
 void TVPanelModel::PlayNotified() {
   items_.Items[tvPlay].Enabled = false;
