@@ -298,8 +298,11 @@ void ViewerProgram::ConfigureEngine() {
   e.Preview.PauseOnTune = OEMInfo().PauseOnTune;
   e.OnWarning = [](int number, int second) { ShowWarning(number, second); };
   e.OnWarningText = [](const QString& text) { ShowWarningText(text); };
+  // Told once the refused action has given the live picture back (the
+  // viewer resumes it when the start returns): the box then opens over a
+  // running picture rather than a frozen one.
   e.OnWarningDetail = [](int number, const QString& detail) {
-    ShowWarningWithDetail(static_cast<WarningCode>(number), detail);
+    QTimer::singleShot(0, [number, detail] { ShowWarningWithDetail(static_cast<WarningCode>(number), detail); });
   };
 }
 

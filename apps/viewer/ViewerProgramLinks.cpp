@@ -56,7 +56,8 @@ void ViewerProgram::BindTransport() {
     QTimer::singleShot(0, [this, code, ticket] {
       shellOutcomes_.Running(ticket);
       if (commands_) commands_->ExecuteCommand(code);
-      shellOutcomes_.Ran(ticket);
+      // A warning the command left to open right after it still counts.
+      QTimer::singleShot(0, [this, ticket] { shellOutcomes_.Ran(ticket); });
     });
     return ShellReply(VerdictOf(reply), StateOf(reply), ticket);
   });
