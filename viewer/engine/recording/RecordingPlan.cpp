@@ -89,10 +89,12 @@ const char* EncoderOf(SoundCoding coding) {
 }
 
 // The sound the format's file carries (RecordedSoundOf, which the setup
-// dialog shows), from the sound the graph delivers: at the rate the
-// settings ask the graph for where they ask one.
+// dialog shows), from the sound the graph delivers: MPEG audio at the rate
+// the settings ask for where they ask one.
 AudioPlan SoundOf(const EncoderSettings& settings, const AudioSourceFormat& audioSource) {
-  const int sourceRate = settings.audioSampleRate > 0 ? settings.audioSampleRate : audioSource.sampleRate;
+  const bool mpegSound = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2 ||
+                         settings.kind == RecordingKind::TimeShift;
+  const int sourceRate = mpegSound && settings.audioSampleRate > 0 ? settings.audioSampleRate : audioSource.sampleRate;
   const RecordedSound sound = RecordedSoundOf(settings.kind, settings.captureFormat, sourceRate, audioSource.channels);
   return AudioPlan{EncoderOf(sound.coding), sound.sampleRate, sound.channels, sound.bitRate};
 }
