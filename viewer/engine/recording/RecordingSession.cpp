@@ -17,7 +17,6 @@ RecordingSession::RecordingSession(Parts parts) : parts_(std::move(parts)) {
     videoTimeline_.emplace(plan.video->rate, true);
     videoSink_ = [this](AVPacket* packet) { return WriteVideoPacket(packet); };
     effort_.emplace(parts_.video->TunableContext());
-    if (plan.video->bitRate > 0) rateGuard_.emplace(plan.video->bitRate, plan.video->rate);
   }
   if (parts_.audio) {
     audioTimeline_.emplace(parts_.audioSource.sampleRate, parts_.audioToleranceNs);
@@ -74,7 +73,6 @@ bool RecordingSession::Fail(std::string error) {
 }
 
 bool RecordingSession::WriteVideoPacket(AVPacket* packet) {
-  if (rateGuard_) rateGuard_->Spent(packet->size);
   std::string error;
   if (!parts_.file->Write(packet, parts_.videoStream, parts_.video->Context()->time_base, &error))
     return Fail(error);
@@ -114,7 +112,6 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
     pictureSlots_.store(slot, std::memory_order_relaxed);
   }
   if (!RepeatUntil(slot, placement.slot)) return !failed_;
-  if (rateGuard_ && encoder.HasPicture() && rateGuard_->HoldAt(placement.slot)) return HoldForRate(placement.slot);
   if (!encoder.Encode(picture.View(), placement.slot, videoSink_, &error)) return Fail(error);
   encoded_.fetch_add(1, std::memory_order_relaxed);
   pictureSlots_.store(placement.slot + 1, std::memory_order_relaxed);
@@ -137,14 +134,6 @@ bool RecordingSession::RepeatAt(std::int64_t slot) {
   std::string error;
   if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
   repeated_.fetch_add(1, std::memory_order_relaxed);
-  pictureSlots_.store(slot + 1, std::memory_order_relaxed);
-  return true;
-}
-
-bool RecordingSession::HoldForRate(std::int64_t slot) {
-  std::string error;
-  if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
-  heldForRate_.fetch_add(1, std::memory_order_relaxed);
   pictureSlots_.store(slot + 1, std::memory_order_relaxed);
   return true;
 }
@@ -271,7 +260,6 @@ RecordingStats RecordingSession::Counters() const {
   stats.bytesWritten = BytesWritten();
   stats.videoFramesEncoded = encoded_.load(std::memory_order_relaxed);
   stats.videoFramesRepeated = repeated_.load(std::memory_order_relaxed);
-  stats.videoFramesHeldForRate = heldForRate_.load(std::memory_order_relaxed);
   stats.videoFramesSkipped = skipped_.load(std::memory_order_relaxed);
   stats.videoFramesDropped = leftOut_.load(std::memory_order_relaxed);
   stats.videoSlotsWritten = pictureSlots_.load(std::memory_order_relaxed);

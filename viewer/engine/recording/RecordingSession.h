@@ -4,7 +4,6 @@
 // call but the counters comes from the recording worker thread.
 
 #include "viewer/engine/recording/AudioEncoder.h"
-#include "viewer/engine/recording/BitRateGuard.h"
 #include "viewer/engine/recording/EffortLadder.h"
 #include "viewer/engine/recording/MediaFile.h"
 #include "viewer/engine/recording/MediaTimeline.h"
@@ -81,9 +80,6 @@ class RecordingSession {
   // stopped early (the recording ends at its pictures, or a write failed).
   bool RepeatUntil(std::int64_t slot, std::int64_t end);
   bool RepeatAt(std::int64_t slot);
-  // The picture for `slot` is the one before again: the video ran ahead of
-  // its bit rate (BitRateGuard).
-  bool HoldForRate(std::int64_t slot);
   // A recording that ended at its pictures: the sound written before the
   // end may reach past the last picture (it was queued ahead of pictures
   // that were dropped); the last picture is held that long, so both tracks
@@ -112,13 +108,11 @@ class RecordingSession {
   std::vector<AudioBlock> heldSound_;  // sound that came after the stop, written at Finish
   std::atomic<std::int64_t> encoded_{0};
   std::atomic<std::int64_t> repeated_{0};
-  std::atomic<std::int64_t> heldForRate_{0};
   std::atomic<std::int64_t> skipped_{0};
   std::atomic<std::int64_t> samples_{0};
   std::atomic<std::int64_t> pictureSlots_{0};  // slot after the last picture written, gaps included
   std::atomic<std::int64_t> leftOut_{0};
   std::optional<EffortLadder> effort_;
-  std::optional<BitRateGuard> rateGuard_;  // encoders given a bit rate
   std::atomic<int> effortStep_{0};
   std::atomic<int> effortLowestStep_{0};
 };
