@@ -145,8 +145,10 @@ TEST_P(NoisyPictureBitRate, TheVideoKeepsToTheRateSetAndToItsStandard) {
   ASSERT_GT(totals.videoPackets, 0);
   const double seconds = totals.videoPackets / plan.video->rate.PerSecond();
   const double kbps = totals.videoBytes * 8.0 / seconds / 1000.0;
-  std::printf("[ measured ] %-10s snow: video %.0f kbit/s over %.2f s (setting %d, %lld pictures encoded)\n",
-              c.name, kbps, seconds, c.bitRateKbps, static_cast<long long>(result.stats.videoFramesEncoded));
+  std::printf("[ measured ] %-10s snow: video %.0f kbit/s over %.2f s (setting %d, %lld pictures encoded, %lld of "
+              "them smoothed)\n",
+              c.name, kbps, seconds, c.bitRateKbps, static_cast<long long>(result.stats.videoFramesEncoded),
+              static_cast<long long>(result.stats.videoFramesSmoothedForRate));
   EXPECT_LE(kbps, c.bitRateKbps * (1 + kRateTolerance));
   EXPECT_GE(kbps, c.bitRateKbps * (1 - kRateTolerance));
   if (c.standardMaxKbps > 0) {
