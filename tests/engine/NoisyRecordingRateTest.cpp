@@ -33,23 +33,16 @@ struct NoisyCase {
   long standard;
   int bitRateKbps;       // the setting; the format's preset where it fixes one
   int standardMaxKbps;   // the disc standard's peak video rate; 0: none
-  // Not held yet: libavcodec's MPEG encoders quantise no coarser than
-  // their largest scale, and on snow even that overshoots the rate several
-  // times (MPEG-2 640x480 at 4000 kbit/s: 11.5 to 15.6 Mbit/s). A guard that
-  // repeated the previous picture brought it to about 4.4 Mbit/s but also
-  // replaced pictures of the recorder tests' noisy test pattern, so it is
-  // not in; the cases stay disabled until the rate is held.
-  bool notHeldYet = false;
 };
 
 const NoisyCase kCases[] = {
-    {"Mpeg1", CaptureFormatIndex::Mpeg1, kNTSC_M, 1350, 0, true},
-    {"Mpeg2", CaptureFormatIndex::Mpeg2, kNTSC_M, 4000, 0, true},
-    {"Mpeg2High", CaptureFormatIndex::Mpeg2, kPAL_B, 8000, 0, true},
-    {"Mpeg4", CaptureFormatIndex::Mpeg4, kNTSC_M, 2000, 0, true},
-    {"VcdPal", CaptureFormatIndex::VcdPal, kPAL_B, 1150, 1150, true},
-    {"SvcdPal", CaptureFormatIndex::SvcdPal, kPAL_B, 2300, 2600, true},
-    {"DvdNtsc", CaptureFormatIndex::DvdNtsc, kNTSC_M, 3950, 9800, true},
+    {"Mpeg1", CaptureFormatIndex::Mpeg1, kNTSC_M, 1350, 0},
+    {"Mpeg2", CaptureFormatIndex::Mpeg2, kNTSC_M, 4000, 0},
+    {"Mpeg2High", CaptureFormatIndex::Mpeg2, kPAL_B, 8000, 0},
+    {"Mpeg4", CaptureFormatIndex::Mpeg4, kNTSC_M, 2000, 0},
+    {"VcdPal", CaptureFormatIndex::VcdPal, kPAL_B, 1150, 1150},
+    {"SvcdPal", CaptureFormatIndex::SvcdPal, kPAL_B, 2300, 2600},
+    {"DvdNtsc", CaptureFormatIndex::DvdNtsc, kNTSC_M, 3950, 9800},
 };
 
 // A picture as the card delivered it, copied out of its buffer.
@@ -159,9 +152,7 @@ TEST_P(NoisyPictureBitRate, TheVideoKeepsToTheRateSetAndToItsStandard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, NoisyPictureBitRate, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                           return std::string(info.param.notHeldYet ? "DISABLED_" : "") + info.param.name;
-                         });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvel

@@ -17,8 +17,8 @@ constexpr int kFirstLevel = 2;  // a quarter
 
 BitRateGuard::BitRateGuard(std::int64_t bitRate, FrameRate rate, int coarsestQuality)
     : bitRate_(bitRate), rate_(rate), coarseQuality_(static_cast<int>(coarsestQuality * kCoarseShare)),
-      allowanceBits_(bitRate / kAllowanceDivisor),
-      window_(static_cast<std::size_t>(std::max(1L, std::lround(rate.PerSecond())))) {}
+      leewayBits_(bitRate / kLeewayDivisor),
+      window_(static_cast<std::size_t>(std::max(1L, std::lround(rate.PerSecond() / kWindowsPerSecond)))) {}
 
 std::int64_t BitRateGuard::BudgetBits(std::int64_t pictures) const {
   return bitRate_ * pictures * rate_.denominator / rate_.numerator;
@@ -48,6 +48,7 @@ bool BitRateGuard::EncoderFailed() const {
 }
 
 void BitRateGuard::Coded(std::int64_t slot, double detail) {
+  budgetBits_ = BudgetBits(slot + 1);
   detail_ = detail;
   if (level_ < 0) {
     if (!EncoderFailed()) return;
@@ -59,11 +60,9 @@ void BitRateGuard::Coded(std::int64_t slot, double detail) {
     level_ = -1;
     return;
   }
-  // The budget of the pictures up to and with this one.
-  const std::int64_t budget = BudgetBits(slot + 1);
   const int top = static_cast<int>(kShrinks.size()) - 1;
-  if (spentBits_ > budget + allowanceBits_) level_ = std::min(level_ + 1, top);
-  if (spentBits_ < budget - allowanceBits_) level_ = std::max(level_ - 1, 0);
+  if (spentBits_ > budgetBits_) level_ = std::min(level_ + 1, top);
+  if (spentBits_ < budgetBits_ - leewayBits_) level_ = std::max(level_ - 1, 0);
 }
 
 int BitRateGuard::Shrink() const { return level_ < 0 ? 1 : kShrinks[static_cast<std::size_t>(level_)]; }

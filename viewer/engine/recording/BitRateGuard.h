@@ -6,8 +6,8 @@
 // pictures two to four times the size the rate allows, and the file would
 // carry far more than the setting (and than a disc standard's peak).
 //
-// The guard steps in only once the encoder has clearly failed: for a second
-// every picture it coded came at its coarsest quantiser, together they
+// The guard steps in only once the encoder has clearly failed: for a quarter
+// second every picture it coded came at its coarsest quantiser, together they
 // overran the rate by more than a tenth, and the picture is noise from pixel
 // to pixel. From then on the pictures are smoothed before they are coded
 // (SnowSmoother), harder while the video is ahead of its budget and softer
@@ -45,6 +45,10 @@ class BitRateGuard {
   // What the next picture is smoothed by: 1 for not at all, else the size
   // in pixels of the finest detail kept (SnowSmoother).
   int Shrink() const;
+  // Stepped in: the guard holds the rate now. An encoder held to a minimum
+  // rate (constant rate, VCD) pads every picture up to it and so could never
+  // pay an overrun back: it is let off its minimum meanwhile.
+  bool Holding() const { return level_ >= 0; }
 
  private:
   struct Judged {
@@ -56,12 +60,17 @@ class BitRateGuard {
   std::int64_t BudgetBits(std::int64_t pictures) const;
 
   static constexpr std::int64_t kBitsPerByte = 8;
-  // The video may stray from its average by a tenth of a second's share
-  // before the smoothing changes.
-  static constexpr std::int64_t kAllowanceDivisor = 10;
+  // The smoothing keeps the video between its budget and a fifth of a
+  // second's share under it: below its rate and its standard's peak, and
+  // close to the rate all the same.
+  static constexpr std::int64_t kLeewayDivisor = 5;
   // A second over its budget by more than this share is a failure of the
   // encoder's rate control, not a passing peak it pays back itself.
   static constexpr double kFailedOverrun = 0.10;
+  // The encoder is judged on the last quarter second: each picture of snow
+  // let through as it is costs three to five pictures' share of the rate,
+  // which the smoothed pictures after it have to pay back.
+  static constexpr double kWindowsPerSecond = 4;
   // Pictures at this share of the coarsest quantiser or above count as
   // coded at it (the rate control rounds and blurs its choice).
   static constexpr double kCoarseShare = 0.75;
@@ -75,10 +84,11 @@ class BitRateGuard {
   std::int64_t bitRate_;
   FrameRate rate_;
   int coarseQuality_;
-  std::int64_t allowanceBits_;
-  std::size_t window_;                // pictures in a second
+  std::int64_t leewayBits_;
+  std::size_t window_;                // pictures the encoder is judged on
   std::int64_t spentBits_ = 0;        // since the start
-  std::deque<Judged> last_;           // the last second's coded pictures, repeats left out
+  std::int64_t budgetBits_ = 0;       // of the pictures up to the last one coded
+  std::deque<Judged> last_;           // the window's coded pictures, repeats left out
   std::int64_t lastBits_ = 0;
   int lastFine_ = 0;                  // pictures of last_ below the coarsest quantiser
   std::set<std::int64_t> repeated_;   // repeated slots whose packets are still to come

@@ -118,7 +118,12 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
   const int shrink = rateGuard_ ? rateGuard_->Shrink() : 1;
   encoder.SetSmoothing(shrink);
   if (!encoder.Encode(picture.View(), placement.slot, videoSink_, &error)) return Fail(error);
-  if (rateGuard_) rateGuard_->Coded(placement.slot, encoder.LastDetail());
+  if (rateGuard_) {
+    rateGuard_->Coded(placement.slot, encoder.LastDetail());
+    // Read by the encoder's buffer model at every picture.
+    if (parts_.plan.video->minRate > 0)
+      encoder.TunableContext()->rc_min_rate = rateGuard_->Holding() ? 0 : parts_.plan.video->minRate;
+  }
   if (shrink > 1) smoothedForRate_.fetch_add(1, std::memory_order_relaxed);
   encoded_.fetch_add(1, std::memory_order_relaxed);
   pictureSlots_.store(placement.slot + 1, std::memory_order_relaxed);
