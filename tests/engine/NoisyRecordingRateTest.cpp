@@ -24,6 +24,7 @@ namespace {
 constexpr int kSeconds = 6;
 // Between stations: the tuner finds nothing there, the card shows snow.
 constexpr int kNoStation = 100000000;
+constexpr int kBallStation = 48250000;  // "Orvel Eins": the moving ball
 // How far a file's average may stray from the rate set.
 constexpr double kRateTolerance = 0.10;
 
@@ -52,10 +53,10 @@ struct CardPicture {
   std::int64_t ptsNs = 0;
 };
 
-// The card off any station at the recording's size, for `seconds`.
-std::vector<CardPicture> SnowPictures(long standard, FrameSize size, double seconds) {
+// The card tuned to `frequency` at the recording's size, for `seconds`.
+std::vector<CardPicture> CardPictures(int frequency, long standard, FrameSize size, double seconds) {
   auto card = std::make_shared<VirtualCard>(VirtualCardConfig{}, test::TestLandscape());
-  card->SetFrequency(kNoStation);
+  card->SetFrequency(frequency);
   VirtualVideoCapture capture(QStringLiteral("Video"), card);
   capture.SetStandard(standard);
   MediaType type = capture.Format();
@@ -91,25 +92,50 @@ std::vector<CardPicture> SnowPictures(long standard, FrameSize size, double seco
 
 class NoisyPictureBitRate : public ::testing::TestWithParam<NoisyCase> {};
 
-TEST_P(NoisyPictureBitRate, TheVideoKeepsToTheRateSetAndToItsStandard) {
-  const NoisyCase& c = GetParam();
-  const int format = static_cast<int>(c.format);
+// The settings of a recording in `format` from a card of `standard`.
+EncoderSettings SettingsFor(CaptureFormatIndex captureFormat, long standard, int bitRateKbps) {
+  const int format = static_cast<int>(captureFormat);
   const CaptureFormatInfo& info = CaptureFormatInfoOf(format);
-  const bool line525 = c.standard == kNTSC_M;
+  const bool line525 = standard == kNTSC_M;
   EncoderSettings settings;
   settings.kind = RecordingKindOf(false, false, 0, 0, format);
   settings.captureFormat = format;
-  settings.bitRate = c.bitRateKbps * 1000;
+  settings.bitRate = bitRateKbps * 1000;
   settings.quality = static_cast<int>(info.qualityPreset);
   settings.frameSize = info.presetSize;
   settings.frameRateCode = line525 ? 4 : kFrameRateCode25;
   settings.withAudio = false;
   settings.sourceFieldOrder = AnalogFieldOrder(line525, settings.frameSize.height);
   settings.sourceLines = line525 ? kLines525 : kLines625;
+  return settings;
+}
+
+// Records `pictures` with `plan` into `path`, as the live recorder takes them.
+RecordingResult Record(const RecordingPlan& plan, FrameSize size, const std::vector<CardPicture>& pictures,
+                       const std::string& path) {
+  MediaRecorder recorder(plan, {}, test::Offline());
+  std::string error;
+  if (!recorder.Start(path, &error)) return RecordingResult{false, false, 0, error, 0, {}};
+  for (const CardPicture& p : pictures) {
+    VideoFrameView view;
+    view.format = RawVideoFormat::UYVY;
+    view.width = size.width;
+    view.height = size.height;
+    view.planes[0] = p.bytes.data();
+    view.strides[0] = p.stride;
+    view.timestampNs = p.ptsNs;
+    if (!recorder.PushVideo(view)) return RecordingResult{false, false, 0, "a picture was refused", 0, {}};
+  }
+  return recorder.Stop();
+}
+
+TEST_P(NoisyPictureBitRate, TheVideoKeepsToTheRateSetAndToItsStandard) {
+  const NoisyCase& c = GetParam();
+  const EncoderSettings settings = SettingsFor(c.format, c.standard, c.bitRateKbps);
   const RecordingPlan plan = PlanRecording(settings, {});
   ASSERT_TRUE(plan.video);
 
-  const auto pictures = SnowPictures(c.standard, settings.frameSize, kSeconds);
+  const auto pictures = CardPictures(kNoStation, c.standard, settings.frameSize, kSeconds);
   ASSERT_GT(pictures.size(), 0u);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -117,20 +143,7 @@ TEST_P(NoisyPictureBitRate, TheVideoKeepsToTheRateSetAndToItsStandard) {
   dir.setAutoRemove(qEnvironmentVariableIsEmpty("ORVEL_KEEP_RECORDINGS"));
   const std::string path = dir.filePath(QStringLiteral("snow.") + QString::fromLatin1(ExtensionOf(settings.kind)))
                                .toStdString();
-  MediaRecorder recorder(plan, {}, test::Offline());
-  std::string error;
-  ASSERT_TRUE(recorder.Start(path, &error)) << error;
-  for (const CardPicture& p : pictures) {
-    VideoFrameView view;
-    view.format = RawVideoFormat::UYVY;
-    view.width = settings.frameSize.width;
-    view.height = settings.frameSize.height;
-    view.planes[0] = p.bytes.data();
-    view.strides[0] = p.stride;
-    view.timestampNs = p.ptsNs;
-    ASSERT_TRUE(recorder.PushVideo(view));
-  }
-  const RecordingResult result = recorder.Stop();
+  const RecordingResult result = Record(plan, settings.frameSize, pictures, path);
   ASSERT_TRUE(result.ok) << result.error;
 
   const auto totals = test::CountPackets(path);
@@ -153,6 +166,68 @@ TEST_P(NoisyPictureBitRate, TheVideoKeepsToTheRateSetAndToItsStandard) {
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, NoisyPictureBitRate, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A station after the snow is recorded as it is again: the smoothing ends
+// with the snow.
+TEST(NoisyPictureGuard, AStationAfterSnowIsCodedAsItIs) {
+  const EncoderSettings settings = SettingsFor(CaptureFormatIndex::Mpeg2, kNTSC_M, 4000);
+  const RecordingPlan plan = PlanRecording(settings, {});
+  auto pictures = CardPictures(kNoStation, kNTSC_M, settings.frameSize, 3);
+  const std::size_t snow = pictures.size();
+  ASSERT_GT(snow, 0u);
+  const std::int64_t step = pictures.size() > 1 ? pictures[1].ptsNs - pictures[0].ptsNs : 0;
+  const std::int64_t stationStart = pictures.back().ptsNs + step;
+  auto station = CardPictures(kBallStation, kNTSC_M, settings.frameSize, 3);
+  ASSERT_GT(station.size(), 0u);
+  const std::int64_t shift = stationStart - station.front().ptsNs;
+  for (CardPicture& p : station) {
+    p.ptsNs += shift;
+    pictures.push_back(std::move(p));
+  }
+  QTemporaryDir dir;
+  const std::string path = dir.filePath(QStringLiteral("snow-then-station.mpg")).toStdString();
+  const RecordingResult result = Record(plan, settings.frameSize, pictures, path);
+  ASSERT_TRUE(result.ok) << result.error;
+  std::printf("[ measured ] %lld of %zu snow pictures and %zu station pictures smoothed\n",
+              static_cast<long long>(result.stats.videoFramesSmoothedForRate), snow, pictures.size() - snow);
+  EXPECT_GT(result.stats.videoFramesSmoothedForRate, static_cast<std::int64_t>(snow / 2));
+  // The first station picture may still be smoothed: the guard sees how calm
+  // a picture is once it has coded it.
+  EXPECT_LE(result.stats.videoFramesSmoothedForRate, static_cast<std::int64_t>(snow + 1));
+}
+
+// Pictures the encoder can hold are never smoothed, at the lowest rates the
+// formats take: the card's station, and the recorder tests' picture with
+// grain on every pixel.
+TEST(NoisyPictureGuard, PicturesTheEncoderCanHoldAreNeverSmoothed) {
+  struct Case {
+    CaptureFormatIndex format;
+    int bitRateKbps;
+  };
+  for (const Case c : {Case{CaptureFormatIndex::VcdPal, 1150}, Case{CaptureFormatIndex::Mpeg2, kMinBitRateKbps},
+                       Case{CaptureFormatIndex::Mpeg4, kMinBitRateKbps}}) {
+    SCOPED_TRACE(CaptureFormatInfoOf(static_cast<int>(c.format)).name);
+    const EncoderSettings settings = SettingsFor(c.format, kPAL_B, c.bitRateKbps);
+    const RecordingPlan plan = PlanRecording(settings, {});
+    QTemporaryDir dir;
+    const std::string extension(ExtensionOf(settings.kind));
+    const RecordingResult station = Record(plan, settings.frameSize,
+                                           CardPictures(kBallStation, kPAL_B, settings.frameSize, 3),
+                                           dir.filePath(QString::fromStdString("station." + extension)).toStdString());
+    ASSERT_TRUE(station.ok) << station.error;
+    EXPECT_EQ(station.stats.videoFramesSmoothedForRate, 0);
+
+    MediaRecorder recorder(plan, {}, test::Offline());
+    std::string error;
+    ASSERT_TRUE(recorder.Start(dir.filePath(QString::fromStdString("grain." + extension)).toStdString(), &error))
+        << error;
+    test::SyntheticPictures grain(RawVideoFormat::UYVY, settings.frameSize.width, settings.frameSize.height);
+    test::Feed(recorder, &grain, 25, nullptr, 0, 3.0);
+    const RecordingResult grainy = recorder.Stop();
+    ASSERT_TRUE(grainy.ok) << grainy.error;
+    EXPECT_EQ(grainy.stats.videoFramesSmoothedForRate, 0);
+  }
+}
 
 }  // namespace
 }  // namespace orvel
