@@ -27,6 +27,9 @@ std::int64_t BitRateGuard::BudgetBits(std::int64_t pictures) const {
 void BitRateGuard::Spent(std::int64_t bytes, int quality, std::int64_t slot) {
   const std::int64_t bits = bytes * kBitsPerByte;
   spentBits_ += bits;
+  // A repeat whose packet never came (the encoder dropped it) is forgotten
+  // once the packets are well past it.
+  repeated_.erase(repeated_.begin(), repeated_.lower_bound(slot - static_cast<std::int64_t>(window_) * 2));
   if (repeated_.erase(slot) > 0) return;
   Judge(Judged{bits, quality >= coarseQuality_});
 }
@@ -54,6 +57,9 @@ void BitRateGuard::Coded(std::int64_t slot, double detail) {
     if (!EncoderFailed()) return;
     level_ = kFirstLevel;
     engagedDetail_ = detail;
+    // What ordinary pictures left of the budget is not spent on snow: from
+    // here the video keeps to the rate as it goes.
+    spentBits_ = std::max(spentBits_, budgetBits_);
     return;
   }
   if (detail < engagedDetail_ * kCalmerShare) {

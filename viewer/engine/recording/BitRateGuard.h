@@ -86,7 +86,7 @@ class BitRateGuard {
   int coarseQuality_;
   std::int64_t leewayBits_;
   std::size_t window_;                // pictures the encoder is judged on
-  std::int64_t spentBits_ = 0;        // since the start
+  std::int64_t spentBits_ = 0;        // since the start, savings dropped when stepping in
   std::int64_t budgetBits_ = 0;       // of the pictures up to the last one coded
   std::deque<Judged> last_;           // the window's coded pictures, repeats left out
   std::int64_t lastBits_ = 0;
