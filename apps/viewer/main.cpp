@@ -83,7 +83,8 @@ const char* const kUsage =
     "                     comma-separated: no-tuner, camera, fail-video-after=N (the picture\n"
     "                     fails once after N frames), unplug-after=N (the card goes away\n"
     "                     after N frames), tv-range=MIN-MAX (the tuner's TV band in Hz),\n"
-    "                     encoder (a card with a hardware MPEG encoder)\n"
+    "                     encoder (a card with a hardware MPEG encoder), frame-marks (each\n"
+    "                     picture carries its number as a bar at its bottom, for tests)\n"
     "  ORVEL_TERVO_WIZARD_STEPS\n"
     "                     goes through the TV setup wizard without a user (see README)\n"
     "  ORVEL_TERVO_TRACE=1\n"
@@ -150,6 +151,7 @@ VirtualCardConfig VirtualCardFromEnvironment() {
     const QString o = option.trimmed().toLower();
     if (o == QLatin1String("no-tuner")) config.hasTuner = false;
     if (o == QLatin1String("camera")) config.hasCamera = true;
+    if (o == QLatin1String("frame-marks")) config.frameMarks = true;
     const QLatin1String failAfter("fail-video-after=");
     if (o.startsWith(failAfter)) config.failVideoAfterFrames = std::max(o.mid(failAfter.size()).toInt(), 0);
     const QLatin1String unplugAfter("unplug-after=");

@@ -321,7 +321,9 @@ int main(int argc, char** argv) {
   const auto keepRecordingLine = [&soak](const QString& line) {
     if (IsRecordingLine(line)) soak.recordingLines << line;
   };
-  ViewerChild viewer(o.program, home.path(), {.onLogLine = keepRecordingLine});
+  // The recordings are read by the card's frame marks, which it draws only when asked.
+  ViewerChild viewer(o.program, home.path(),
+                     {.extraEnv = {QStringLiteral("ORVEL_TERVO_VIRTUAL_CARD=frame-marks")}, .onLogLine = keepRecordingLine});
   if (viewer.WaitForLine(QStringLiteral(" ready"), 300000).isEmpty()) {
     std::fprintf(stderr, "the viewer did not start\n");
     return 1;

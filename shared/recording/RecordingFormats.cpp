@@ -1,5 +1,6 @@
 #include "shared/recording/RecordingFormats.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvel {
@@ -43,6 +44,22 @@ constexpr std::array<std::string_view, 3> kAudioOptionNames{"Capture Audio and V
                                                             "Disable Audio"};
 constexpr std::array<std::string_view, 2> kAudioFileFormatNames{"Wave", "MP3"};
 constexpr std::array<std::string_view, 4> kMpeg4CodecNames{"Divx", "Microsoft V3", "Microsoft V2", "Microsoft V1"};
+
+constexpr int kVideoCdSoundRate = 44100;
+constexpr int kDvdSoundRate = 48000;
+constexpr int kMpegSoundBitRate = 224000;
+constexpr int kDvdSoundBitRate = 192000;
+constexpr int kMp3SoundBitRate = 128000;
+
+// MPEG audio layer II takes 32, 44.1 and 48 kHz (and their halves, which the
+// systems formats do not allow); anything else goes to 44.1 kHz.
+int MpegLayer2Rate(int rate) { return (rate == 32000 || rate == 44100 || rate == 48000) ? rate : kVideoCdSoundRate; }
+
+// LAME encodes the MPEG-1, 2 and 2.5 rates.
+int Mp3Rate(int sourceRate) {
+  constexpr std::array<int, 9> kRates{8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+  return std::find(kRates.begin(), kRates.end(), sourceRate) != kRates.end() ? sourceRate : kVideoCdSoundRate;
+}
 
 template <std::size_t N>
 std::string_view NameAt(const std::array<std::string_view, N>& names, int index) {
@@ -146,11 +163,51 @@ std::string_view FieldOrderName(FieldOrder order) {
 }
 
 int MpegAudioSampleRateOf(int captureFormat) {
-  switch (captureFormat) {
-    case 6: case 7: return 48000;
-    case 2: case 3: case 10: return 0;
-    default: return 44100;
+  switch (static_cast<CaptureFormatIndex>(captureFormat)) {
+    case CaptureFormatIndex::DvdNtsc:
+    case CaptureFormatIndex::DvdPal: return kDvdSoundRate;
+    case CaptureFormatIndex::VcdNtsc:
+    case CaptureFormatIndex::VcdPal:
+    case CaptureFormatIndex::SvcdNtsc:
+    case CaptureFormatIndex::SvcdPal: return kVideoCdSoundRate;
+    default: return 0;
   }
+}
+
+std::string_view SoundCodingName(SoundCoding coding) {
+  switch (coding) {
+    case SoundCoding::Pcm: return "PCM";
+    case SoundCoding::Mp2: return "MP2";
+    case SoundCoding::Ac3: return "AC-3";
+    case SoundCoding::Mp3: return "MP3";
+  }
+  return "PCM";
+}
+
+RecordedSound RecordedSoundOf(RecordingKind kind, int captureFormat, int sourceRate, int sourceChannels) {
+  const int channels = std::clamp(sourceChannels, 1, 2);
+  switch (kind) {
+    case RecordingKind::Mpeg1:
+    case RecordingKind::Mpeg2:
+    case RecordingKind::TimeShift: {
+      const bool dvd = captureFormat == static_cast<int>(CaptureFormatIndex::DvdNtsc) ||
+                       captureFormat == static_cast<int>(CaptureFormatIndex::DvdPal);
+      // AC-3 is the one compressed sound every DVD player must decode (NTSC
+      // discs may not carry MPEG audio at all); a time shift stays MPEG audio.
+      if (dvd && kind != RecordingKind::TimeShift) return {SoundCoding::Ac3, kDvdSoundRate, 2, kDvdSoundBitRate};
+      const int fixed = MpegAudioSampleRateOf(captureFormat);
+      return {SoundCoding::Mp2, MpegLayer2Rate(fixed > 0 ? fixed : sourceRate), 2, kMpegSoundBitRate};
+    }
+    case RecordingKind::Mp3: return {SoundCoding::Mp3, Mp3Rate(sourceRate), channels, kMp3SoundBitRate};
+    default: return {SoundCoding::Pcm, sourceRate, channels, 0};
+  }
+}
+
+std::string RecordedSoundText(const RecordedSound& sound) {
+  std::string text = std::string(SoundCodingName(sound.coding)) + " " + std::to_string(sound.sampleRate) + " Hz " +
+                     std::to_string(sound.channels) + " ch";
+  if (sound.bitRate > 0) text += " " + std::to_string(sound.bitRate / 1000) + " kbit/s";
+  return text;
 }
 
 }  // namespace orvel

@@ -143,9 +143,32 @@ RecordingKind RecordingKindOf(bool fmMode, bool timeShifting, int audioOption, i
 // File extension without dot: "mpg", "avi", "wav", "mp3", "mpv", "mkv".
 std::string_view ExtensionOf(RecordingKind kind);
 
-// Audio sample rate handed to the MPEG encoder by capture format: 44100 for the
-// MPEG-1/2, VCD and SVCD formats, 48000 for DVD, none (0) for the AVI formats
-// and the archive format, which keep the source's rate.
+// The sample rate a format fixes for its sound: the disc standards' (44100
+// for VCD and SVCD, 48000 for DVD); none (0) for every other format, which
+// records the rate of the audio format chosen for the capture device.
 int MpegAudioSampleRateOf(int captureFormat);
+
+// How the sound of a recording file is coded.
+enum class SoundCoding : std::uint8_t { Pcm, Mp2, Ac3, Mp3 };
+std::string_view SoundCodingName(SoundCoding coding);  // "PCM", "MP2", "AC-3", "MP3"
+
+// The sound a recording file carries.
+struct RecordedSound {
+  SoundCoding coding = SoundCoding::Pcm;
+  int sampleRate = 48000;
+  int channels = 2;
+  int bitRate = 0;  // bit/s; 0 for PCM
+  friend bool operator==(const RecordedSound&, const RecordedSound&) = default;
+};
+
+// The sound of a recording of `kind` in `captureFormat` from sound captured
+// at `sourceRate` with `sourceChannels`: MPEG audio layer II in the MPEG
+// program streams and the time shift, at the disc standard's rate or else at
+// the captured one (32, 44.1 or 48 kHz; 44.1 kHz for any other); AC-3 at
+// 48 kHz on DVD; MP3 at the captured rate where LAME takes it; PCM as
+// captured in the AVI, archive and Wave files. At most two channels.
+RecordedSound RecordedSoundOf(RecordingKind kind, int captureFormat, int sourceRate, int sourceChannels);
+// "MP2 44100 Hz 2 ch 224 kbit/s", "PCM 48000 Hz 2 ch".
+std::string RecordedSoundText(const RecordedSound& sound);
 
 }  // namespace orvel

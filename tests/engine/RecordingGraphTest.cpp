@@ -119,16 +119,19 @@ struct FormatCase {
 };
 
 constexpr int kSeconds = 3;
+// The virtual card's first sound format, which the recording settings choose
+// by default: the MPEG formats other than the discs record at its rate.
+constexpr int kDeviceSoundRate = 48000;
 // The time limit is counted by the one-second progress timer, which a loaded
 // machine may run late: durations are held to within one of its ticks.
 constexpr double kLimitTolerance = 1.0;
 
 const FormatCase kFormats[] = {
     {"Mpeg1", 0, false, 0, 0, false, "mpg", "video/mpeg, systemstream=(boolean)true, mpegversion=(int)1",
-     "video/mpeg, mpegversion=(int)1", "audio/mpeg, mpegversion=(int)1", "mpeg", "mpeg1video", nullptr, "mp2", 44100,
+     "video/mpeg, mpegversion=(int)1", "audio/mpeg, mpegversion=(int)1", "mpeg", "mpeg1video", nullptr, "mp2", 48000,
      0},
     {"Mpeg2", 1, false, 0, 0, false, "mpg", "video/mpeg, systemstream=(boolean)true, mpegversion=(int)2",
-     "video/mpeg, mpegversion=(int)2", "audio/mpeg, mpegversion=(int)1", "mpeg", "mpeg2video", nullptr, "mp2", 44100,
+     "video/mpeg, mpegversion=(int)2", "audio/mpeg, mpegversion=(int)1", "mpeg", "mpeg2video", nullptr, "mp2", 48000,
      0},
     {"Mpeg4", 2, false, 0, 0, false, "avi", "video/x-msvideo", "video/x-msmpeg, msmpegversion=(int)42",
      "audio/x-raw", "avi", "msmpeg4v2", "MP42", "pcm_s16le", 48000, 0},
@@ -285,7 +288,8 @@ TEST(RecordingTimeShift, WritesElementaryStreamsThatGrow) {
   ASSERT_TRUE(sound);
   ASSERT_TRUE(sound->audio);
   EXPECT_TRUE(StartsWith(sound->audio->caps, "audio/mpeg, mpegversion=(int)1")) << sound->audio->caps;
-  EXPECT_EQ(sound->audio->sampleRate, MpegAudioSampleRateOf(t.recording.CaptureFormat));
+  // The rate of the audio format chosen for the device (the first, 48 kHz).
+  EXPECT_EQ(sound->audio->sampleRate, kDeviceSoundRate);
   EXPECT_NEAR(sound->durationSeconds, kSeconds, kLimitTolerance);
 
   const auto probedVideo = Probe(dir.path() + QStringLiteral("/ts0.mpv"), true);

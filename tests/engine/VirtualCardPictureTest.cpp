@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CardPipeline.h"
 #include "EngineFixture.h"
 #include "viewer/engine/devices/VirtualCardFilters.h"
 #include "viewer/engine/devices/VirtualCardMarks.h"
@@ -20,50 +21,14 @@
 namespace orvel {
 namespace {
 
+using test::CardPipeline;
+
 constexpr int kStation = 48250000;  // "Orvel Eins": the moving ball
 
 struct Sample {
   GstVideoInfo info;
   std::int64_t ptsNs = 0;
   std::vector<std::uint8_t> luma;  // width x height
-};
-
-// A pipeline of one capture pin of the card into an appsink.
-class CardPipeline {
- public:
-  CardPipeline(Filter& filter, const QString& pinName) : pipeline_(gst_pipeline_new(nullptr)) {
-    sink_ = gst_element_factory_make("appsink", nullptr);
-    g_object_set(sink_, "sync", FALSE, "max-buffers", 64u, nullptr);
-    gst_bin_add_many(GST_BIN(pipeline_), filter.Bin(), sink_, nullptr);
-    gst_object_ref(filter.Bin());  // the filter keeps its own reference
-    for (const auto& pin : filter.Pins())
-      if (pin->Name() == pinName) {
-        GstPad* sinkPad = gst_element_get_static_pad(sink_, "sink");
-        linked_ = gst_pad_link(pin->Pad(), sinkPad) == GST_PAD_LINK_OK;
-        gst_object_unref(sinkPad);
-      }
-    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
-  }
-  ~CardPipeline() {
-    gst_element_set_state(pipeline_, GST_STATE_NULL);
-    gst_object_unref(pipeline_);
-  }
-  bool Linked() const { return linked_; }
-  GstElement* Sink() const { return sink_; }
-  // Whether the pipeline reported an error.
-  bool Error() const {
-    GstBus* bus = gst_element_get_bus(pipeline_);
-    GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
-    if (error) gst_message_unref(error);
-    return error != nullptr;
-  }
-  GstSample* Pull() { return gst_app_sink_try_pull_sample(GST_APP_SINK(sink_), 10 * GST_SECOND); }
-
- private:
-  GstElement* pipeline_;
-  GstElement* sink_;
-  bool linked_ = false;
 };
 
 std::optional<Sample> PullPicture(CardPipeline& pipeline) {
@@ -106,8 +71,16 @@ double BallColumn(const Sample& sample, int field) {
   return count > 0 ? sum / count : -1;
 }
 
-std::unique_ptr<VirtualVideoCapture> TunedCapture(long standard, int width, int height) {
-  auto card = std::make_shared<VirtualCard>(VirtualCardConfig{}, test::TestLandscape());
+// The card as the tests that read its frame marks configure it.
+VirtualCardConfig MarkedCard() {
+  VirtualCardConfig config;
+  config.frameMarks = true;
+  return config;
+}
+
+std::unique_ptr<VirtualVideoCapture> TunedCapture(long standard, int width, int height,
+                                                  const VirtualCardConfig& config = MarkedCard()) {
+  auto card = std::make_shared<VirtualCard>(config, test::TestLandscape());
   card->SetFrequency(kStation);
   auto capture = std::make_unique<VirtualVideoCapture>(QStringLiteral("Video"), card);
   capture->SetStandard(standard);
@@ -168,6 +141,27 @@ TEST(VirtualCardPicture, FullHeightPicturesAreInterlacedAndHalfHeightOnesAreNot)
     } else {
       EXPECT_LT(largestShift, 1.0) << "the lines of one picture show the ball at two moments";
     }
+  }
+}
+
+// The frame marks are a bar at the bottom of the picture: drawn for the
+// tests that ask for them, never for a user of the card.
+TEST(VirtualCardPicture, FrameMarksAreDrawnOnlyWhenAsked) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked" : "default");
+    VirtualCardConfig config;
+    config.frameMarks = asked;
+    auto capture = TunedCapture(kPAL_B, 720, 576, config);
+    CardPipeline pipeline(*capture, QStringLiteral("Capture"));
+    ASSERT_TRUE(pipeline.Linked());
+    int marked = 0;
+    constexpr int kPictures = 5;
+    for (int i = 0; i < kPictures; ++i) {
+      const auto sample = PullPicture(pipeline);
+      ASSERT_TRUE(sample);
+      if (marks::ReadFrameMark(sample->luma.data(), 720, 720, 576)) ++marked;
+    }
+    EXPECT_EQ(marked, asked ? kPictures : 0);
   }
 }
 

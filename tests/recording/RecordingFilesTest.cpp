@@ -43,9 +43,9 @@ struct FormatCase {
 
 const FormatCase kCases[] = {
     {"mpeg1", RecordingKind::Mpeg1, 0, kDefaultMpeg4Codec, {352, 288}, 3, RawVideoFormat::I420, {352, 288},
-     {48000, 2}, "mpeg", "mpeg1video", "", {352, 288}, "25/1", "mp2", 44100, 2, 0, false, 1350},
+     {48000, 2}, "mpeg", "mpeg1video", "", {352, 288}, "25/1", "mp2", 48000, 2, 0, false, 1350},
     {"mpeg2", RecordingKind::Mpeg2, 1, kDefaultMpeg4Codec, {640, 480}, 4, RawVideoFormat::UYVY, {720, 576},
-     {48000, 2}, "mpeg", "mpeg2video", "", {640, 480}, "30000/1001", "mp2", 44100, 2, 0, false, 4000},
+     {48000, 2}, "mpeg", "mpeg2video", "", {640, 480}, "30000/1001", "mp2", 48000, 2, 0, false, 4000},
     {"mpeg4-divx", RecordingKind::Mpeg4Avi, 2, Mpeg4Codec::Divx, {352, 240}, 5, RawVideoFormat::YUY2, {352, 240},
      {44100, 2}, "avi", "mpeg4", "DX50", {352, 240}, "30/1", "pcm_s16le", 44100, 2, 0, false, 2000},
     {"mpeg4-ms-v3", RecordingKind::Mpeg4Avi, 2, Mpeg4Codec::MicrosoftV3, {352, 240}, 5, RawVideoFormat::I420,

@@ -41,8 +41,8 @@ struct PlanCase {
 
 TEST(RecordingPlan, EachFormatWithItsPresets) {
   const PlanCase cases[] = {
-      {0, "mpeg", "mpeg1video", "", {320, 240}, {30, 1}, 1350000, 2700000, "mp2", 44100, ""},
-      {1, "vob", "mpeg2video", "", {640, 480}, {30, 1}, 4000000, 8000000, "mp2", 44100, ""},
+      {0, "mpeg", "mpeg1video", "", {320, 240}, {30, 1}, 1350000, 2700000, "mp2", 32000, ""},  // the rate captured
+      {1, "vob", "mpeg2video", "", {640, 480}, {30, 1}, 4000000, 8000000, "mp2", 32000, ""},
       {2, "avi", "msmpeg4v2", "MP42", {352, 240}, {30, 1}, 2000000, 0, "pcm_s16le", 32000, ""},
       {3, "avi", "rawvideo", "YUY2", {352, 240}, {30, 1}, 0, 0, "pcm_s16le", 32000, ""},
       {4, "vcd", "mpeg1video", "", {352, 240}, {30000, 1001}, 1150000, 1150000, "mp2", 44100, "2324"},

@@ -152,7 +152,8 @@ TEST(RecordingFormats, ExtensionsAndMpegAudioRates) {
   EXPECT_EQ(ExtensionOf(K::Mp3), "mp3");
   EXPECT_EQ(ExtensionOf(K::TimeShift), "mpv");
   EXPECT_EQ(ExtensionOf(K::LosslessMkv), "mkv");
-  const int rates[] = {44100, 44100, 0, 0, 44100, 44100, 48000, 48000, 44100, 44100, 0};
+  // Only the disc standards fix a rate; the other formats record the one captured.
+  const int rates[] = {0, 0, 0, 0, 44100, 44100, 48000, 48000, 44100, 44100, 0};
   for (int format = 0; format < kCaptureFormatCount; ++format)
     EXPECT_EQ(MpegAudioSampleRateOf(format), rates[format]) << format;
 }

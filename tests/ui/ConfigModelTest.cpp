@@ -53,6 +53,42 @@ TEST_F(ConfigModelTest, ChoosingAProfilePresetsItsControlsAndEnablesWhatItAllows
   }
 }
 
+// The capture page says what the file will carry: the sound a disc standard
+// fixes for its format, else the audio format chosen, coded as the format codes it.
+TEST_F(ConfigModelTest, TheSoundLineShowsWhatTheFileCarries) {
+  engine.audioFormats = {QStringLiteral("Audio PCM 48000 Hz 2 ch"), QStringLiteral("Audio PCM 44100 Hz 2 ch"),
+                         QStringLiteral("Audio PCM 32000 Hz 2 ch")};
+  constexpr int k48 = 0, k44 = 1, k32 = 2;
+  const struct {
+    int profile;
+    int audioOption;
+    int audioFileFormat;
+    int audioFormat;
+    const char* shown;
+  } cases[] = {
+      {0, 0, 0, k48, "MP2 48000 Hz 2 ch 224 kbit/s"},    // MPEG 1: the rate chosen
+      {1, 0, 0, k48, "MP2 48000 Hz 2 ch 224 kbit/s"},    // MPEG 2
+      {1, 0, 0, k32, "MP2 32000 Hz 2 ch 224 kbit/s"},
+      {2, 0, 0, k44, "PCM 44100 Hz 2 ch"},                // MPEG 4 into AVI
+      {5, 0, 0, k48, "MP2 44100 Hz 2 ch 224 kbit/s"},    // VCD (PAL): the standard's
+      {9, 0, 0, k48, "MP2 44100 Hz 2 ch 224 kbit/s"},    // SVCD (PAL)
+      {7, 0, 0, k44, "AC-3 48000 Hz 2 ch 192 kbit/s"},   // DVD (PAL)
+      {10, 0, 0, k32, "PCM 32000 Hz 2 ch"},               // the lossless archive
+      {1, 1, 1, k44, "MP3 44100 Hz 2 ch 128 kbit/s"},    // audio only, into MP3
+      {1, 1, 0, k48, "PCM 48000 Hz 2 ch"},                // audio only, into Wave
+      {1, 2, 0, k48, "No sound"},                         // "Disable Audio"
+  };
+  ConfigDialogModel& m = Open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "profile " << c.profile << " option " << c.audioOption << " format "
+                                    << c.audioFormat);
+    EXPECT_EQ(m.RecordedSound(c.profile, c.audioOption, c.audioFileFormat, c.audioFormat).toStdString(), c.shown);
+  }
+  // A card's own sound pin has no format list: it delivers 48 kHz.
+  engine.audioFromChip = true;
+  EXPECT_EQ(m.RecordedSound(1, 0, 0, k32).toStdString(), "MP2 48000 Hz 2 ch 224 kbit/s");
+}
+
 TEST_F(ConfigModelTest, CardFamilyShapesSizesAndInputFormats) {
   ConfigDialogModel& m = Open();
   m.ChooseProfile(1);

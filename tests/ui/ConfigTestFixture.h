@@ -27,9 +27,7 @@ class FakeConfigEngine final : public ConfigEngine {
   QStringList VideoDevices() const override { return {QStringLiteral("Card A"), QStringLiteral("Card B")}; }
   QStringList AudioDevices() const override { return {QStringLiteral("Sound A"), QStringLiteral("Sound B")}; }
   QStringList AudioInputs() const override { return {QStringLiteral("Line")}; }
-  QStringList AudioFormats() const override {
-    return {QStringLiteral("Major Type: Audio - Sub Type: PCM Format: 48000 Hz, 16 Bit, Stereo")};
-  }
+  QStringList AudioFormats() const override { return audioFormats; }
   bool HasTuner() const override { return hasTuner; }
   bool AudioFromChip() const override { return audioFromChip; }
   bool HasAudio() const override { return hasAudio; }
@@ -77,6 +75,7 @@ class FakeConfigEngine final : public ConfigEngine {
   void MatchRecordLine() override { journal_ << QStringLiteral("match-line"); }
 
   bool hasTuner = true, audioFromChip = false, hasAudio = true, acceptAudio = true;
+  QStringList audioFormats{QStringLiteral("Major Type: Audio - Sub Type: PCM Format: 48000 Hz, 16 Bit, Stereo")};
   int sharpnessMax = 15;
   std::array<int, 5> values{128, 128, 128, 128, 0};
 

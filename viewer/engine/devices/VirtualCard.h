@@ -76,6 +76,11 @@ struct VirtualCardConfig {
   // source stops with the read error a driver gives for a device that went
   // away, and the card says it is gone from then on.
   int unplugAfterFrames = 0;
+  // The pictures carry their frame number as a bar of light and dark cells
+  // (VirtualCardMarks.h), for tests and benchmarks that tell pictures apart
+  // in a recording. Off by default: a user of the card would see the bar
+  // flicker at the bottom of every station.
+  bool frameMarks = false;
 };
 
 // What the card's decoder sees at the moment.

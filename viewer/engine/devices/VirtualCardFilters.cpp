@@ -91,7 +91,7 @@ VirtualVideoCapture::VirtualVideoCapture(const QString& friendlyName, std::share
   gst_element_link(scale.get(), capsFilter_.get());
   gst_element_link_many(convert_.get(), outputCaps_.get(), tee.get(), nullptr);
   gst_element_link(capsFilter_.get(), convert_.get());
-  AddMarkProbe(outputCaps_, "src", MarkKind::FrameNumbers);
+  if (card_->Config().frameMarks) AddMarkProbe(outputCaps_, "src", MarkKind::FrameNumbers);
 
   AddAnalogPin(QStringLiteral("Analog Video In"), PinDirection::Input, PinCategory::AnalogVideoIn,
                MediaMajor::AnalogVideo, QStringLiteral("DecoderVideo"));

@@ -102,7 +102,7 @@ VirtualEncoderCapture::VirtualEncoderCapture(const QString& friendlyName, std::s
   streamPad_.reset(gst_element_get_static_pad(stream_.get(), "src"));
   capsProbe_ = gst_pad_add_probe(streamPad_.get(), GST_PAD_PROBE_TYPE_QUERY_UPSTREAM,
                                  &VirtualEncoderCapture::OnCapsQuery, this, nullptr);
-  AddMarkProbe(rawCaps_, "src", MarkKind::FrameNumbers);
+  if (card_->Config().frameMarks) AddMarkProbe(rawCaps_, "src", MarkKind::FrameNumbers);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = &VirtualEncoderCapture::OnPicture;
   gst_app_sink_set_callbacks(GST_APP_SINK(rawSink_.get()), &callbacks, this, nullptr);

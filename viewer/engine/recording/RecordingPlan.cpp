@@ -6,9 +6,6 @@
 namespace orvel {
 namespace {
 
-constexpr int kMpegAudioBitRate = 224000;
-constexpr int kMp3BitRate = 128000;
-constexpr int kDvdAudioBitRate = 192000;
 // The DVD multiplex carries at most 10.08 Mbit/s; the video gets what is left
 // after the sound and the pack overhead.
 constexpr int kDvdMaxVideoBitRate = 9000000;
@@ -27,6 +24,13 @@ constexpr int kDvdMuxRate = 10080000;
 // the first presentation time is put 0.44 s in, where the data really starts.
 constexpr int kVcdPreloadMicroseconds = 440000;
 
+// MPEG-2's non-linear quantiser scale reaches 112 where the linear one stops
+// at 62; libavcodec takes quantiser codes up to 28 with it (scale 88). On
+// heavy noise that coarser end costs a third less than the linear one's
+// (MPEG-2 640x480 at 4 Mbit/s on snow: 12.9 against 8.3 Mbit/s), and at the
+// fine end its steps are finer.
+constexpr int kNonLinearQuantiserMax = 28;
+
 // Heights that hold both fields of a 525- or 625-line picture.
 constexpr int kFullHeight525 = 480;
 constexpr int kFullHeight625 = 576;
@@ -41,21 +45,6 @@ int GopFor(const FrameRate& rate) { return IsNtscRate(rate) ? 18 : 15; }
 FrameSize EvenSize(FrameSize size) {
   return {std::max(16, size.width & ~1), std::max(16, size.height & ~1)};
 }
-
-// MPEG audio layer II takes 32, 44.1 and 48 kHz (and their halves, which the
-// systems formats do not allow); anything else goes to 44.1 kHz.
-int MpegAudioRate(int requested, int sourceRate) {
-  const int rate = requested > 0 ? requested : sourceRate;
-  return (rate == 32000 || rate == 44100 || rate == 48000) ? rate : 44100;
-}
-
-// LAME encodes the MPEG-1, 2 and 2.5 rates.
-int Mp3Rate(int sourceRate) {
-  constexpr std::array<int, 9> kRates{8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-  return std::find(kRates.begin(), kRates.end(), sourceRate) != kRates.end() ? sourceRate : 44100;
-}
-
-int StereoAtMost(int channels) { return std::clamp(channels, 1, 2); }
 
 // Codes fields where the source has them, the codec can and the picture has
 // both fields' lines.
@@ -80,6 +69,10 @@ VideoPlan MpegVideo(const std::string& encoder, const EncoderSettings& settings,
   video.maxRate = std::min<std::int64_t>(video.bitRate * 2, kMpegMaxRate);
   video.bufferSize = static_cast<int>(std::clamp<std::int64_t>(video.maxRate * 3 / 10, kVcdVbvBuffer, kStandardVbvBuffer));
   video.options = EffortOptions(EncoderEffortOf(settings.quality), true);
+  if (encoder == "mpeg2video") {
+    video.options.emplace_back("non_linear_quant", "1");
+    video.options.emplace_back("qmax", std::to_string(kNonLinearQuantiserMax));
+  }
   PlanFields(video, settings);
   return video;
 }
@@ -96,7 +89,26 @@ VideoPlan ArchiveVideo(const EncoderSettings& settings, FrameSize size, FrameRat
   return video;
 }
 
-AudioPlan Mp2Audio(int sampleRate) { return {"mp2", sampleRate, 2, kMpegAudioBitRate}; }
+const char* EncoderOf(SoundCoding coding) {
+  switch (coding) {
+    case SoundCoding::Mp2: return "mp2";
+    case SoundCoding::Ac3: return "ac3";
+    case SoundCoding::Mp3: return "libmp3lame";
+    case SoundCoding::Pcm: break;
+  }
+  return "pcm_s16le";
+}
+
+// The sound the format's file carries (RecordedSoundOf, which the setup
+// dialog shows), from the sound the graph delivers: MPEG audio at the rate
+// the settings ask for where they ask one.
+AudioPlan SoundOf(const EncoderSettings& settings, const AudioSourceFormat& audioSource) {
+  const bool mpegSound = settings.kind == RecordingKind::Mpeg1 || settings.kind == RecordingKind::Mpeg2 ||
+                         settings.kind == RecordingKind::TimeShift;
+  const int sourceRate = mpegSound && settings.audioSampleRate > 0 ? settings.audioSampleRate : audioSource.sampleRate;
+  const RecordedSound sound = RecordedSoundOf(settings.kind, settings.captureFormat, sourceRate, audioSource.channels);
+  return AudioPlan{EncoderOf(sound.coding), sound.sampleRate, sound.channels, sound.bitRate};
+}
 
 // VCD, SVCD and DVD fix size, frame rate, rates and multiplexer by standard.
 RecordingPlan VideoDiscPlan(const EncoderSettings& settings, CaptureFormatIndex format) {
@@ -111,7 +123,6 @@ RecordingPlan VideoDiscPlan(const EncoderSettings& settings, CaptureFormatIndex 
       video.bitRate = video.maxRate = video.minRate = kVcdVideoBitRate;  // constant bit rate
       video.bufferSize = kVcdVbvBuffer;
       plan.video = video;
-      plan.audio = Mp2Audio(44100);
       plan.muxerOptions = {{"packetsize", std::to_string(kVideoCdPackSize)},
                            {"muxrate", std::to_string(kVcdMuxRate)},
                            {"preload", std::to_string(kVcdPreloadMicroseconds)}};
@@ -127,7 +138,6 @@ RecordingPlan VideoDiscPlan(const EncoderSettings& settings, CaptureFormatIndex 
       // SVCD players expect the scan offset (user data) in the sequence.
       video.options.emplace_back("scan_offset", "1");
       plan.video = video;
-      plan.audio = Mp2Audio(44100);
       plan.muxerOptions = {{"packetsize", std::to_string(kVideoCdPackSize)}};
       break;
     }
@@ -138,9 +148,6 @@ RecordingPlan VideoDiscPlan(const EncoderSettings& settings, CaptureFormatIndex 
       video.maxRate = kDvdMaxVideoBitRate;
       video.bufferSize = kStandardVbvBuffer;
       plan.video = video;
-      // AC-3 is the one compressed sound every DVD player must decode (NTSC
-      // discs may not carry MPEG audio at all).
-      plan.audio = AudioPlan{"ac3", 48000, 2, kDvdAudioBitRate};
       plan.muxerOptions = {{"packetsize", std::to_string(kDvdPackSize)}, {"muxrate", std::to_string(kDvdMuxRate)}};
       break;
     }
@@ -165,8 +172,7 @@ Mpeg4Choice Mpeg4ChoiceOf(Mpeg4Codec codec) {
 }
 
 // MPEG-1/2 program streams: the disc formats have their own plan.
-RecordingPlan MpegProgramPlan(const EncoderSettings& settings, const AudioSourceFormat& audioSource, FrameSize size,
-                              FrameRate rate) {
+RecordingPlan MpegProgramPlan(const EncoderSettings& settings, FrameSize size, FrameRate rate) {
   const auto format = static_cast<CaptureFormatIndex>(settings.captureFormat);
   const bool disc = settings.captureFormat >= static_cast<int>(CaptureFormatIndex::VcdNtsc) &&
                     settings.captureFormat <= static_cast<int>(CaptureFormatIndex::SvcdPal);
@@ -182,30 +188,22 @@ RecordingPlan MpegProgramPlan(const EncoderSettings& settings, const AudioSource
   // A fixed peak rate, the DVD's, keeps the references ahead of the data.
   plan.muxerOptions = {{"muxrate", std::to_string(kDvdMuxRate)}};
   plan.video = MpegVideo(mpeg1 ? "mpeg1video" : "mpeg2video", settings, size, rate);
-  plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
   return plan;
 }
 
 // The time-shift pair: elementary streams flushed at every packet, so the
 // player behind can read what was just written.
-RecordingPlan TimeShiftPlan(const EncoderSettings& settings, const AudioSourceFormat& audioSource, FrameSize size,
-                            FrameRate rate) {
+RecordingPlan TimeShiftPlan(const EncoderSettings& settings, FrameSize size, FrameRate rate) {
   RecordingPlan plan;
   plan.muxer = "mpeg1video";
   plan.audioMuxer = "mp2";
   plan.elementary = true;
   plan.flushEveryPacket = true;
   plan.video = MpegVideo("mpeg1video", settings, size, rate);
-  plan.audio = Mp2Audio(MpegAudioRate(settings.audioSampleRate, audioSource.sampleRate));
   return plan;
 }
 
-AudioPlan PcmAudio(const AudioSourceFormat& audioSource) {
-  return AudioPlan{"pcm_s16le", audioSource.sampleRate, StereoAtMost(audioSource.channels), 0};
-}
-
-RecordingPlan Mpeg4AviPlan(const EncoderSettings& settings, const AudioSourceFormat& audioSource, FrameSize size,
-                           FrameRate rate) {
+RecordingPlan Mpeg4AviPlan(const EncoderSettings& settings, FrameSize size, FrameRate rate) {
   const Mpeg4Choice choice = Mpeg4ChoiceOf(settings.mpeg4Codec);
   RecordingPlan plan;
   plan.muxer = "avi";
@@ -216,13 +214,12 @@ RecordingPlan Mpeg4AviPlan(const EncoderSettings& settings, const AudioSourceFor
   video.bufferSize = 0;
   if (choice.bFrames) video.gopSize = 250;  // DivX-style: a key frame every ten seconds or so
   plan.video = video;
-  plan.audio = PcmAudio(audioSource);
   if (settings.mpeg4Codec == Mpeg4Codec::MicrosoftV1)
     plan.note = "Microsoft MPEG-4 V1 has no encoder; the video is Microsoft MPEG-4 V2 (MP42).";
   return plan;
 }
 
-RecordingPlan UncompressedAviPlan(const AudioSourceFormat& audioSource, FrameSize size, FrameRate rate) {
+RecordingPlan UncompressedAviPlan(FrameSize size, FrameRate rate) {
   RecordingPlan plan;
   plan.muxer = "avi";
   VideoPlan video;
@@ -232,7 +229,6 @@ RecordingPlan UncompressedAviPlan(const AudioSourceFormat& audioSource, FrameSiz
   video.size = size;
   video.rate = rate;
   plan.video = video;
-  plan.audio = PcmAudio(audioSource);
   return plan;
 }
 
@@ -274,26 +270,19 @@ RecordingPlan PlanRecording(const EncoderSettings& settings, const AudioSourceFo
   RecordingPlan plan;
   switch (settings.kind) {
     case RecordingKind::Mpeg1:
-    case RecordingKind::Mpeg2: plan = MpegProgramPlan(settings, audioSource, size, rate); break;
-    case RecordingKind::TimeShift: plan = TimeShiftPlan(settings, audioSource, size, rate); break;
-    case RecordingKind::Mpeg4Avi: plan = Mpeg4AviPlan(settings, audioSource, size, rate); break;
-    case RecordingKind::UncompressedAvi: plan = UncompressedAviPlan(audioSource, size, rate); break;
+    case RecordingKind::Mpeg2: plan = MpegProgramPlan(settings, size, rate); break;
+    case RecordingKind::TimeShift: plan = TimeShiftPlan(settings, size, rate); break;
+    case RecordingKind::Mpeg4Avi: plan = Mpeg4AviPlan(settings, size, rate); break;
+    case RecordingKind::UncompressedAvi: plan = UncompressedAviPlan(size, rate); break;
     case RecordingKind::LosslessMkv:
       plan.muxer = "matroska";
       plan.video = ArchiveVideo(settings, size, rate);
-      plan.audio = PcmAudio(audioSource);
       break;
-    case RecordingKind::Wave:
-      plan.muxer = "wav";
-      plan.audio = PcmAudio(audioSource);
-      return plan;
-    case RecordingKind::Mp3:
-      plan.muxer = "mp3";
-      plan.audio = AudioPlan{"libmp3lame", Mp3Rate(audioSource.sampleRate), StereoAtMost(audioSource.channels),
-                             kMp3BitRate};
-      return plan;
+    case RecordingKind::Wave: plan.muxer = "wav"; break;
+    case RecordingKind::Mp3: plan.muxer = "mp3"; break;
   }
-  if (!settings.withAudio) plan.audio.reset();
+  const bool soundOnly = settings.kind == RecordingKind::Wave || settings.kind == RecordingKind::Mp3;
+  if (settings.withAudio || soundOnly) plan.audio = SoundOf(settings, audioSource);
   if (plan.video) plan.video->sampleAspect = SampleAspectOf(settings.displayAspect, plan.video->size);
   return plan;
 }

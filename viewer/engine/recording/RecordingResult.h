@@ -11,6 +11,10 @@ struct RecordingStats {
   std::int64_t bytesWritten = 0;         // all files of the recording
   std::int64_t videoFramesEncoded = 0;   // pictures taken from the graph and encoded
   std::int64_t videoFramesRepeated = 0;  // gap slots filled with the previous picture
+  // Of the pictures encoded, those smoothed first because the encoder could
+  // not hold the bit rate on them even at its coarsest quantiser (snow,
+  // heavy noise): the file keeps its rate (BitRateGuard).
+  std::int64_t videoFramesSmoothedForRate = 0;
   std::int64_t videoFramesSkipped = 0;   // pictures for a slot already filled (source faster than the rate)
   std::int64_t videoFramesDropped = 0;   // pictures dropped because the encoder fell behind
   std::int64_t videoSlotsWritten = 0;    // the picture track's length in pictures, gaps included

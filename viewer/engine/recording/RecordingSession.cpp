@@ -17,6 +17,8 @@ RecordingSession::RecordingSession(Parts parts) : parts_(std::move(parts)) {
     videoTimeline_.emplace(plan.video->rate, true);
     videoSink_ = [this](AVPacket* packet) { return WriteVideoPacket(packet); };
     effort_.emplace(parts_.video->TunableContext());
+    if (plan.video->bitRate > 0)
+      rateGuard_.emplace(plan.video->bitRate, plan.video->rate, parts_.video->CoarsestQuality());
   }
   if (parts_.audio) {
     audioTimeline_.emplace(parts_.audioSource.sampleRate, parts_.audioToleranceNs);
@@ -73,6 +75,7 @@ bool RecordingSession::Fail(std::string error) {
 }
 
 bool RecordingSession::WriteVideoPacket(AVPacket* packet) {
+  if (rateGuard_) rateGuard_->Spent(packet->size, VideoEncoder::QualityOf(packet), packet->pts);
   std::string error;
   if (!parts_.file->Write(packet, parts_.videoStream, parts_.video->Context()->time_base, &error))
     return Fail(error);
@@ -112,7 +115,16 @@ bool RecordingSession::WriteVideo(const VideoFrame& picture) {
     pictureSlots_.store(slot, std::memory_order_relaxed);
   }
   if (!RepeatUntil(slot, placement.slot)) return !failed_;
+  const int shrink = rateGuard_ ? rateGuard_->Shrink() : 1;
+  encoder.SetSmoothing(shrink);
   if (!encoder.Encode(picture.View(), placement.slot, videoSink_, &error)) return Fail(error);
+  if (rateGuard_) {
+    rateGuard_->Coded(placement.slot, encoder.LastDetail());
+    // Read by the encoder's buffer model at every picture.
+    if (parts_.plan.video->minRate > 0)
+      encoder.TunableContext()->rc_min_rate = rateGuard_->Holding() ? 0 : parts_.plan.video->minRate;
+  }
+  if (shrink > 1) smoothedForRate_.fetch_add(1, std::memory_order_relaxed);
   encoded_.fetch_add(1, std::memory_order_relaxed);
   pictureSlots_.store(placement.slot + 1, std::memory_order_relaxed);
   return true;
@@ -132,6 +144,7 @@ bool RecordingSession::RepeatUntil(std::int64_t slot, std::int64_t end) {
 
 bool RecordingSession::RepeatAt(std::int64_t slot) {
   std::string error;
+  if (rateGuard_) rateGuard_->Repeated(slot);
   if (!parts_.video->Repeat(slot, videoSink_, &error)) return Fail(error);
   repeated_.fetch_add(1, std::memory_order_relaxed);
   pictureSlots_.store(slot + 1, std::memory_order_relaxed);
@@ -260,6 +273,7 @@ RecordingStats RecordingSession::Counters() const {
   stats.bytesWritten = BytesWritten();
   stats.videoFramesEncoded = encoded_.load(std::memory_order_relaxed);
   stats.videoFramesRepeated = repeated_.load(std::memory_order_relaxed);
+  stats.videoFramesSmoothedForRate = smoothedForRate_.load(std::memory_order_relaxed);
   stats.videoFramesSkipped = skipped_.load(std::memory_order_relaxed);
   stats.videoFramesDropped = leftOut_.load(std::memory_order_relaxed);
   stats.videoSlotsWritten = pictureSlots_.load(std::memory_order_relaxed);

@@ -4,6 +4,7 @@
 // call but the counters comes from the recording worker thread.
 
 #include "viewer/engine/recording/AudioEncoder.h"
+#include "viewer/engine/recording/BitRateGuard.h"
 #include "viewer/engine/recording/EffortLadder.h"
 #include "viewer/engine/recording/MediaFile.h"
 #include "viewer/engine/recording/MediaTimeline.h"
@@ -108,11 +109,13 @@ class RecordingSession {
   std::vector<AudioBlock> heldSound_;  // sound that came after the stop, written at Finish
   std::atomic<std::int64_t> encoded_{0};
   std::atomic<std::int64_t> repeated_{0};
+  std::atomic<std::int64_t> smoothedForRate_{0};
   std::atomic<std::int64_t> skipped_{0};
   std::atomic<std::int64_t> samples_{0};
   std::atomic<std::int64_t> pictureSlots_{0};  // slot after the last picture written, gaps included
   std::atomic<std::int64_t> leftOut_{0};
   std::optional<EffortLadder> effort_;
+  std::optional<BitRateGuard> rateGuard_;  // encoders given a bit rate
   std::atomic<int> effortStep_{0};
   std::atomic<int> effortLowestStep_{0};
 };

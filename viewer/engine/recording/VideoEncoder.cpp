@@ -1,10 +1,13 @@
 #include "viewer/engine/recording/VideoEncoder.h"
 
 extern "C" {
+#include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
+#include <climits>
 #include <thread>
 
 namespace orvel {
@@ -133,6 +136,20 @@ std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoPlan& plan, bool g
   return std::make_unique<VideoEncoder>(Parts{plan, std::move(context), std::move(frame), std::move(packet)});
 }
 
+int VideoEncoder::CoarsestQuality() const {
+  // The rate control's lambda stops at the encoder's lmax as well as at qmax.
+  std::int64_t lambdaMax = INT_MAX;
+  if (context_->priv_data && av_opt_get_int(context_->priv_data, "lmax", 0, &lambdaMax) < 0) lambdaMax = INT_MAX;
+  return static_cast<int>(std::min<std::int64_t>(std::int64_t{context_->qmax} * FF_QP2LAMBDA, lambdaMax));
+}
+
+int VideoEncoder::QualityOf(const AVPacket* packet) {
+  std::size_t size = 0;
+  const std::uint8_t* stats = av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &size);
+  // The first field: the picture's quality as a little-endian 32-bit lambda.
+  return stats && size >= sizeof(std::uint32_t) ? static_cast<int>(AV_RL32(stats)) : 0;
+}
+
 bool VideoEncoder::Encode(const VideoFrameView& picture, std::int64_t slot, const PacketSink& sink,
                           std::string* error) {
   const FieldOrder order = picture.fieldOrder.value_or(plan_.fieldOrder);
@@ -177,7 +194,7 @@ bool VideoEncoder::Encode(const VideoFrameView& picture, std::int64_t slot, cons
   }
   hasPicture_ = true;
   frame_->pts = slot;
-  return Send(frame_.get(), sink, error);
+  return SendPicture(sink, error);
 }
 
 bool VideoEncoder::EncodeDeinterlaced(const VideoFrameView& picture, FieldOrder order, std::int64_t slot,
@@ -232,6 +249,12 @@ bool VideoEncoder::EncodeProgressive(const AVFrame* picture, const PacketSink& s
   sws_scale(scaler_.get(), picture->data, picture->linesize, 0, picture->height, frame_->data, frame_->linesize);
   MarkFields(frame_.get(), FieldOrder::Progressive);
   frame_->pts = picture->pts;
+  return SendPicture(sink, error);
+}
+
+bool VideoEncoder::SendPicture(const PacketSink& sink, std::string* error) {
+  detail_ = PictureDetail(frame_.get());
+  if (!smoother_.Smooth(frame_.get(), smoothing_, error)) return false;
   return Send(frame_.get(), sink, error);
 }
 

@@ -8,6 +8,7 @@
 #include "viewer/engine/recording/FfmpegHandles.h"
 #include "viewer/engine/recording/RawMedia.h"
 #include "viewer/engine/recording/RecordingPlan.h"
+#include "viewer/engine/recording/SnowSmoother.h"
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,16 @@ class VideoEncoder {
   // Drains the pictures held back (deinterlacer, B-frames, look-ahead).
   bool Flush(const PacketSink& sink, std::string* error);
   bool HasPicture() const { return hasPicture_; }
+  // The coarsest quantiser the encoder may use, in the quality units
+  // (lambda) its packets report; QualityOf reads a packet's, 0 if it has none.
+  int CoarsestQuality() const;
+  static int QualityOf(const AVPacket* packet);
+  // Pictures from now on are smoothed before they are coded, finer than
+  // `shrink` pixels (the encoder cannot hold the rate on them as they are:
+  // SnowSmoother); 1 codes them as they are.
+  void SetSmoothing(int shrink) { smoothing_ = shrink; }
+  // How busy the last picture given was, before any smoothing (PictureDetail).
+  double LastDetail() const { return detail_; }
 
   struct Parts {
     VideoPlan plan;
@@ -49,6 +60,9 @@ class VideoEncoder {
   bool EncodeProgressive(const AVFrame* picture, const PacketSink& sink, std::string* error);
   bool FinishDeinterlacing(const PacketSink& sink, std::string* error);
   bool Send(const AVFrame* frame, const PacketSink& sink, std::string* error);
+  // The converted picture in frame_ goes to the encoder: measured, smoothed
+  // where asked, sent.
+  bool SendPicture(const PacketSink& sink, std::string* error);
 
   VideoPlan plan_;
   ff::CodecContextPtr context_;
@@ -60,6 +74,9 @@ class VideoEncoder {
   ff::FramePtr interlaced_;                    // the deinterlacer's input, kept for repeats
   ff::SwsPtr unpacker_;                        // source layout to the deinterlacer's
   bool hasPicture_ = false;
+  int smoothing_ = 1;
+  double detail_ = 0;
+  SnowSmoother smoother_;
 };
 
 }  // namespace orvel

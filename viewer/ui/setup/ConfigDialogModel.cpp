@@ -7,6 +7,8 @@
 #include "viewer/engine/graph/ControlInterfaces.h"
 #include "shared/recording/RecordingFormats.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace orvel::viewer {
@@ -16,6 +18,9 @@ namespace {
 // The prefix of the engine's sound format names that the lists leave out.
 const QString kAudioFormatPrefix = QStringLiteral("Major Type: Audio - Sub Type: PCM Format: ");
 constexpr int kPreviewColumns = 5;
+// The sound of a card's own audio pin, which has no format list.
+constexpr int kChipSoundRate = 48000;
+constexpr int kChipSoundChannels = 2;
 
 QString Text(std::string_view text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
@@ -170,6 +175,23 @@ QStringList ConfigDialogModel::AudioOptions() const {
 QStringList ConfigDialogModel::Languages() const { return d_.language ? d_.language->LanguageNames() : QStringList(); }
 
 QString ConfigDialogModel::CurrentLanguage() const { return d_.language ? d_.language->CurrentName() : QString(); }
+
+QString ConfigDialogModel::RecordedSound(int profile, int audioOption, int audioFileFormat, int audioFormat) const {
+  if (audioOption == int(AudioOption::NoAudio)) return QStringLiteral("No sound");
+  // The engine names its sound formats "Audio PCM 48000 Hz 2 ch".
+  static const QRegularExpression kRate(QStringLiteral("(\\d+) Hz"));
+  static const QRegularExpression kChannels(QStringLiteral("(\\d+) ch"));
+  int rate = kChipSoundRate;
+  int channels = kChipSoundChannels;
+  const QStringList formats = AudioFormats();
+  if (!d_.engine->AudioFromChip() && audioFormat >= 0 && audioFormat < formats.size()) {
+    if (const auto match = kRate.match(formats[audioFormat]); match.hasMatch()) rate = match.captured(1).toInt();
+    if (const auto match = kChannels.match(formats[audioFormat]); match.hasMatch())
+      channels = match.captured(1).toInt();
+  }
+  const RecordingKind kind = RecordingKindOf(false, false, audioOption, audioFileFormat, profile);
+  return Text(RecordedSoundText(RecordedSoundOf(kind, profile, rate, channels)));
+}
 
 void ConfigDialogModel::ChooseProfile(int profile) {
   if (profile < 0 || profile >= kCaptureFormatCount) return;

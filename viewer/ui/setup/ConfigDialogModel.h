@@ -130,6 +130,13 @@ class ConfigDialogModel {
   QStringList Languages() const;
   QString CurrentLanguage() const;
 
+  // The sound a recording with these capture page choices writes into its
+  // file ("MP2 44100 Hz 2 ch 224 kbit/s"): the disc standard's where the
+  // format fixes it, else coded from the audio format chosen (audioFormat:
+  // position in AudioFormats(); the card's own sound comes at 48 kHz);
+  // "No sound" for "Disable Audio".
+  QString RecordedSound(int profile, int audioOption, int audioFileFormat, int audioFormat) const;
+
   // Choosing a profile refills the sizes and presets the dependent controls.
   void ChooseProfile(int profile);
   void SetCustomize(bool on) { values_.customize = on; }

@@ -2,6 +2,7 @@
 #include "viewer/ui/setup/EncodingSpeedLabel.h"
 
 #include "shared/MultiLangInfo.h"
+#include "shared/recording/RecordingFormats.h"
 #include "viewer/channels/ChannelRecords.h"
 #include "viewer/ui/setup/GridCellEditor.h"
 
@@ -173,6 +174,7 @@ void TFormConfig::LoadCaptureControls() {
     Select(box, v.audioFormat);
   }
   recordingLevel_->setValue(v.recordingLevel);
+  ShowRecordedSound();
 }
 
 // The size list and the preset values of the chosen profile.
@@ -191,6 +193,13 @@ void TFormConfig::RefreshProfileControls() {
   RefreshEnabling();
   // The size and presets changed after the profile's own signal.
   MeasureEncodingSpeed();
+}
+
+void TFormConfig::ShowRecordedSound() {
+  // Alone, "Disable Audio" is the list's only item.
+  const int option = audioOption_->count() == 1 ? int(AudioOption::NoAudio) : audioOption_->currentIndex();
+  recordedSound_->setText(model_.RecordedSound(profile_->currentIndex(), option, audioFileFormat_->currentIndex(),
+                                               audioFormat_->currentIndex()));
 }
 
 void TFormConfig::RefreshEnabling() {

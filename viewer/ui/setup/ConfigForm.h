@@ -71,6 +71,8 @@ class TFormConfig : public QDialog {
   // The speed line under the quality list follows the capture page's setting.
   void ConnectEncodingSpeed();
   void MeasureEncodingSpeed();
+  // The sound line under the audio format: what the file will carry.
+  void ShowRecordedSound();
   // One captioned control: the key, the English text, and how to set it.
   void Caption(const char* key, QString english, std::function<void(const QString&, const QString&)> set);
   void CaptionButton(QPushButton* button, const char* key, const QString& english);
@@ -123,6 +125,7 @@ class TFormConfig : public QDialog {
   QComboBox* audioDevice_ = nullptr;
   QComboBox* audioSource_ = nullptr;
   QComboBox* audioFormat_ = nullptr;
+  QLabel* recordedSound_ = nullptr;
   QSlider* recordingLevel_ = nullptr;
   EncodingSpeedLabel* encodingSpeed_ = nullptr;
   // Video.

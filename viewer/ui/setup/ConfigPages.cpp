@@ -241,6 +241,11 @@ void TFormConfig::CreateCaptureControls() {
   audioDevice_ = new QComboBox;
   audioSource_ = new QComboBox;
   audioFormat_ = new QComboBox;
+  recordedSound_ = Label();
+  recordedSound_->setObjectName(QStringLiteral("LabelRecordedSound"));
+  // Any choice that changes the file's sound shows it at once.
+  for (QComboBox* box : {profile_, audioFileFormat_, audioOption_, audioFormat_})
+    connect(box, &QComboBox::currentIndexChanged, this, [this] { ShowRecordedSound(); });
   recordingLevel_ = new QSlider(Qt::Horizontal);
   recordingLevel_->setRange(0, kRecordingLevelMax);
   connect(profile_, &QComboBox::activated, this, [this](int index) {
@@ -287,6 +292,7 @@ QWidget* TFormConfig::BuildCapturePage() {
   form->addRow(Captioned(Label(), "ACapDevice", QStringLiteral("Audio capture device")), audioDevice_);
   form->addRow(Captioned(Label(), "ACapSource", QStringLiteral("Audio source")), audioSource_);
   form->addRow(Captioned(Label(), "ACapFormat", QStringLiteral("Audio format")), audioFormat_);
+  form->addRow(Captioned(Label(), "RecordedSound", QStringLiteral("Sound in the file")), recordedSound_);
   form->addRow(Captioned(Label(), "RecordingLevel", QStringLiteral("Recording level")), recordingLevel_);
   return page;
 }
