@@ -133,7 +133,15 @@ AgentCommandLine ParseAgentCommandLine(const QStringList& arguments) {
   } else if (parser.isSet(options.add)) {
     return ParseAdd(parser, options, result);
   } else {
-    result.openInsert = !parser.positionalArguments().isEmpty();
+    const QStringList plain = parser.positionalArguments();
+    result.openInsert = !plain.isEmpty();
+    bool channelOk = false, sourceOk = false;
+    const int channel = plain.value(1).toInt(&channelOk);
+    const int source = plain.value(2).toInt(&sourceOk);
+    if (channelOk && sourceOk && channel > 0 && source >= 0) {
+      result.insertChannel = channel;
+      result.insertSource = source;
+    }
   }
   return result;
 }

@@ -14,6 +14,8 @@ struct AgentCommandLine {
   enum class Action { Run, Add, List, Remove, Help, Version, Error };
   Action action = Action::Run;
   bool openInsert = false;       // any plain argument (the viewer passes "srec_tv")
+  int insertChannel = 0;         // after it, the viewer's channel and source (0: none)
+  int insertSource = 0;
   bool json = false;             // for List: the machine-readable form
   int removeNumber = 0;          // for Remove: the entry's number in the list, from 1
   TScheduledItem item;           // for Add; a date-time file name without its folder

@@ -27,8 +27,10 @@ bool LaunchViewer(bool withArgument, bool isFM, const QString& folder) {
   return StartDetached(folder, kViewerProgramName, arguments);
 }
 
-bool LaunchAgent(const QString& folder) {
-  return StartDetached(folder, kAgentProgramName, {QStringLiteral("srec_tv")});
+bool LaunchAgent(const QString& folder, int channel, int source) {
+  QStringList arguments{QStringLiteral("srec_tv")};
+  if (channel > 0) arguments << QString::number(channel) << QString::number(source);
+  return StartDetached(folder, kAgentProgramName, arguments);
 }
 
 bool FindViewerWindow() { return MessageTransport::IsRunning(QString::fromLatin1(kViewerWindowClass)); }

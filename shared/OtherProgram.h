@@ -17,8 +17,10 @@ inline constexpr const char* kAgentProgramName = "Scheduled";
 bool LaunchViewer(bool withArgument, bool isFM, const QString& folder = ExecutableFolder());
 
 // Starts the agent from the executables' folder with the argument "srec_tv"
-// (which makes it open its Insert dialog). False when it cannot be started.
-bool LaunchAgent(const QString& folder = ExecutableFolder());
+// (which makes it open its Insert dialog), followed by the channel and the
+// source the dialog starts on when a channel is given (as a schedule entry
+// codes them). False when it cannot be started.
+bool LaunchAgent(const QString& folder = ExecutableFolder(), int channel = 0, int source = 0);
 
 // Whether the viewer / the agent is running and reachable by its window class.
 bool FindViewerWindow();

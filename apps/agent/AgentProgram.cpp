@@ -107,8 +107,9 @@ void AgentProgram::BindNotices() {
   schedule_->OnLogAdded = [this](int kind, const QString& text) { notices_->Logged(kind, text); };
 }
 
-void AgentProgram::Start(bool openInsert) {
-  transport_.postToSelf(Message{openInsert ? SRM_INSERT : SRM_MINIMIZE, 0, 0});
+void AgentProgram::Start(bool openInsert, int channel, int source) {
+  // The Insert asked for at the start goes the way of the viewer's own.
+  transport_.postToSelf(openInsert ? Message{SRM_INSERT, channel, source} : Message{SRM_MINIMIZE, 0, 0});
   schedule_->Start();
   window_->Refresh();
 }

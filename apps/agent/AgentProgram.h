@@ -34,7 +34,8 @@ class AgentProgram {
   // Reads the settings and the log, binds the window and the messages, and
   // starts the schedule's timer; the window opens with the Insert dialog, or
   // the agent goes to the notification area.
-  void Start(bool openInsert);
+  // channel, source: where an Insert asked for starts (channel 0: as usual).
+  void Start(bool openInsert, int channel = 0, int source = 0);
   // Stops the timer and saves the settings, the log and the language.
   void Stop();
   // Saves without stopping (the desktop session is ending).

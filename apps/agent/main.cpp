@@ -143,7 +143,7 @@ int RunCommandLineAction(const AgentCommandLine& command) {
 }
 
 // Runs the agent until it is closed, quit or terminated.
-int RunAgent(MessageTransport& transport, bool openInsert) {
+int RunAgent(MessageTransport& transport, const AgentCommandLine& command) {
   if (!transport.listen()) QTextStream(stderr) << "Scheduled: cannot listen for the viewer's messages.\n";
   AgentProgram program(transport);
   // The session ending saves at once and lets the end go ahead; a cancelled
@@ -153,7 +153,7 @@ int RunAgent(MessageTransport& transport, bool openInsert) {
     CloseWarning();
     program.Window().QuitWithoutQuestion();
   });
-  program.Start(openInsert);
+  program.Start(command.openInsert, command.insertChannel, command.insertSource);
   const int result = QApplication::exec();
   program.Stop();
   return result;
@@ -178,7 +178,7 @@ int AgentMain(int argc, char** argv) {
   MessageTransport transport(QString::fromLatin1(kAgentWindowClass));
   SingleInstance instance(AgentInstance(), transport);
   if (instance.acquire() == SingleInstance::Outcome::AlreadyRunning) return 0;
-  return RunAgent(transport, command.openInsert);
+  return RunAgent(transport, command);
 }
 
 }  // namespace orvel::agent

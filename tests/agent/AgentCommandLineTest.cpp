@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace orvel::agent {
 namespace {
 
@@ -12,6 +14,15 @@ TEST(AgentCommandLineTest, PlainArgumentsOpenTheInsertWindow) {
   const AgentCommandLine fromViewer = ParseAgentCommandLine({QStringLiteral("srec_tv")});
   EXPECT_EQ(fromViewer.action, Action::Run);
   EXPECT_TRUE(fromViewer.openInsert);
+  EXPECT_EQ(fromViewer.insertChannel, 0);
+  // The viewer's channel and source follow when it has one to suggest; words
+  // that are no such numbers suggest nothing.
+  const AgentCommandLine onCable = ParseAgentCommandLine({QStringLiteral("srec_tv"), QStringLiteral("42"), QStringLiteral("1")});
+  EXPECT_TRUE(onCable.openInsert);
+  EXPECT_EQ(std::pair(onCable.insertChannel, onCable.insertSource), std::pair(42, 1));
+  const AgentCommandLine odd = ParseAgentCommandLine({QStringLiteral("srec_tv"), QStringLiteral("x"), QStringLiteral("1")});
+  EXPECT_TRUE(odd.openInsert);
+  EXPECT_EQ(odd.insertChannel, 0);
 }
 
 TEST(AgentCommandLineTest, AddBuildsACompleteEntry) {

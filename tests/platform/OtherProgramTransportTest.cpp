@@ -66,6 +66,8 @@ TEST(LaunchAgent, StartsTheAgentWithSrecTv) {
   WriteStandIn(folder, kAgentProgramName);
   ASSERT_TRUE(LaunchAgent(folder));
   EXPECT_EQ(ArgumentsSeen(folder), QByteArray("1:srec_tv"));
+  ASSERT_TRUE(LaunchAgent(folder, 42, 1));  // the viewer on cable channel 42
+  EXPECT_EQ(ArgumentsSeen(folder), QByteArray("3:srec_tv 42 1"));
 }
 
 TEST(LaunchViewer, MissingProgramsAreNotStarted) {

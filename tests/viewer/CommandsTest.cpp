@@ -371,8 +371,12 @@ TEST(Commands, ExitRemembersFMAndAbortsAScan) {
 
 TEST(Commands, ScheduleInsertsInTheRunningAgentOrStartsIt) {
   ViewerCore v;
+  v.channels.InputSource = kInputTuner;
+  v.channels.Group = kGroupCable;
+  v.channels.TVChannel = 42;
   v.commands->ExecuteCommand(CommandCode::Schedule);
   EXPECT_EQ(v.agent.launches, 1);
+  EXPECT_EQ(v.agent.launchedOn, std::pair(42, 1));  // its Insert dialog starts there
   v.agent.running = true;
   v.commands->ExecuteCommand(CommandCode::Schedule);
   EXPECT_EQ(v.agent.posted, std::vector<uint32_t>({SRM_INSERT}));

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace orvel::test {
@@ -202,7 +203,8 @@ class FakeAgent : public AgentLink {
     postedValues.push_back(m.wParam);
     postedSecondValues.push_back(m.lParam);
   }
-  bool Launch() override {
+  bool Launch(int channel, int source) override {
+    launchedOn = {channel, source};
     ++launches;
     return true;
   }
@@ -210,6 +212,7 @@ class FakeAgent : public AgentLink {
   std::vector<int64_t> sent, postedValues, postedSecondValues;
   std::vector<uint32_t> posted;
   int launches = 0;
+  std::pair<int, int> launchedOn;  // channel, source
 };
 
 }  // namespace orvel::test

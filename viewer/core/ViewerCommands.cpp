@@ -268,12 +268,11 @@ void ViewerCommands::Wizard(CommandCode) {
 }
 
 void ViewerCommands::Schedule(CommandCode) {
-  if (d_.agent->Running()) {
-    const EntryChannel now = EntryChannelOf(*d_.channels);
+  const EntryChannel now = EntryChannelOf(*d_.channels);
+  if (d_.agent->Running())
     d_.agent->Post(Message{SRM_INSERT, now.channel, now.source});
-  }
   else
-    d_.agent->Launch();
+    d_.agent->Launch(now.channel, now.source);
 }
 
 QString ViewerCommands::HelpTarget() const {

@@ -112,8 +112,9 @@ class AgentLink {
   virtual void Send(const Message& message) = 0;
   // Queued.
   virtual void Post(const Message& message) = 0;
-  // Starts the agent with "srec_tv"; false when it cannot be started.
-  virtual bool Launch() = 0;
+  // Starts the agent with "srec_tv" and the channel and source its Insert
+  // dialog starts on (channel 0: none); false when it cannot be started.
+  virtual bool Launch(int channel, int source) = 0;
 };
 
 // AgentLink over the message transport.
@@ -123,7 +124,7 @@ class TransportAgentLink : public AgentLink {
   bool Running() const override;
   void Send(const Message& message) override;
   void Post(const Message& message) override;
-  bool Launch() override;
+  bool Launch(int channel, int source) override;
 
  private:
   MessageTransport& transport_;
