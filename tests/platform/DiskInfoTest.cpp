@@ -28,18 +28,22 @@ TEST(DiskInfoTest, AWritableFolderIsNoCdRom) {
   EXPECT_FALSE(IsCdRomFolder(dir.path() + QStringLiteral("/sub")));
 }
 
-TEST(DiskInfoTest, AFolderOnAReadOnlyFileSystemCountsAsCdRom) {
+// The first folder mounted read-only here; empty when there is none.
+QString ReadOnlyMountedFolder() {
   QFile mounts(QStringLiteral("/proc/mounts"));
-  ASSERT_TRUE(mounts.open(QIODevice::ReadOnly));
-  QString readOnlyMount;
+  if (!mounts.open(QIODevice::ReadOnly)) return {};
   QTextStream in(&mounts);
   for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
     const QStringList fields = line.split(QLatin1Char(' '));
-    if (fields.size() > 3 && fields[3].split(QLatin1Char(',')).contains(QStringLiteral("ro"))) {
-      readOnlyMount = fields[1];
-      break;
-    }
+    if (fields.size() > 3 && fields[3].split(QLatin1Char(',')).contains(QStringLiteral("ro")) &&
+        QFileInfo(fields[1]).isDir())
+      return fields[1];
   }
+  return {};
+}
+
+TEST(DiskInfoTest, AFolderOnAReadOnlyFileSystemCountsAsCdRom) {
+  const QString readOnlyMount = ReadOnlyMountedFolder();
   if (readOnlyMount.isEmpty()) GTEST_SKIP() << "no read-only file system mounted here";
   EXPECT_TRUE(IsCdRomFolder(readOnlyMount));
 }
@@ -74,18 +78,7 @@ TEST(DiskInfoTest, FolderWriteProblemsNameTheReason) {
 }
 
 TEST(DiskInfoTest, AFolderOnAReadOnlyFileSystemCannotBeWritten) {
-  QFile mounts(QStringLiteral("/proc/mounts"));
-  ASSERT_TRUE(mounts.open(QIODevice::ReadOnly));
-  QString readOnlyMount;
-  QTextStream in(&mounts);
-  for (QString line = in.readLine(); !line.isNull(); line = in.readLine()) {
-    const QStringList fields = line.split(QLatin1Char(' '));
-    if (fields.size() > 3 && fields[3].split(QLatin1Char(',')).contains(QStringLiteral("ro")) &&
-        QFileInfo(fields[1]).isDir()) {
-      readOnlyMount = fields[1];
-      break;
-    }
-  }
+  const QString readOnlyMount = ReadOnlyMountedFolder();
   if (readOnlyMount.isEmpty()) GTEST_SKIP() << "no read-only file system mounted here";
   EXPECT_EQ(FolderWriteProblem(readOnlyMount, MissingFolder::IsAProblem), QString::fromLocal8Bit(std::strerror(EROFS)));
 }

@@ -1,6 +1,7 @@
 #include "viewer/core/ShellOutcomes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvel::viewer {
 
@@ -31,14 +32,18 @@ void ShellOutcomes::WarningOpened() {
 }
 
 ShellOutcome ShellOutcomes::Of(int ticket) const {
-  const auto it = std::find_if(entries_.begin(), entries_.end(), [ticket](const Entry& e) { return e.ticket == ticket; });
-  return it == entries_.end() ? ShellOutcome::Unknown : it->outcome;
+  const Entry* e = Find(ticket);
+  return e ? e->outcome : ShellOutcome::Unknown;
 }
 
-ShellOutcomes::Entry* ShellOutcomes::Find(int ticket) {
+const ShellOutcomes::Entry* ShellOutcomes::Find(int ticket) const {
   if (ticket == 0) return nullptr;
   const auto it = std::find_if(entries_.begin(), entries_.end(), [ticket](const Entry& e) { return e.ticket == ticket; });
   return it == entries_.end() ? nullptr : &*it;
+}
+
+ShellOutcomes::Entry* ShellOutcomes::Find(int ticket) {
+  return const_cast<Entry*>(std::as_const(*this).Find(ticket));
 }
 
 }  // namespace orvel::viewer

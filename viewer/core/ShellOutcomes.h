@@ -26,6 +26,7 @@ class ShellOutcomes {
     int ticket = 0;
     ShellOutcome outcome = ShellOutcome::Waiting;
   };
+  const Entry* Find(int ticket) const;
   Entry* Find(int ticket);
 
   std::deque<Entry> entries_;
